@@ -142,6 +142,10 @@ void ResetDecoder();
 // Runs the start routine for an open from region position 0, catching the stop.
 void StartAfterOpen();
 
+// The inverse DCT variant forced by the test-only environment variable
+// QUILLON_IDCT_VARIANT (1, 2 or 3), or 0 when it is not set to one of them.
+int32_t ForcedIdctVariant();
+
 // Library load and unload (run by the library constructor and destructor).
 void InitializeLibrary();
 void FinalizeLibrary();

@@ -1,13 +1,22 @@
 // Load and unload of the library.
+#include <cstdlib>
 #include <cstring>
 
 #include "byte_source.h"
-#include "cpu_features.h"
 #include "decoder_state.h"
+#include "dsp/cpu_features.h"
+#include "dsp/idct.h"
 
 namespace quillon {
 
-void InitFloatInverseDct();
+int32_t ForcedIdctVariant() {
+    const char* v = std::getenv("QUILLON_IDCT_VARIANT");
+    if (v == nullptr) return 0;
+    if (std::strcmp(v, "1") == 0) return 1;
+    if (std::strcmp(v, "2") == 0) return 2;
+    if (std::strcmp(v, "3") == 0) return 3;
+    return 0;
+}
 
 void InitializeLibrary() {
     DecoderState& s = g_state;

@@ -4,9 +4,6 @@
 
 namespace quillon {
 
-// Inverse DCT constants.
-void InitFloatInverseDct() {}
-
 // Frame writer: only the fault gate and the luma output.
 void EmitFrame(const FrameStore* frame, PictureRecord, int32_t) {
     DecoderState& s = g_state;

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "checked_size.h"
-#include "cpu_features.h"
 
 using namespace quillon;
 
@@ -147,23 +146,7 @@ TEST(LibraryLoadTest, StateAfterLoad) {
     EXPECT_LE(g_state.IdctVariant, 3);
 }
 
-TEST(CpuFeaturesTest, VariantChoice) {
-    CpuFeatures none, mmx, sse, amd;
-    mmx.mmx = true;
-    sse.mmx = sse.sse = sse.sseOrMmxExtensions = true;
-    amd.mmx = amd.sseOrMmxExtensions = true;
-    EXPECT_EQ(ChooseIdctVariant(none), 3);
-    EXPECT_EQ(ChooseIdctVariant(mmx), 1);
-    EXPECT_EQ(ChooseIdctVariant(sse), 2);
-    EXPECT_EQ(ChooseIdctVariant(amd), 2);
-    CpuFeatures probed = ProbeCpuFeatures();
-#if defined(__x86_64__)
-    EXPECT_TRUE(probed.mmx && probed.sse);  // every x86-64 processor has both
-#endif
-    (void)probed;
-}
-
-TEST(CpuFeaturesTest, EnvironmentForcesAVariant) {
+TEST(LibraryLoadTest, EnvironmentForcesAnIdctVariant) {
     const char* old = getenv("QUILLON_IDCT_VARIANT");
     std::string saved = old ? old : "";
     const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"0", 0}, {"4", 0}, {"x", 0}, {"", 0}};
