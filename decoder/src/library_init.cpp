@@ -41,6 +41,9 @@ void FinalizeLibrary() {
     s.Source = nullptr;
     s.SourceOpen = false;
     ResetDecoder();
+    // A copy of the library may be unloaded long before the process ends.
+    FreeAligned(s.BlockBuffers);
+    s.BlockBuffers = nullptr;
 }
 
 namespace {
