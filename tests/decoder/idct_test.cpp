@@ -220,6 +220,7 @@ TEST_F(IdctTest, FloatClampsExtremeInputs) {
     }
 }
 
+#if defined(QUILLON_HAVE_X86_SIMD)
 // Random blocks over the whole int16 range, sparse blocks, and saturating patterns.
 void FillAdversarial(std::mt19937& rng, int kind, Block b) {
     std::uniform_int_distribution<int> full(-32768, 32767);
@@ -243,6 +244,8 @@ void FillAdversarial(std::mt19937& rng, int kind, Block b) {
         break;
     }
 }
+
+#endif
 
 TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
 #if !defined(QUILLON_HAVE_X86_SIMD)
