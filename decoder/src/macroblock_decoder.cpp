@@ -7,11 +7,12 @@
 #include "motion_vectors.h"
 #include "picture_context.h"
 #include "prediction.h"
+#include "tables/header_tables.h"
 #include "vlc_tables.h"
 
 namespace quillon {
 
-extern const uint8_t NonlinearQScaleTable[32];
+
 
 namespace {
 

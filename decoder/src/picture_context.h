@@ -6,6 +6,7 @@
 
 #include "decoder_state.h"
 #include "dsp/idct.h"
+#include "dsp/motion_comp.h"
 
 namespace quillon {
 
@@ -36,6 +37,7 @@ struct PictureContext {
     FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
     const uint8_t* scan = nullptr;
     InverseDctFunction idct = nullptr;
+    const MotionCompKernels* mc = nullptr;
 
     // Macroblock state, kept from one macroblock to the next within the picture.
     int macroblock_address = 0;

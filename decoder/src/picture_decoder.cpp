@@ -5,11 +5,12 @@
 
 #include "bit_reader.h"
 #include "picture_context.h"
+#include "tables/header_tables.h"
 #include "tables/vlc_codes.h"
 
 namespace quillon {
 
-extern const uint8_t ZigZagScan[64];
+
 
 namespace {
 
@@ -49,6 +50,7 @@ void SetUpPicture(PictureContext& pc) {
     pc.block_count = BlockCountTable[pc.chroma_format & 3];
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
     pc.idct = GetInverseDct(s.IdctVariant);
+    pc.mc = &GetMotionCompKernels();
     for (int k = 0; k < kMaxBlocks; ++k) pc.blocks[k] = g_blocks[k];
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dsp/motion_comp.h"
 #include "motion_vectors.h"
+#include "tables/vlc_codes.h"
 
 namespace quillon {
 namespace {
@@ -20,29 +22,11 @@ inline uint8_t Predict(int c, int s0, int s1, int sl, int sl1, int d) {
     return uint8_t(p);
 }
 
-template <int Case>
-void PredictRows(const uint8_t* src, uint8_t* dst, int lx, int lx2, int w, int h) {
-    for (int row = 0; row < h; ++row) {
-        for (int i = 0; i < w; ++i) {
-            int s0 = src[i];
-            int s1 = (Case & 2) ? src[i + 1] : 0;
-            int sl = (Case & 1) ? src[i + lx] : 0;
-            int sl1 = (Case & 3) == 3 ? src[i + lx + 1] : 0;
-            dst[i] = Predict(Case, s0, s1, sl, sl1, dst[i]);
-        }
-        src += lx2;
-        dst += lx2;
-    }
-}
-
-using RowsFunction = void (*)(const uint8_t*, uint8_t*, int, int, int, int);
-constexpr RowsFunction kRows[8] = {PredictRows<0>, PredictRows<1>, PredictRows<2>, PredictRows<3>,
-                                   PredictRows<4>, PredictRows<5>, PredictRows<6>, PredictRows<7>};
-
 }  // namespace
 
-void PredictArea(const PlaneRef& source, int source_field, const PlaneRef& destination, int destination_field,
-                 int lx, int lx2, int w, int h, int x, int y, int dx, int dy, bool average) {
+void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
+                 const PlaneRef& destination, int destination_field, int lx, int lx2, int w, int h, int x, int y,
+                 int dx, int dy, bool average) {
     const int c = (dy & 1) + 2 * (dx & 1) + 4 * (average ? 1 : 0);
     // Destination origin; the caller's macroblock positions keep it inside the plane.
     int64_t d_origin = int64_t(lx) * y + x + (destination_field ? lx2 / 2 : 0);
@@ -61,7 +45,7 @@ void PredictArea(const PlaneRef& source, int source_field, const PlaneRef& desti
     const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
     if (sx >= 0 && sx + need_w <= source.stride && first_line >= 0 && last_line < source.lines) {
         const uint8_t* src = source.base + int64_t(first_line) * source.stride + sx;
-        kRows[c](src, dst, lx, lx2, w, h);
+        kernels.Get(w, c)(dst, src, lx, lx2, h);
         return;
     }
     // Slow path: clamp every source coordinate into the plane, keeping the field parity
@@ -132,7 +116,7 @@ void Build(const PictureContext& pc, const Prediction& p) {
         // In a bottom field the destination pointer is one line down: one line fewer.
         int dst_lines = lines - (pc.bottom_field ? 1 : 0);
         PlaneRef destination{dst.Plane[plane], stride, dst_lines};
-        PredictArea(source, p.source_field, destination, p.destination_field, p.lx * stride, p.lx2 * stride, w, h,
+        PredictArea(*pc.mc, source, p.source_field, destination, p.destination_field, p.lx * stride, p.lx2 * stride, w, h,
                     x, y, dx, dy, p.average);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "dsp/motion_comp.h"
 #include "picture_context.h"
 
 namespace quillon {
@@ -24,7 +25,9 @@ struct PlaneRef {
 // 1; rows lx2 apart; half-sample flags from the low bits of dx, dy; average with the
 // destination when average is set. Reads that would leave the source plane replicate
 // its edge samples instead (same field parity when lines are two apart).
-void PredictArea(const PlaneRef& source, int source_field, const PlaneRef& destination, int destination_field,
-                 int lx, int lx2, int w, int h, int x, int y, int dx, int dy, bool average);
+// w is 8 or 16.
+void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
+                 const PlaneRef& destination, int destination_field, int lx, int lx2, int w, int h, int x, int y,
+                 int dx, int dy, bool average);
 
 }  // namespace quillon

@@ -7,8 +7,6 @@
 namespace quillon {
 namespace {
 
-constexpr int64_t kSectorSize = 2048;
-
 // Reads from region position 0 until a usable sequence header has allocated the frame
 // stores; a pack start code on the way marks the region as a program stream.
 void FindFirstSequenceHeader() {
