@@ -32,7 +32,7 @@ inline bool FileExists(const std::string& path) {
 // format; no pixel format conversion takes place.
 inline std::vector<Planes> DecodeWithFfmpeg(const std::string& path, int width, int height, int chroma_format) {
     std::vector<Planes> frames;
-    std::string cmd = "ffmpeg -nostdin -v error -threads 1 -idct faani -i '" + path + "' -map 0:v:0 -f rawvideo - 2>/dev/null";
+    std::string cmd = "ffmpeg -nostdin -v error -threads 1 -idct faani -i '" + path + "' -map 0:v:0 -vsync passthrough -f rawvideo - 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return frames;
     const int cw = chroma_format == 3 ? width : width / 2;
@@ -81,7 +81,9 @@ inline Planes CopyStore(const uint8_t* luma, int width, int height) {
 }
 
 // Opens the stream with luma output and collects every frame in display order: the one
-// emitted by the open, then one per rise of the frame counter.
+// emitted by the open, then one per rise of the frame counter. After the start of a
+// field-coded stream (frame counter 1) the I-frame is emitted once more when the next
+// reference frame completes; that repeat is checked and left out.
 inline std::vector<Planes> DecodeWithLibrary(const std::string& path, int width, int height) {
     std::vector<Planes> frames;
     SetMPEG2PixelFormat(PixelFormatLuma);
@@ -90,11 +92,17 @@ inline std::vector<Planes> DecodeWithLibrary(const std::string& path, int width,
     GetMPEG2FileInfo(&info);
     if (info.FramesOutput > 0 && g_state.OutputFrame) frames.push_back(CopyStore(g_state.OutputFrame, width, height));
     int32_t counter = info.FramesOutput;
+    const bool field_start = info.FramesOutput == 1;
     for (int guard = 0; guard < 10000; ++guard) {
         uint8_t* out = GetMPEG2Frame();
         if (!out) break;
         GetMPEG2FileInfo(&info);
-        if (info.FramesOutput > counter) frames.push_back(CopyStore(out, width, height));
+        if (info.FramesOutput > counter) {
+            Planes p = CopyStore(out, width, height);
+            const bool repeat = field_start && info.FramesOutput == 2 && frames.size() == 1 && p.y == frames[0].y &&
+                                p.cb == frames[0].cb && p.cr == frames[0].cr;
+            if (!repeat) frames.push_back(std::move(p));
+        }
         counter = info.FramesOutput;
     }
     CloseMPEG2File();
