@@ -18,7 +18,7 @@ constexpr ColourCoefficients kPlain = {0, 8192, 14516, -2819, -5850, 11485};
 constexpr ColourCoefficients kScaled = {16, 9539, 16525, -3209, -6660, 13075};
 constexpr int kGuard = 32;
 
-std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t n) {
+[[maybe_unused]] std::vector<uint8_t> RandomBytes(std::mt19937& rng, size_t n) {
     std::vector<uint8_t> v(n);
     for (uint8_t& b : v) b = static_cast<uint8_t>(rng());
     return v;
