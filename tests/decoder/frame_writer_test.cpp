@@ -56,7 +56,7 @@ protected:
         record.progressive_frame = progressive_frame ? 1 : 0;
         EmitFrame(&g_state.ForwardFrame, record, 0);
         if (g_state.OutputFrame == nullptr) return {};
-        const size_t n = static_cast<size_t>(g_state.Width) * g_state.Height * 3;
+        const size_t n = static_cast<size_t>(g_state.Width) * g_state.Height * (format == PixelFormatLuma ? 1 : 3);
         return std::vector<uint8_t>(g_state.OutputFrame, g_state.OutputFrame + n);
     }
 
