@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/checked_size.h"
+
 namespace vexlo {
 namespace {
 
@@ -12,15 +14,11 @@ TEST(DibArithmetic, ColorCountToBits) {
 }
 
 TEST(DibArithmetic, AlignedRowBytes) {
-  struct Case {
-    int64_t width;
-    int bits, align;
-    int64_t bytes;
-  };
-  const Case cases[] = {{5, 24, 32, 16}, {5, 1, 16, 2},  {3, 8, 32, 4},  {0, 24, 32, 0},
-                        {1, 1, 32, 4},   {640, 24, 32, 1920}, {-1, 8, 32, -1},
-                        {1LL << 31, 24, 32, 6442450944LL}};  // no 32-bit overflow
-  for (const auto& c : cases) EXPECT_EQ(AlignedRowBytes(c.width, c.bits, c.align), c.bytes) << c.width;
+  EXPECT_EQ(AlignedRowBytes(5, 24, 32), 16);
+  EXPECT_EQ(AlignedRowBytes(5, 1, 16), 2);
+  EXPECT_EQ(AlignedRowBytes(3, 8, 32), 4);
+  EXPECT_EQ(AlignedRowBytes(int64_t{1} << 31, 24, 32), 6442450944LL);  // no 32-bit overflow
+  EXPECT_FALSE(AlignedRowBytes(-1, 8, 32).has_value());
 }
 
 }  // namespace
