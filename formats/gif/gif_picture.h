@@ -87,8 +87,6 @@ class TGIFPicture : public Graphic {
   int ImageColorResolution() const;
   int ImageBitsPerPixel() const;
   Color ImageBackgroundColor();
-  // The logical screen as seen by the frames: grows without checks.
-  void GrowScreen(int width, int height);
 
   // The rendering of the picture (frame 0 composed on the logical screen).
   Bitmap* RenderImageBitmap();
@@ -109,8 +107,6 @@ class TGIFPicture : public Graphic {
   uint32_t BackgroundColor = kGIFBackgroundNotSet;
 
  private:
-  void ScreenSizeChanged();
-
   bool DrawActive_ = false;
   TGIFPictureList Frames_;
   TGIFHeader FileHeader_;
