@@ -32,7 +32,7 @@ bool TChunktEXt::SaveChunk(Stream& stream) {
 }
 
 bool TChunkzTXt::SaveChunk(Stream& stream) {
-  if (Text.empty()) Text = " ";
+  if (Text.empty()) Text.assign(1, ' ');
   std::vector<uint8_t> packed;
   if (!DeflateBuffer(reinterpret_cast<const uint8_t*>(Text.data()), Text.size(), Owner()->DeflateLevel, packed))
     return false;

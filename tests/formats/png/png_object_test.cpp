@@ -11,8 +11,12 @@
 #include "formats/png/chunk_text.h"
 #include "formats/png/chunk_trns.h"
 #include "formats/png/png_errors.h"
+#include "formats/png/chunk_registry.h"
 #include "formats/png/png_object.h"
+#include "formats/png/png_registration.h"
 #include "platform/exceptions.h"
+#include "platform/picture_registry.h"
+#include "platform/stream.h"
 #include "png_test_util.h"
 
 namespace vexlo {
@@ -159,6 +163,35 @@ TEST(PngObject, AssignToBitmapGivesThePixelsBack) {
     for (int y = 0; y < 7; ++y)
       for (int x = 0; x < 13; ++x) ASSERT_EQ(back.GetPixel(x, y), src.GetPixel(x, y)) << x << "," << y;
   }
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+TEST(PngObject, Registration) {
+  RegisterPNGFormat();
+  PictureRegistry& registry = PictureRegistry::Instance();
+  EXPECT_TRUE(registry.Contains("png"));
+  EXPECT_EQ(registry.Description("PNG"), "Portable Network Graphics");
+  std::unique_ptr<Graphic> g = registry.Create("Png");
+  ASSERT_NE(g, nullptr);
+  EXPECT_NE(dynamic_cast<TPNGObject*>(g.get()), nullptr);
+  EXPECT_EQ(RegisteredChunkClasses().size(), 9u);
+  // A picture saved through the registry's class by file name.
+  Picture picture;
+  picture.SetGraphic(std::move(g));
+  picture.GetGraphic()->Assign(pngtest::RandomBitmap(4, 3, 12));
+  const std::string path = ::testing::TempDir() + "png_registered.png";
+  picture.SaveToFile(path);
+  MemoryStream ms;
+  ms.LoadFromFile(path);
+  EXPECT_EQ(ms.Data(), pngtest::EncodeBitmap(pngtest::RandomBitmap(4, 3, 12)));
+  UnregisterPNGFormat();
+  EXPECT_FALSE(registry.Contains("png"));
+  EXPECT_TRUE(RegisteredChunkClasses().empty());
 }
 
 }  // namespace
