@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decode_compare.h"
+#include "support/mpeg2_stream_writer.h"
 
 namespace quillon {
 namespace {
@@ -110,6 +111,42 @@ TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
     }
     EXPECT_GT(compared, 0) << "no frame came out before any damage";
     std::remove(damaged.c_str());
+}
+
+// Field pictures in a progressive sequence of nine macroblock rows, with slices for a
+// fifth field row: the half row has no room in the frame store and is not decoded.
+TEST(DamagedStreamWritten, FieldPicturesOfAnOddRowCount) {
+    testing::StreamWriter w(160, 144, 1, 1);
+    testing::PictureParams p;
+    p.progressive_frame = 0;
+    p.frame_pred_frame_dct = 0;
+    p.extra_slice_rows = 1;
+    for (int structure : {1, 2}) {
+        p.structure = structure;
+        w.Picture(p, [](int, int) { return testing::MbPlan{}; });
+    }
+    p.type = 2;
+    for (int structure : {1, 2}) {
+        p.structure = structure;
+        w.Picture(p, [](int x, int y) {
+            testing::MbPlan mb;
+            mb.kind = testing::MbKind::Forward;
+            mb.motion_type = 1;
+            mb.mv[0][0] = testing::Vector{x - 4, 2 * y - 6};
+            return mb;
+        });
+    }
+    const std::string path = ::testing::TempDir() + "quillon_odd_rows.m2v";
+    WriteAll(path, w.Finish());
+    SetMPEG2PixelFormat(PixelFormatRgb24);
+    ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
+    TVideoFileInfo info{};
+    GetMPEG2FileInfo(&info);
+    EXPECT_EQ(info.FramesOutput, 1);
+    for (int i = 0; i < 8 && GetMPEG2Frame(); ++i) {
+    }
+    CloseMPEG2File();
+    std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DamagedStream,

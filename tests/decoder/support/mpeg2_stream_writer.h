@@ -80,6 +80,7 @@ struct PictureParams {
     int temporal_reference = 0;
     int quantiser_scale_code = 8;
     int progressive_frame = 1;
+    int extra_slice_rows = 0;  // slices below the picture, as a damaged stream may have
 };
 
 class StreamWriter {
@@ -159,7 +160,7 @@ public:
         bw_.Put(p.progressive_frame, 1);
         bw_.Put(0, 1);  // composite_display_flag
 
-        const int rows = mb_rows(p);
+        const int rows = mb_rows(p) + p.extra_slice_rows;
         for (int y = 0; y < rows; ++y) {
             bw_.StartCode(uint8_t(y + 1));
             bw_.Put(p.quantiser_scale_code, 5);
