@@ -7,17 +7,6 @@
 
 namespace quillon {
 
-// Frame writer: only the fault gate and the luma output.
-void EmitFrame(const FrameStore* frame, PictureRecord, int32_t) {
-    DecoderState& s = g_state;
-    if (s.FaultCode != FaultNone) {
-        if (s.FaultCode < FaultFatalThreshold) s.FaultCode = FaultNone;
-        else CheckFatalFault();
-    }
-    if (frame == nullptr) return;
-    s.OutputFrame = s.PixelFormat == 2 ? frame->Plane[0] : nullptr;
-}
-
 // Picture decoder: decodes nothing.
 void DecodeNextPicture() {}
 

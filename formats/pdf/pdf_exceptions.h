@@ -1,14 +1,13 @@
 #pragma once
 // Exception classes of the PDF writer.
-#include <stdexcept>
-#include <string>
+#include "platform/exceptions.h"
 
 namespace vexlo {
 
 // Base of every error the PDF writer raises with a plain message.
-class PdfException : public std::runtime_error {
+class PdfException : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 // A value out of range or of the wrong kind.
