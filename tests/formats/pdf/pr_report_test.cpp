@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -234,10 +233,9 @@ TEST(PReport, UnsharedImagesGetNamesOfTheirOwn) {
   report.PrintReportPage(scene.page);
   TPdfArray* list = report.GetPdfDoc()->XObjectList();
   ASSERT_EQ(list->ItemCount(), 4);
-  const std::regex jp("jp[0-9]+"), bm("bm[0-9]+");
   for (int i = 0; i < 4; ++i) {
     const std::string name = static_cast<TPdfStream*>(list->Items(i))->Attributes().PdfNameByName("Name")->Value;
-    EXPECT_TRUE(std::regex_match(name, i % 2 == 0 ? jp : bm)) << name;
+    EXPECT_TRUE(IsNameWithNumber(name, i % 2 == 0 ? "jp" : "bm")) << name;
   }
   report.EndReport();
   EXPECT_EQ(RunTool("qpdf --check " + report.FileName), 0);
