@@ -102,6 +102,7 @@ TEST(BmpHostile, EveryDamagedFileEndsInACleanError) {
        Expect::Throws},
       {"rle8_without_end_marker", [] { return RleBmp({3, 1, 0, 0, 2, 1}); }, Expect::Throws},
       {"rle8_absolute_run_past_data", [] { return RleBmp({0, 40, 1, 1}); }, Expect::Throws},
+      {"rle8_odd_absolute_run_at_data_end", [] { return RleBmp({0, 3, 1, 1, 1}); }, Expect::Throws},
       {"rle8_top_down", [] { return RleBmp({0, 1}, -4); }, Expect::Throws},
       // Runs and deltas beyond the picture are clipped, not written out of bounds.
       {"rle8_run_past_row_end", [] { return RleBmp({255, 1, 0, 0, 0, 1}); }, Expect::Loads},
