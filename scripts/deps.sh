@@ -14,6 +14,7 @@ packages=(
   python3 python3-png
   xvfb xauth x11-utils
   file bzip2 util-linux
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,136 @@
+// Variants 1 and 2 of the fixed-point transform with SSE2: one row per register in the row pass
+// (packed multiply-add on broadcast input pairs), all eight columns at once in the column pass.
+#include <emmintrin.h>
+
+#include <array>
+
+#include "dsp/idct.h"
+#include "tables/idct_tables.h"
+
+namespace quillon {
+
+namespace {
+
+// The row tables regrouped for 128-bit registers: each multiply-add takes one input pair
+// broadcast to four lanes against two groups of the 32-word table, giving four 32-bit sums.
+// Per table: {groups 0,2}, {groups 1,3} for the even part, {groups 4,6}, {groups 5,7} for the odd.
+struct alignas(16) RowTables {
+    int16_t w[4][4][8];
+};
+
+constexpr RowTables MakeRowTables(int variant) {
+    RowTables t{};
+    for (int table = 0; table < 4; ++table) {
+        const std::array<int16_t, 32> g = IdctRowMaddTable(variant, table);
+        constexpr int kPairs[4][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}};
+        for (int v = 0; v < 4; ++v)
+            for (int i = 0; i < 4; ++i) {
+                t.w[table][v][i] = g[4 * kPairs[v][0] + i];
+                t.w[table][v][4 + i] = g[4 * kPairs[v][1] + i];
+            }
+    }
+    return t;
+}
+
+alignas(16) constexpr RowTables kTablesMmx = MakeRowTables(1);
+alignas(16) constexpr RowTables kTablesSse = MakeRowTables(2);
+
+struct alignas(16) Rounders {
+    int32_t r[8][4];
+};
+
+constexpr Rounders MakeRounders() {
+    Rounders t{};
+    for (int row = 0; row < 8; ++row)
+        for (int i = 0; i < 4; ++i) t.r[row][i] = kIdctRowRounding[row];
+    return t;
+}
+
+alignas(16) constexpr Rounders kRounders = MakeRounders();
+
+inline __m128i Load(const int16_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// Even pair p0/p1 and odd pair q0/q1 are the input pairs broadcast to four lanes (register
+// order of the table's regrouping). Returns y0..y7 packed with saturation.
+inline __m128i RowFinish(__m128i p0, __m128i p1, __m128i q0, __m128i q1, const int16_t (*w)[8], int row) {
+    __m128i a = _mm_add_epi32(_mm_madd_epi16(p0, Load(w[0])), _mm_madd_epi16(p1, Load(w[1])));
+    a = _mm_add_epi32(a, _mm_load_si128(reinterpret_cast<const __m128i*>(kRounders.r[row])));
+    const __m128i b = _mm_add_epi32(_mm_madd_epi16(q0, Load(w[2])), _mm_madd_epi16(q1, Load(w[3])));
+    const __m128i sum = _mm_srai_epi32(_mm_add_epi32(a, b), 11);                 // y0 y1 y2 y3
+    __m128i diff = _mm_srai_epi32(_mm_sub_epi32(a, b), 11);                      // y7 y6 y5 y4
+    diff = _mm_shuffle_epi32(diff, _MM_SHUFFLE(0, 1, 2, 3));                     // y4 y5 y6 y7
+    return _mm_packs_epi32(sum, diff);
+}
+
+// Variant 1: pairs (x0,x4) (x2,x6) (x1,x5) (x3,x7) gathered by unpacking.
+inline __m128i RowMmx(__m128i x, int row) {
+    const __m128i pairs = _mm_unpacklo_epi16(x, _mm_srli_si128(x, 8));  // x0 x4 x1 x5 x2 x6 x3 x7
+    const int16_t(*w)[8] = kTablesMmx.w[kIdctRowTableOfRow[row]];
+    return RowFinish(_mm_shuffle_epi32(pairs, 0x00), _mm_shuffle_epi32(pairs, 0xAA),
+                     _mm_shuffle_epi32(pairs, 0x55), _mm_shuffle_epi32(pairs, 0xFF), w, row);
+}
+
+// Variant 2: pairs (x0,x2) (x4,x6) (x1,x3) (x5,x7) gathered by word shuffles.
+inline __m128i RowSse(__m128i x, int row) {
+    __m128i pairs = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));  // x0 x2 x1 x3
+    pairs = _mm_shufflehi_epi16(pairs, _MM_SHUFFLE(3, 1, 2, 0));      // x4 x6 x5 x7
+    const int16_t(*w)[8] = kTablesSse.w[kIdctRowTableOfRow[row]];
+    return RowFinish(_mm_shuffle_epi32(pairs, 0x00), _mm_shuffle_epi32(pairs, 0xAA),
+                     _mm_shuffle_epi32(pairs, 0x55), _mm_shuffle_epi32(pairs, 0xFF), w, row);
+}
+
+inline void ColumnPass(__m128i* x, int16_t* block) {
+    const __m128i t1 = _mm_set1_epi16(kIdctTan1);
+    const __m128i t2 = _mm_set1_epi16(kIdctTan2);
+    const __m128i t3 = _mm_set1_epi16(kIdctTan3m1);
+    const __m128i k4 = _mm_set1_epi16(kIdctCos4);
+
+    const __m128i tp17 = _mm_adds_epi16(x[1], _mm_mulhi_epi16(x[7], t1));
+    const __m128i tm17 = _mm_subs_epi16(_mm_mulhi_epi16(x[1], t1), x[7]);
+    const __m128i tp35 = _mm_adds_epi16(_mm_adds_epi16(_mm_mulhi_epi16(x[5], t3), x[3]), x[5]);
+    const __m128i tm35 = _mm_subs_epi16(_mm_adds_epi16(_mm_mulhi_epi16(x[3], t3), x[3]), x[5]);
+    const __m128i b0 = _mm_adds_epi16(tp17, tp35);
+    const __m128i b3 = _mm_subs_epi16(tm17, tm35);
+    const __m128i u = _mm_subs_epi16(tp17, tp35);
+    const __m128i v = _mm_adds_epi16(tm17, tm35);
+    const __m128i h1 = _mm_mulhi_epi16(_mm_adds_epi16(u, v), k4);
+    const __m128i h2 = _mm_mulhi_epi16(_mm_subs_epi16(u, v), k4);
+    const __m128i b1 = _mm_adds_epi16(h1, h1);
+    const __m128i b2 = _mm_adds_epi16(h2, h2);
+    const __m128i tp26 = _mm_adds_epi16(x[2], _mm_mulhi_epi16(x[6], t2));
+    const __m128i tm26 = _mm_subs_epi16(_mm_mulhi_epi16(x[2], t2), x[6]);
+    const __m128i tp04 = _mm_adds_epi16(x[0], x[4]);
+    const __m128i tm04 = _mm_subs_epi16(x[0], x[4]);
+    const __m128i a0 = _mm_adds_epi16(tp04, tp26);
+    const __m128i a3 = _mm_subs_epi16(tp04, tp26);
+    const __m128i a1 = _mm_adds_epi16(tm04, tm26);
+    const __m128i a2 = _mm_subs_epi16(tm04, tm26);
+
+    __m128i* out = reinterpret_cast<__m128i*>(block);
+    _mm_storeu_si128(out + 0, _mm_srai_epi16(_mm_adds_epi16(a0, b0), 6));
+    _mm_storeu_si128(out + 7, _mm_srai_epi16(_mm_subs_epi16(a0, b0), 6));
+    _mm_storeu_si128(out + 1, _mm_srai_epi16(_mm_adds_epi16(a1, b1), 6));
+    _mm_storeu_si128(out + 6, _mm_srai_epi16(_mm_subs_epi16(a1, b1), 6));
+    _mm_storeu_si128(out + 2, _mm_srai_epi16(_mm_adds_epi16(a2, b2), 6));
+    _mm_storeu_si128(out + 5, _mm_srai_epi16(_mm_subs_epi16(a2, b2), 6));
+    _mm_storeu_si128(out + 3, _mm_srai_epi16(_mm_adds_epi16(a3, b3), 6));
+    _mm_storeu_si128(out + 4, _mm_srai_epi16(_mm_subs_epi16(a3, b3), 6));
+}
+
+}  // namespace
+
+void InverseDctMmxSse2(int16_t* block) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(block);
+    __m128i x[8];
+    for (int row = 0; row < 8; ++row) x[row] = RowMmx(_mm_loadu_si128(in + row), row);
+    ColumnPass(x, block);
+}
+
+void InverseDctSseSse2(int16_t* block) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(block);
+    __m128i x[8];
+    for (int row = 0; row < 8; ++row) x[row] = RowSse(_mm_loadu_si128(in + row), row);
+    ColumnPass(x, block);
+}
+
+}  // namespace quillon

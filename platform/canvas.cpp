@@ -1,0 +1,116 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/pixel_codec.h"
+
+namespace vexlo {
+
+namespace {
+
+int TargetBytes(const Bitmap& target) {
+  if (target.GetPixelFormat() == PixelFormat::pf24bit) return 3;
+  if (target.GetPixelFormat() == PixelFormat::pf32bit) return 4;
+  throw EInvalidGraphicOperation("Drawing needs a 24- or 32-bit target bitmap");
+}
+
+// Source coordinate of target offset i (0-based within Dest) along one axis.
+int SourceCoord(int src_start, int src_len, int i, int dst_len) {
+  return src_start + int(((2 * int64_t(i) + 1) * src_len) / (2 * int64_t(dst_len)));
+}
+
+enum class Mode { Copy, Key, Mask };
+
+void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Mode mode, Color key,
+             const Bitmap* mask) {
+  const int tb = TargetBytes(target);
+  if (dest.IsEmpty() || src.IsEmpty() || source.Empty() || target.Empty()) return;
+  const int dw = dest.Width(), dh = dest.Height();
+  // Target columns that land inside both bitmaps, and where they read.
+  std::vector<int> cols;   // target x
+  std::vector<int> scols;  // source x
+  for (int x = std::max(dest.Left, 0); x < std::min(dest.Right, target.Width()); ++x) {
+    int sx = SourceCoord(src.Left, src.Width(), x - dest.Left, dw);
+    if (sx < 0 || sx >= source.Width()) continue;
+    cols.push_back(x);
+    scols.push_back(sx);
+  }
+  if (cols.empty()) return;
+  const int sw = source.Width();
+  std::vector<uint8_t> row(size_t(sw) * 4 + 4);
+  std::vector<uint8_t> mrow(mode == Mode::Mask ? size_t(mask->Width()) * 4 + 4 : 0);
+  const uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
+  int decoded = -1;
+  for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y) {
+    int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dh);
+    if (sy < 0 || sy >= source.Height()) continue;
+    if (sy != decoded) {
+      DecodeRow(source.ScanLine(sy), source.GetPixelFormat(), sw, source.Palette(), row.data());
+      decoded = sy;
+    }
+    const uint8_t* mline = nullptr;
+    if (mode == Mode::Mask) {
+      if (sy >= mask->Height()) continue;
+      mline = mask->ScanLine(sy);
+    }
+    uint8_t* out = target.ScanLine(y);
+    for (size_t i = 0; i < cols.size(); ++i) {
+      const uint8_t* p = row.data() + 4 * scols[i];
+      if (mode == Mode::Key && p[0] == kb && p[1] == kg && p[2] == kr) continue;
+      if (mode == Mode::Mask) {
+        int mx = scols[i];
+        if (mx >= mask->Width()) continue;
+        unsigned bit;
+        if (mask->GetPixelFormat() == PixelFormat::pf1bit)
+          bit = (mline[mx >> 3] >> (7 - (mx & 7))) & 1;
+        else
+          bit = mask->GetPixel(mx, sy) != kColorBlack;  // any other format: non-black counts as 1
+        if (bit) continue;
+      }
+      uint8_t* q = out + int64_t(cols[i]) * tb;
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+      if (tb == 4) q[3] = p[3];
+    }
+  }
+  target.Changed(&target);
+}
+
+}  // namespace
+
+void FillRect(Bitmap& target, const Rect& r, Color colour) {
+  const int tb = TargetBytes(target);
+  int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, target.Width());
+  int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, target.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint8_t px[4] = {ColorBlue(colour), ColorGreen(colour), ColorRed(colour), 0};
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* q = target.ScanLine(y) + int64_t(x0) * tb;
+    for (int x = x0; x < x1; ++x, q += tb)
+      for (int k = 0; k < tb; ++k) q[k] = px[k];
+  }
+  target.Changed(&target);
+}
+
+void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src) {
+  Stretch(target, dest, source, src, Mode::Copy, 0, nullptr);
+}
+
+void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source) {
+  StretchCopy(target, Bounds(x, y, source.Width(), source.Height()), source,
+              Bounds(0, 0, source.Width(), source.Height()));
+}
+
+void StretchDrawTransparent(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Color key) {
+  Stretch(target, dest, source, src, Mode::Key, key, nullptr);
+}
+
+void StretchDrawMasked(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src,
+                       const Bitmap& mask) {
+  Stretch(target, dest, source, src, Mode::Mask, 0, &mask);
+}
+
+}  // namespace vexlo

@@ -1,0 +1,38 @@
+#pragma once
+// Drawing operations on bitmaps. Targets must be 24 or 32 bits per pixel
+// (EInvalidGraphicOperation otherwise); sources may be of any format and are
+// read through their palette. A 32-bit target's fourth byte gets the source's
+// fourth byte (0 from sources without one); fills set it to 0.
+//
+// Stretching is nearest neighbour, sampling pixel centres: target column x of
+// Dest reads source column
+//     Src.Left + floor((2 * (x - Dest.Left) + 1) * Src.Width / (2 * Dest.Width))
+// and rows alike. Target pixels outside the target bitmap and samples
+// outside the source bitmap are skipped (those target pixels keep their
+// value). Rectangles of zero or negative size draw nothing.
+#include "platform/bitmap.h"
+#include "platform/color.h"
+#include "platform/rect.h"
+
+namespace vexlo {
+
+// Fills R (clipped to the bitmap) with Colour.
+void FillRect(Bitmap& target, const Rect& r, Color colour);
+
+// Copies Src of Source stretched onto Dest of Target.
+void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src);
+
+// Copies Source at its own size with its top-left corner at (X, Y).
+void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source);
+
+// Like StretchCopy, but pixels whose colour equals Key (0x00BBGGRR) are not drawn.
+void StretchDrawTransparent(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Color key);
+
+// Like StretchCopy through a 1-bit Mask aligned with Source: where the mask's
+// bit is 1 the target stays, where it is 0 the source pixel is copied. The
+// mask is sampled at the same source coordinates; samples outside the mask
+// count as 1 (target stays).
+void StretchDrawMasked(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src,
+                       const Bitmap& mask);
+
+}  // namespace vexlo
