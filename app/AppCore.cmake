@@ -6,8 +6,12 @@ if(NOT TARGET vexlo_app_core)
   add_library(vexlo_app_core STATIC
     ${_app}/common/byte_swap.cpp
     ${_app}/common/program_folder.cpp
+    ${_app}/common/smooth_resize.cpp
+    ${_app}/common/wallpaper.cpp
     ${_app}/common/window_shape.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/mainwindow/app_settings.cpp
+    ${_app}/mainwindow/playback_rules.cpp
     ${_app}/playback/direct_draw_errors.cpp
     ${_app}/playback/frame_blitters.cpp
     ${_app}/playback/frame_pacer.cpp
@@ -15,6 +19,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/playback/mpeg2_lib.cpp
     ${_app}/playback/play_thread.cpp
     ${_app}/playback/status_hand_over.cpp
+    ${_app}/playback/surface_capture.cpp
     ${_app}/playback/video_surface.cpp
     ${_app}/startup/single_instance.cpp
   )
