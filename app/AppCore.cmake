@@ -21,6 +21,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/playback/status_hand_over.cpp
     ${_app}/playback/surface_capture.cpp
     ${_app}/playback/video_surface.cpp
+    ${_app}/startup/picture_registrations.cpp
     ${_app}/startup/single_instance.cpp
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
