@@ -134,7 +134,7 @@ void DecodeRle(const std::vector<uint8_t>& data, bool four_bit, Bitmap& bmp) {
   size_t i = 0;
   int x = 0, row = 0;  // row counts from the bottom
   auto need = [&](size_t n) {
-    if (data.size() - i < n) throw EReadError("Stream read error");
+    if (i > data.size() || data.size() - i < n) throw EReadError("Stream read error");
   };
   auto put = [&](unsigned v) {
     if (x < w && row < h) {

@@ -18,7 +18,7 @@ struct HeaderState {
     int32_t vertical_size = 0;
     int32_t frame_rate_code = 0;
     int32_t progressive_sequence = 0;
-    int32_t chroma_format = 0;
+    int32_t chroma_format = 1;  // 4:2:0 until a sequence extension says otherwise
 
     int32_t intra_quantiser_matrix[64] = {};
     int32_t non_intra_quantiser_matrix[64] = {};

@@ -1,14 +1,13 @@
 #pragma once
 // Exception classes of the PDF writer.
-#include <stdexcept>
-#include <string>
+#include "platform/exceptions.h"
 
 namespace vexlo {
 
 // Base of every error the PDF writer raises with a plain message.
-class PdfException : public std::runtime_error {
+class PdfException : public Exception {
  public:
-  using std::runtime_error::runtime_error;
+  using Exception::Exception;
 };
 
 // A value out of range or of the wrong kind.
@@ -25,6 +24,12 @@ class EPdfInvalidOperation : public PdfException {
 
 // A picture the bitmap image creator cannot turn into an image.
 class EPdfInvalidImageFormat : public PdfException {
+ public:
+  using PdfException::PdfException;
+};
+
+// An operation on a report that has no open document.
+class EInvalidOperation : public PdfException {
  public:
   using PdfException::PdfException;
 };

@@ -66,9 +66,10 @@ TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
     MPEG2Seek(1 << 30);
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
     EXPECT_EQ(g_state.Mode, ModePlaying);
-    // The raw copy works on any region.
+    // The raw copy starts where the demultiplexer has read to.
+    GetMPEG2FileInfo(&fi);
     std::string out = dir.File("copy.bin");
-    EXPECT_EQ(WriteDataToFile(out.c_str(), 100), 100);
+    EXPECT_EQ(WriteDataToFile(out.c_str(), -1), fi.Length - fi.Position);
     CloseMPEG2File();
     GetMPEG2FileInfo(&fi);
     EXPECT_EQ(fi.Length, 0);

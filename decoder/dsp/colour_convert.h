@@ -1,0 +1,39 @@
+// YCbCr to 24-bit B,G,R conversion of the frame writer.
+#pragma once
+
+#include <cstdint>
+
+namespace quillon {
+
+// Coefficients in units of 1/8192; each must fit in int16 (and y_offset in 0..255).
+struct ColourCoefficients {
+    int32_t y_offset;
+    int32_t y_gain;
+    int32_t cb_to_b;
+    int32_t cb_to_g;
+    int32_t cr_to_g;
+    int32_t cr_to_r;
+};
+
+// One row of width pixels: with y = Y - y_offset, cb = Cb - 128, cr = Cr - 128 and
+// base = y_gain * y + 4096, B = (base + cb_to_b * cb) >> 13, G = (base + cb_to_g * cb + cr_to_g * cr) >> 13,
+// R = (base + cr_to_r * cr) >> 13, each clamped to 0..255, stored as 3 * width bytes B, G, R.
+// Writes exactly 3 * width bytes.
+using ColourRowKernel = void (*)(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                                 const ColourCoefficients& k);
+
+void ConvertRowScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                      const ColourCoefficients& k);
+#if defined(QUILLON_HAVE_X86_SIMD)
+void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                    const ColourCoefficients& k);
+#endif
+// The best available row kernel, or the scalar one while SetForceScalarKernels is on.
+ColourRowKernel GetColourRowKernel();
+
+// Converts full-resolution planes (stride width, top row first) into rows of 3 * width bytes,
+// bottom-up: source row r lands in output row height - 1 - r.
+void ConvertFrameToBgr24(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, int height,
+                         const ColourCoefficients& k, ColourRowKernel kernel);
+
+}  // namespace quillon

@@ -1,0 +1,370 @@
+#include "formats/gif/gif_picture.h"
+
+#include <algorithm>
+
+#include "formats/gif/dib_access.h"
+#include "formats/gif/gif_exception.h"
+#include "platform/checked_size.h"
+#include "platform/clipboard.h"
+#include "platform/mul_div.h"
+#include "platform/picture_registry.h"
+#include "platform/stream.h"
+
+namespace vexlo {
+
+namespace {
+// The pixels all frames of one picture may hold together.
+constexpr int64_t kMaxPicturePixels = 2 * kMaxImagePixels;
+constexpr char kGIFClipboardName[] = "GIF Image";
+}  // namespace
+
+// --- frame list
+
+int TGIFPictureList::Add(std::unique_ptr<TGIFSubImage> frame) {
+  Items_.push_back(std::move(frame));
+  return Count() - 1;
+}
+
+void TGIFPictureList::Delete(int i) {
+  std::unique_ptr<TGIFSubImage> frame = std::move(Items_[i]);
+  Items_.erase(Items_.begin() + i);
+}
+
+void TGIFPictureList::Clear() {
+  while (!Items_.empty()) Delete(Count() - 1);
+}
+
+void TGIFPictureList::SaveToStream(Stream& stream) {
+  const int n = Count();
+  for (int i = 0; i < n; ++i) {
+    Items_[i]->SaveToStream(stream);
+    if (OwnerImage_)
+      OwnerImage_->Progress(this, ProgressStage::Running, MulDiv(i + 1, 100, n), false, Rect{}, "Saving...");
+  }
+}
+
+void TGIFPictureList::LoadFromStream(Stream& stream) {
+  int64_t pixels = 0;
+  for (;;) {
+    uint8_t b = 0;
+    do {
+      if (!StreamTryGetByte(stream, b)) return;
+    } while (b == 0);
+    stream.Seek(-1, SeekOrigin::Current);
+    if (b == 0x3B) return;
+    if (b != '!' && b != ',') {
+      if (OwnerImage_) OwnerImage_->ReportWarning(this, 1, "Unknown GIF block type");
+      return;
+    }
+    auto frame = std::make_unique<TGIFSubImage>(OwnerImage_);
+    frame->LoadFromStream(stream);
+    pixels += frame->IndexSize();
+    if (pixels > kMaxPicturePixels) RaiseGIFError("Invalid image dimensions");
+    Items_.push_back(std::move(frame));
+    if (OwnerImage_) {
+      const int64_t size = stream.Size();
+      const int percent = size > 0 ? static_cast<int>(stream.Position() * 100 / size) : 0;
+      OwnerImage_->Progress(this, ProgressStage::Running, percent, false, Rect{}, "Loading...");
+    }
+  }
+}
+
+// --- picture
+
+TGIFPicture::TGIFPicture() : Frames_(this), FileHeader_(this) { ClearImage(); }
+
+TGIFPicture::~TGIFPicture() { ClearImage(); }
+
+std::unique_ptr<Graphic> TGIFPicture::NewInstance() const { return std::make_unique<TGIFPicture>(); }
+
+void TGIFPicture::ReportWarning(const void* sender, int severity, const std::string& message) {
+  if (OnGIFWarning) OnGIFWarning(sender, severity, message);
+}
+
+void TGIFPicture::ClearImage() {
+  ImageBitmap_.reset();
+  Frames_.Clear();
+  FileHeader_.GlobalTable().ClearColors();
+  FileHeader_.ScreenDescriptor().Width = 0;
+  FileHeader_.ScreenDescriptor().Height = 0;
+  FileHeader_.PrepareScreenDescriptor();
+}
+
+void TGIFPicture::SetWidth(int width) {
+  if (width < 0 || width > 65535) RaiseGIFError("Invalid image dimensions");
+  for (int i = 0; i < Frames_.Count(); ++i)
+    if (width < Frames_[i]->Left() + Frames_[i]->Width())
+      RaiseGIFError("Image width too small for contained frames");
+  if (width != Width()) {
+    FileHeader_.ScreenDescriptor().Width = static_cast<uint16_t>(width);
+    ImageBitmap_.reset();
+    Changed(this);
+  }
+}
+
+void TGIFPicture::SetHeight(int height) {
+  if (height < 0 || height > 65535) RaiseGIFError("Invalid image dimensions");
+  for (int i = 0; i < Frames_.Count(); ++i)
+    if (height < Frames_[i]->Top() + Frames_[i]->Height())
+      RaiseGIFError("Image height too small for contained frames");
+  if (height != Height()) {
+    FileHeader_.ScreenDescriptor().Height = static_cast<uint16_t>(height);
+    ImageBitmap_.reset();
+    Changed(this);
+  }
+}
+
+GIFVersion TGIFPicture::ImageVersion() const {
+  GIFVersion v = GIFVersion::Unknown;
+  for (int i = 0; i < Frames_.Count() && v != GIFVersion::v89a; ++i) v = std::max(v, Frames_[i]->ItemVersion());
+  return v;
+}
+
+int TGIFPicture::ImageColorResolution() const {
+  int r = FileHeader_.GlobalTable().TableBits() - 1;
+  for (int i = 0; i < Frames_.Count(); ++i) r = std::max(r, Frames_[i]->ColorResolution());
+  return r;
+}
+
+int TGIFPicture::ImageBitsPerPixel() const {
+  int b = FileHeader_.GlobalTable().TableBits();
+  for (int i = 0; i < Frames_.Count(); ++i) b = std::max(b, Frames_[i]->BitsPerPixel());
+  return b;
+}
+
+Color TGIFPicture::ImageBackgroundColor() {
+  return FileHeader_.GlobalTable().ColorAt(FileHeader_.ScreenDescriptor().BackgroundIndex);
+}
+
+int TGIFPicture::AddFrame(std::unique_ptr<TGIFSubImage> frame) {
+  const int index = Frames_.Add(std::move(frame));
+  ImageBitmap_.reset();
+  Changed(this);
+  return index;
+}
+
+int TGIFPicture::AddFrame(const Graphic& source) {
+  auto frame = std::make_unique<TGIFSubImage>(this);
+  frame->Assign(source);
+  return AddFrame(std::move(frame));
+}
+
+void TGIFPicture::Assign(const Graphic& source) {
+  if (&source == this) return;
+  if (const auto* gif = dynamic_cast<const TGIFPicture*>(&source)) {
+    ClearImage();
+    OnProgress = gif->OnProgress;
+    OnGIFWarning = gif->OnGIFWarning;
+    bool ok = false;
+    struct End {
+      TGIFPicture* p;
+      bool& ok;
+      ~End() {
+        try {
+          p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, false, Rect{}, "Copying...");
+        } catch (...) {
+        }
+        p->OnGIFWarning = nullptr;
+        p->OnProgress = nullptr;
+      }
+    } end{this, ok};
+    Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Copying...");
+    FileHeader_.Assign(gif->FileHeader_);
+    PainterPriority = gif->PainterPriority;
+    BackgroundColor = gif->BackgroundColor;
+    PaintFlags = gif->PaintFlags;
+    PaletteMethod = gif->PaletteMethod;
+    DitherMethod = gif->DitherMethod;
+    const int n = gif->Frames_.Count();
+    for (int i = 0; i < n; ++i) {
+      auto frame = std::make_unique<TGIFSubImage>(this);
+      frame->Assign(*gif->Frames_[i]);
+      AddFrame(std::move(frame));
+      Progress(this, ProgressStage::Running, MulDiv(i + 1, 100, n), false, Rect{}, "Copying...");
+    }
+    ok = true;
+    return;
+  }
+  ClearImage();
+  auto frame = std::make_unique<TGIFSubImage>(this);
+  try {
+    frame->Assign(source);
+  } catch (const EConvertError&) {
+    frame.reset();
+    ClearImage();
+    Graphic::Assign(source);
+    return;
+  } catch (...) {
+    frame.reset();
+    ClearImage();
+    throw;
+  }
+  AddFrame(std::move(frame));
+}
+
+Bitmap* TGIFPicture::RenderImageBitmap() {
+  if (Frames_.Count() == 0) return nullptr;
+  if (ImageBitmap_) return ImageBitmap_.get();
+  TGIFSubImage* frame = Frames_[0];
+  if (frame->Left() == 0 && frame->Top() == 0 && frame->Width() == Width() && frame->Height() == Height()) {
+    if (Bitmap* rendered = frame->RenderedFrameBitmap()) {
+      ImageBitmap_ = std::make_unique<Bitmap>(*rendered);
+      return ImageBitmap_.get();
+    }
+  }
+  ImageBitmap_ = std::make_unique<Bitmap>(Width(), Height(), PixelFormat::pf24bit);
+  Draw(*ImageBitmap_, Bounds(0, 0, Width(), Height()));
+  return ImageBitmap_.get();
+}
+
+void TGIFPicture::AssignTo(Graphic& dest) const {
+  if (auto* bitmap = dynamic_cast<Bitmap*>(&dest)) {
+    Bitmap* image = const_cast<TGIFPicture*>(this)->RenderImageBitmap();
+    if (image)
+      *bitmap = *image;
+    else
+      bitmap->Clear();
+    return;
+  }
+  Graphic::AssignTo(dest);
+}
+
+// Draws frame 0 scaled from the logical screen onto Dest of the target
+// (nearest neighbour), leaving its transparent pixels untouched.
+void TGIFPicture::Draw(Bitmap& target, const Rect& dest) {
+  if (DrawActive_ || Frames_.Count() == 0) return;
+  DrawActive_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{DrawActive_};
+  TGIFSubImage* frame = Frames_[0];
+  if (!frame->HasFrameData() || Width() <= 0 || Height() <= 0) return;
+  const bool transparent = (PaintFlags & 0x0002) && frame->FrameTransparent() && frame->MaskAvailable();
+  const int rw = dest.Width(), rh = dest.Height();
+  const Rect r{dest.Left + MulDiv(frame->Left(), rw, Width()), dest.Top + MulDiv(frame->Top(), rh, Height()),
+               dest.Left + MulDiv(frame->Left() + frame->Width(), rw, Width()),
+               dest.Top + MulDiv(frame->Top() + frame->Height(), rh, Height())};
+  if (r.IsEmpty()) return;
+  const ColorPalette palette = frame->ActiveColorMap()->MakePalette();
+  const int bpp = target.BitsPerPixel();
+  if (bpp != 24 && bpp != 32) target.SetPixelFormat(PixelFormat::pf24bit);
+  const int step = target.BitsPerPixel() / 8;
+  const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, target.Width());
+  const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, target.Height());
+  const std::vector<uint8_t>& mask = frame->MaskBits();
+  for (int y = y0; y < y1; ++y) {
+    const int64_t sy = (int64_t{y} - r.Top) * frame->Height() / r.Height();
+    uint8_t* row = target.ScanLine(y);
+    const uint8_t* src = frame->IndexBuffer() + sy * frame->Width();
+    for (int x = x0; x < x1; ++x) {
+      const int64_t sx = (int64_t{x} - r.Left) * frame->Width() / r.Width();
+      if (transparent && mask[static_cast<size_t>(sy * frame->Width() + sx)]) continue;
+      const uint8_t index = src[sx];
+      const PaletteEntry e = index < palette.size() ? palette[index] : PaletteEntry{};
+      uint8_t* p = row + static_cast<int64_t>(x) * step;
+      p[0] = e.peBlue;
+      p[1] = e.peGreen;
+      p[2] = e.peRed;
+    }
+  }
+}
+
+std::vector<RGBQuad> TGIFPicture::GetPalette() const {
+  if (ImageBitmap_ && !ImageBitmap_->Palette().empty()) return ImageBitmap_->Palette();
+  auto* self = const_cast<TGIFPicture*>(this);
+  if (self->GlobalTable().EntryCount() == 0) {
+    if (Frames_.Count() == 0) return {};
+    return PaletteToRGBQuads(Frames_[0]->FramePalette());
+  }
+  return PaletteToRGBQuads(self->GlobalTable().MakePalette());
+}
+
+void TGIFPicture::SetPalette(const std::vector<RGBQuad>&) {
+  if (ImageBitmap_) {
+    ImageBitmap_.reset();
+    SetPaletteModified(true);
+    Changed(this);
+  }
+}
+
+void TGIFPicture::SaveToStream(Stream& stream) {
+  Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Saving...");
+  bool ok = false;
+  struct End {
+    TGIFPicture* p;
+    bool& ok;
+    ~End() {
+      try {
+        p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, true, Rect{}, "Saving...");
+      } catch (...) {
+      }
+    }
+  } end{this, ok};
+  FileHeader_.SaveToStream(stream);
+  Frames_.SaveToStream(stream);
+  TGIFTrailer(this).SaveToStream(stream);
+  ok = true;
+}
+
+void TGIFPicture::LoadFromStream(Stream& stream) {
+  Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Loading...");
+  bool ok = false;
+  struct End {
+    TGIFPicture* p;
+    bool& ok;
+    ~End() {
+      try {
+        p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, true, Rect{}, "Loading...");
+      } catch (...) {
+      }
+    }
+  } end{this, ok};
+  ClearImage();
+  const int64_t start = stream.Position();
+  try {
+    FileHeader_.LoadFromStream(stream);
+    Frames_.LoadFromStream(stream);
+    TGIFTrailer(this).LoadFromStream(stream);
+  } catch (...) {
+    stream.SetPosition(start);
+    throw;
+  }
+  ok = true;
+}
+
+void TGIFPicture::SaveToClipboard(Clipboard& clipboard) {
+  if (Empty()) return;
+  if (Bitmap* image = RenderImageBitmap()) image->SaveToClipboard(clipboard);
+  MemoryStream ms;
+  SaveToStream(ms);
+  const ClipboardFormat format = clipboard.RegisterFormat(kGIFClipboardName);
+  if (!clipboard.SetData(format, ms.Data())) RaiseGIFError("Failed to store GIF on clipboard");
+}
+
+void TGIFPicture::LoadFromClipboard(Clipboard& clipboard) {
+  const ClipboardFormat format = clipboard.RegisterFormat(kGIFClipboardName);
+  if (auto data = clipboard.GetData(format)) {
+    MemoryStream ms(std::move(*data));
+    LoadFromStream(ms);
+    return;
+  }
+  if (clipboard.HasFormat(kClipboardFormatDib)) {
+    Bitmap bitmap;
+    bitmap.LoadFromClipboard(clipboard);
+    Assign(bitmap);
+    return;
+  }
+  RaiseGIFError("Unsupported clipboard format");
+}
+
+void RegisterGIFFormat() {
+  static const bool registered = [] {
+    PictureRegistry::Instance().Register<TGIFPicture>("GIF", "GIF Image");
+    DefaultClipboard().RegisterFormat(kGIFClipboardName);
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace vexlo

@@ -1,0 +1,138 @@
+#pragma once
+// One frame of a GIF picture: position and size on the logical screen, the
+// palette indices, the local colour table, the extension blocks and the
+// bitmap it is rendered into. Assign turns another frame or a bitmap into
+// GIF indices (reducing true colour to a palette first).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "formats/gif/gif_color_map.h"
+#include "formats/gif/gif_extensions.h"
+#include "formats/gif/gif_item.h"
+#include "platform/bitmap.h"
+
+namespace vexlo {
+
+class TGIFSubImage;
+
+class TGIFLocalColorMap : public TGIFColorMap {
+ public:
+  explicit TGIFLocalColorMap(TGIFSubImage* frame) : Frame_(frame) {}
+
+ protected:
+  void Warn(int severity, const std::string& message) override;
+  void CountIndexUse(ColorUses& uses) override;
+  void RemapIndices(const IndexMap& map) override;
+  void TableChanged() override;
+
+ private:
+  TGIFSubImage* Frame_;
+};
+
+#pragma pack(push, 1)
+struct TImageDescriptor {
+  uint8_t Separator = 0x2C;
+  uint16_t Left = 0, Top = 0, Width = 0, Height = 0;
+  uint8_t Packed = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TImageDescriptor) == 10);
+
+class TGIFSubImage : public TGIFItem {
+ public:
+  explicit TGIFSubImage(TGIFPicture* owner);
+  ~TGIFSubImage() override;
+
+  GIFVersion ItemVersion() const override;
+  void SaveToStream(Stream& stream) override;
+  void LoadFromStream(Stream& stream) override;
+
+  // Bounds; setting them grows the logical screen (Part of SetFrameBounds).
+  int Left() const { return DescriptorRecord_.Left; }
+  int Top() const { return DescriptorRecord_.Top; }
+  int Width() const { return DescriptorRecord_.Width; }
+  int Height() const { return DescriptorRecord_.Height; }
+  void SetLeft(int v) { SetFrameBounds(v, Top(), Width(), Height()); }
+  void SetTop(int v) { SetFrameBounds(Left(), v, Width(), Height()); }
+  void SetWidth(int v) { SetFrameBounds(Left(), Top(), v, Height()); }
+  void SetHeight(int v) { SetFrameBounds(Left(), Top(), Width(), v); }
+  // Values outside 0..65535 raise "Invalid image dimensions".
+  void SetFrameBounds(int left, int top, int width, int height);
+  bool Interlaced() const { return DescriptorRecord_.Packed & 0x40; }
+  void SetInterlaced(bool v) {
+    DescriptorRecord_.Packed = static_cast<uint8_t>(v ? DescriptorRecord_.Packed | 0x40 : DescriptorRecord_.Packed & ~0x40);
+  }
+  const TImageDescriptor& DescriptorRecord() const { return DescriptorRecord_; }
+
+  bool HasFrameData() const { return !IndexBuffer_.empty() && Width() > 0 && Height() > 0; }
+  bool Empty() const { return !HasFrameData(); }
+  const uint8_t* IndexBuffer() const { return IndexBuffer_.empty() ? nullptr : IndexBuffer_.data(); }
+  uint8_t* IndexBuffer() { return IndexBuffer_.empty() ? nullptr : IndexBuffer_.data(); }
+  int64_t IndexSize() const { return static_cast<int64_t>(IndexBuffer_.size()); }
+  // A zero-filled buffer of Width x Height (pixel cap checked).
+  void AllocateIndexBuffer();
+  uint8_t* FrameScanline(int y);
+  uint8_t& FramePixel(int x, int y);
+
+  TGIFLocalColorMap& LocalTable() { return LocalTable_; }
+  const TGIFLocalColorMap& LocalTable() const { return LocalTable_; }
+  TGIFExtensionList& ExtensionBlocks() { return ExtensionBlocks_; }
+  // The global table when the local one is empty and the global one is not.
+  TGIFColorMap* ActiveColorMap();
+  int ColorResolution() const { return LocalTable_.TableBits() - 1; }
+  int BitsPerPixel() const { return LocalTable_.TableBits(); }
+
+  bool FrameTransparent() const { return FrameTransparent_; }
+  void SetFrameTransparent(bool v) { FrameTransparent_ = v; }
+  TGIFGraphicControlExtension* ControlExtension() const { return ControlExtension_; }
+  void SetControlExtension(TGIFGraphicControlExtension* e) { ControlExtension_ = e; }
+
+  // The frame's colours: FrameBitmap's palette, else the active table's.
+  ColorPalette FramePalette();
+  // The table changed: the rendered bitmap is out of date.
+  void SetFramePalette();
+
+  // The rendered frame (rendered on demand); nullptr for a frame without data.
+  Bitmap* RenderedFrameBitmap();
+  // A new 8-bit bitmap of the frame; builds the mask as a side effect.
+  std::unique_ptr<Bitmap> RenderFrame();
+  // True when the frame is transparent and at least one pixel uses its
+  // transparent index; the mask is then MaskBits() (1 = transparent).
+  bool MaskAvailable();
+  const std::vector<uint8_t>& MaskBits() const { return Mask_; }
+  void FreeMask() {
+    Mask_.clear();
+    MaskPending_ = true;
+  }
+  void FreeBitmap() { FrameBitmap_.reset(); }
+
+  void ClearFrame();
+  void Assign(const TGIFSubImage& source);
+  // A bitmap; indexed bitmaps are taken as they are, others reduced by the
+  // picture's options. A transparent bitmap gets its transparent colour masked.
+  void AssignBitmap(const Bitmap& source);
+  // Any graphic: bitmaps directly, other graphics drawn into a 24-bit bitmap.
+  void Assign(const Graphic& source);
+  // Marks the pixels whose mask value (Width x Height bytes, rows top to bottom)
+  // is not 0 as transparent: the table is sorted by use and black appended as
+  // the transparent colour, unless it is then empty or full.
+  void ApplyMask(const uint8_t* mask, int maskWidth, int maskHeight);
+
+ private:
+  void ImportIndexed(Bitmap& bitmap);
+  void ImportTrueColor(Bitmap& bitmap);
+  void Progress(int stage, int percent, bool redraw);
+
+  std::unique_ptr<Bitmap> FrameBitmap_;
+  std::vector<uint8_t> Mask_;
+  bool MaskPending_ = true;
+  std::vector<uint8_t> IndexBuffer_;
+  TGIFLocalColorMap LocalTable_;
+  TImageDescriptor DescriptorRecord_;
+  TGIFExtensionList ExtensionBlocks_;
+  bool FrameTransparent_ = false;
+  TGIFGraphicControlExtension* ControlExtension_ = nullptr;
+};
+
+}  // namespace vexlo

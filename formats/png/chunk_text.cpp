@@ -1,0 +1,45 @@
+#include "formats/png/chunk_text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "formats/png/png_errors.h"
+#include "formats/png/png_object.h"
+#include "formats/png/zlib_buffer.h"
+
+namespace vexlo {
+
+void TChunktEXt::CopyFrom(const TChunk& source) {
+  if (const auto* src = dynamic_cast<const TChunktEXt*>(&source)) {
+    Keyword = src->Keyword;
+    Text = src->Text;
+  }
+}
+
+void TChunktEXt::MakeData(const std::string& extra) {
+  const uint64_t size = uint64_t{Keyword.size()} + 1 + extra.size();
+  if (size > kMaxChunkLength) RaisePngError<EPNGOutMemory>(kPngOutOfMemory);
+  SetDataSize(static_cast<uint32_t>(size));
+  uint8_t* d = Data();
+  std::memcpy(d, Keyword.data(), Keyword.size());
+  d[Keyword.size()] = 0;
+  if (!extra.empty()) std::memcpy(d + Keyword.size() + 1, extra.data(), extra.size());
+}
+
+bool TChunktEXt::SaveChunk(Stream& stream) {
+  MakeData(Text);
+  return WriteChunk(stream);
+}
+
+bool TChunkzTXt::SaveChunk(Stream& stream) {
+  if (Text.empty()) Text.assign(1, ' ');
+  std::vector<uint8_t> packed;
+  if (!DeflateBuffer(reinterpret_cast<const uint8_t*>(Text.data()), Text.size(), Owner()->DeflateLevel, packed))
+    return false;
+  std::string extra(1, '\0');
+  extra.append(reinterpret_cast<const char*>(packed.data()), packed.size());
+  MakeData(extra);
+  return WriteChunk(stream);
+}
+
+}  // namespace vexlo

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers of the GIF tests: running tools, temporary files, test pictures.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace vexlo::test {
+
+// Runs a shell command; returns its exit status and fills output with stdout and stderr.
+int Run(const std::string& command, std::string* output = nullptr);
+bool HaveTool(const std::string& name);
+// A fresh folder under the build tree for one test.
+std::string TempDir(const std::string& name);
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
+// A 24-bit bitmap of width x height filled by colour(x, y) = 0x00BBGGRR.
+template <typename F>
+Bitmap MakeBitmap(int width, int height, F colour) {
+  Bitmap b(width, height, PixelFormat::pf24bit);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t c = colour(x, y);
+      row[3 * x] = uint8_t(c >> 16);
+      row[3 * x + 1] = uint8_t(c >> 8);
+      row[3 * x + 2] = uint8_t(c);
+    }
+  }
+  return b;
+}
+// A picture of at most 256 colours (gradients and blocks).
+Bitmap FewColourPicture(int width, int height);
+// A picture of many colours.
+Bitmap PhotoLikePicture(int width, int height);
+
+}  // namespace vexlo::test

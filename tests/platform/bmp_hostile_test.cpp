@@ -1,0 +1,173 @@
+// Damaged and hostile BMP data end in an exception and leave the bitmap as it was.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "platform/bitmap.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+
+namespace vexlo {
+namespace {
+
+void Put32(std::vector<uint8_t>& d, size_t o, uint32_t v) {
+  for (int i = 0; i < 4; ++i) d[o + i] = uint8_t(v >> (8 * i));
+}
+void Put16(std::vector<uint8_t>& d, size_t o, uint16_t v) {
+  d[o] = uint8_t(v);
+  d[o + 1] = uint8_t(v >> 8);
+}
+
+// A valid 8-bit 6 x 4 BMP with two palette entries.
+std::vector<uint8_t> ValidBmp8() {
+  Bitmap b(6, 4, PixelFormat::pf8bit);
+  b.SetPalette({MakeQuad(0, 0, 0), MakeQuad(255, 255, 255)});
+  b.ScanLine(1)[2] = 1;
+  MemoryStream ms;
+  b.SaveToStream(ms);
+  return ms.Data();
+}
+
+// A BMP of 8-bit RLE data following a two-entry palette.
+std::vector<uint8_t> RleBmp(const std::vector<uint8_t>& rle, int32_t height = 4) {
+  std::vector<uint8_t> d = ValidBmp8();
+  d.resize(14 + 40 + 8);
+  Put32(d, 22, uint32_t(height));
+  Put32(d, 30, 1);  // BI_RLE8
+  Put32(d, 34, uint32_t(rle.size()));
+  d.insert(d.end(), rle.begin(), rle.end());
+  Put32(d, 2, uint32_t(d.size()));
+  return d;
+}
+
+enum class Expect { Throws, Loads };
+
+struct HostileCase {
+  const char* name;
+  std::function<std::vector<uint8_t>()> make;
+  Expect expect;
+};
+
+TEST(BmpHostile, EveryDamagedFileEndsInACleanError) {
+  const uint32_t kHeader = 14;
+  const HostileCase cases[] = {
+      {"empty_file", [] { return std::vector<uint8_t>{}; }, Expect::Throws},
+      {"bad_signature", [] { auto d = ValidBmp8(); d[0] = 'X'; return d; }, Expect::Throws},
+      {"truncated_file_header", [] { auto d = ValidBmp8(); d.resize(10); return d; }, Expect::Throws},
+      {"truncated_info_header", [] { auto d = ValidBmp8(); d.resize(30); return d; }, Expect::Throws},
+      {"truncated_palette", [] { auto d = ValidBmp8(); d.resize(58); return d; }, Expect::Throws},
+      {"truncated_pixels", [] { auto d = ValidBmp8(); d.resize(d.size() - 3); return d; }, Expect::Throws},
+      {"width_negative", [&] { auto d = ValidBmp8(); Put32(d, kHeader + 4, uint32_t(-6)); return d; },
+       Expect::Throws},
+      {"height_int_min", [&] { auto d = ValidBmp8(); Put32(d, kHeader + 8, 0x80000000u); return d; },
+       Expect::Throws},
+      {"size_7fffffff_squared",
+       [&] { auto d = ValidBmp8(); Put32(d, kHeader + 4, 0x7FFFFFFF); Put32(d, kHeader + 8, 0x7FFFFFFF); return d; },
+       Expect::Throws},
+      {"size_100000_squared",
+       [&] { auto d = ValidBmp8(); Put32(d, kHeader + 4, 100000); Put32(d, kHeader + 8, 100000); return d; },
+       Expect::Throws},
+      // Within the pixel cap but far larger than the data: refused before allocating.
+      {"size_at_cap_with_tiny_data",
+       [&] { auto d = ValidBmp8(); Put32(d, kHeader + 4, 16384); Put32(d, kHeader + 8, 8192); return d; },
+       Expect::Throws},
+      {"bit_count_7", [&] { auto d = ValidBmp8(); Put16(d, kHeader + 14, 7); return d; }, Expect::Throws},
+      {"bit_count_0", [&] { auto d = ValidBmp8(); Put16(d, kHeader + 14, 0); return d; }, Expect::Throws},
+      {"info_header_size_13", [&] { auto d = ValidBmp8(); Put32(d, kHeader, 13); return d; }, Expect::Throws},
+      {"info_header_size_ffffffff", [&] { auto d = ValidBmp8(); Put32(d, kHeader, 0xFFFFFFFF); return d; },
+       Expect::Throws},
+      {"pixel_offset_beyond_file", [] { auto d = ValidBmp8(); Put32(d, 10, 0x10000000); return d; }, Expect::Throws},
+      {"pixel_offset_inside_header", [] { auto d = ValidBmp8(); Put32(d, 10, 20); return d; }, Expect::Throws},
+      {"pixel_offset_ffffffff", [] { auto d = ValidBmp8(); Put32(d, 10, 0xFFFFFFFF); return d; }, Expect::Throws},
+      {"colours_used_ffffffff", [&] { auto d = ValidBmp8(); Put32(d, kHeader + 32, 0xFFFFFFFF); return d; },
+       Expect::Throws},
+      {"compression_jpeg", [&] { auto d = ValidBmp8(); Put32(d, kHeader + 16, 4); return d; }, Expect::Throws},
+      {"compression_ffffffff", [&] { auto d = ValidBmp8(); Put32(d, kHeader + 16, 0xFFFFFFFF); return d; },
+       Expect::Throws},
+      {"rle8_on_24_bits",
+       [&] { auto d = ValidBmp8(); Put16(d, kHeader + 14, 24); Put32(d, kHeader + 16, 1); return d; },
+       Expect::Throws},
+      {"bitfields_not_contiguous",
+       [&] {
+         Bitmap b(2, 2, PixelFormat::pf16bit);
+         MemoryStream ms;
+         b.SaveToStream(ms);
+         auto d = ms.Data();
+         Put32(d, kHeader + 40, 0xF00F);
+         return d;
+       },
+       Expect::Throws},
+      {"rle8_without_end_marker", [] { return RleBmp({3, 1, 0, 0, 2, 1}); }, Expect::Throws},
+      {"rle8_absolute_run_past_data", [] { return RleBmp({0, 40, 1, 1}); }, Expect::Throws},
+      {"rle8_odd_absolute_run_at_data_end", [] { return RleBmp({0, 3, 1, 1, 1}); }, Expect::Throws},
+      {"rle8_top_down", [] { return RleBmp({0, 1}, -4); }, Expect::Throws},
+      // Runs and deltas beyond the picture are clipped, not written out of bounds.
+      {"rle8_run_past_row_end", [] { return RleBmp({255, 1, 0, 0, 0, 1}); }, Expect::Loads},
+      {"rle8_delta_past_bottom", [] { return RleBmp({0, 2, 200, 200, 4, 1, 0, 1}); }, Expect::Loads},
+      {"rle8_many_lines", [] {
+         std::vector<uint8_t> r;
+         for (int i = 0; i < 50; ++i) r.insert(r.end(), {2, 1, 0, 0});
+         r.insert(r.end(), {0, 1});
+         return RleBmp(r);
+       }, Expect::Loads},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStream ms(c.make());
+    Bitmap b(2, 2, PixelFormat::pf24bit);
+    b.SetPixel(1, 1, MakeColor(1, 2, 3));
+    if (c.expect == Expect::Throws) {
+      EXPECT_THROW(b.LoadFromStream(ms), Exception);
+      // Unchanged after the failure.
+      EXPECT_EQ(b.Width(), 2);
+      EXPECT_EQ(b.GetPixelFormat(), PixelFormat::pf24bit);
+      EXPECT_EQ(b.GetPixel(1, 1), MakeColor(1, 2, 3));
+    } else {
+      EXPECT_NO_THROW(b.LoadFromStream(ms));
+      EXPECT_EQ(b.Width(), 6);
+    }
+  }
+}
+
+// Seeded random damage of valid files of every format: each load either
+// succeeds or throws one of our exceptions.
+TEST(BmpHostile, RandomDamageNeverEscapesAsAnythingElse) {
+  std::vector<std::vector<uint8_t>> seeds;
+  for (PixelFormat pf : {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf16bit,
+                         PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+    Bitmap b(9, 5, pf);
+    MemoryStream ms;
+    b.SaveToStream(ms);
+    seeds.push_back(ms.Data());
+  }
+  seeds.push_back(RleBmp({3, 1, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 1, 1, 0, 1}));
+  const uint32_t seed = 2024;
+  std::mt19937 rng(seed);
+  for (int iter = 0; iter < 3000; ++iter) {
+    auto d = seeds[rng() % seeds.size()];
+    int edits = 1 + int(rng() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t pos = rng() % std::min<size_t>(d.size(), 80);
+      switch (rng() % 3) {
+        case 0: d[pos] = uint8_t(rng()); break;
+        case 1: d[pos] = 0xFF; break;
+        default: d.resize(rng() % d.size()); break;
+      }
+      if (d.empty()) break;
+    }
+    MemoryStream ms(d);
+    Bitmap b;
+    try {
+      b.LoadFromStream(ms);
+    } catch (const Exception&) {
+    } catch (const std::exception& ex) {
+      FAIL() << "seed " << seed << " iteration " << iter << ": " << ex.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vexlo

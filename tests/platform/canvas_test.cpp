@@ -1,0 +1,113 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+
+namespace vexlo {
+namespace {
+
+// A w x h 24-bit bitmap whose pixel (x, y) has red x, green y, blue 7.
+Bitmap Coordinates(int w, int h, PixelFormat pf = PixelFormat::pf24bit) {
+  Bitmap b(w, h, pf);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, MakeColor(uint8_t(x), uint8_t(y), 7));
+  return b;
+}
+
+TEST(Canvas, FillRectClipsToTheBitmap) {
+  Bitmap b(4, 3, PixelFormat::pf32bit);
+  FillRect(b, MakeRect(-5, 1, 2, 10), MakeColor(9, 8, 7));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(b.GetPixel(x, y), (y >= 1 && x < 2) ? MakeColor(9, 8, 7) : kColorBlack) << x << "," << y;
+  EXPECT_EQ(b.ScanLine(1)[3], 0);
+  Bitmap eight(2, 2, PixelFormat::pf8bit);
+  EXPECT_THROW(FillRect(eight, MakeRect(0, 0, 1, 1), 0), EInvalidGraphicOperation);
+}
+
+TEST(Canvas, SameSizeCopyIsExactAndClipped) {
+  Bitmap src = Coordinates(5, 4);
+  Bitmap dst(4, 4, PixelFormat::pf24bit);
+  DrawBitmap(dst, -1, 2, src);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      Color want = (y >= 2 && x + 1 < 5) ? MakeColor(uint8_t(x + 1), uint8_t(y - 2), 7) : kColorBlack;
+      EXPECT_EQ(dst.GetPixel(x, y), want) << x << "," << y;
+    }
+}
+
+TEST(Canvas, StretchSamplesPixelCentres) {
+  struct Case {
+    int src_len, dst_len;
+    std::vector<int> columns;  // source column of each target column
+  };
+  const Case cases[] = {
+      {2, 4, {0, 0, 1, 1}},        // doubling
+      {4, 2, {1, 3}},              // halving takes the second of each pair
+      {3, 2, {0, 2}},              // (2i+1)*3/4 = 0, 2
+      {3, 7, {0, 0, 1, 1, 1, 2, 2}},
+      {5, 1, {2}},                 // one column: the centre
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.src_len) + " -> " + std::to_string(c.dst_len));
+    Bitmap src = Coordinates(c.src_len, 1);
+    Bitmap dst(c.dst_len, 1, PixelFormat::pf24bit);
+    StretchCopy(dst, MakeRect(0, 0, c.dst_len, 1), src, MakeRect(0, 0, c.src_len, 1));
+    for (int x = 0; x < c.dst_len; ++x) EXPECT_EQ(ColorRed(dst.GetPixel(x, 0)), c.columns[size_t(x)]) << x;
+  }
+}
+
+TEST(Canvas, StretchFromIndexedAndToThirtyTwoBits) {
+  Bitmap src(2, 2, PixelFormat::pf4bit);
+  src.SetPalette({MakeQuad(10, 20, 30), MakeQuad(40, 50, 60)});
+  src.ScanLine(1)[0] = 0x01;  // (1,1) = entry 1
+  Bitmap dst(4, 4, PixelFormat::pf32bit);
+  StretchCopy(dst, MakeRect(0, 0, 4, 4), src, MakeRect(0, 0, 2, 2));
+  EXPECT_EQ(dst.GetPixel(0, 0), MakeColor(10, 20, 30));
+  EXPECT_EQ(dst.GetPixel(3, 3), MakeColor(40, 50, 60));
+  EXPECT_EQ(dst.GetPixel(2, 2), MakeColor(40, 50, 60));
+  EXPECT_EQ(dst.GetPixel(1, 2), MakeColor(10, 20, 30));
+}
+
+TEST(Canvas, SourceRectOutsideTheSourceLeavesTargetPixels) {
+  Bitmap src = Coordinates(2, 2);
+  Bitmap dst(4, 1, PixelFormat::pf24bit);
+  FillRect(dst, MakeRect(0, 0, 4, 1), kColorWhite);
+  StretchCopy(dst, MakeRect(0, 0, 4, 1), src, MakeRect(0, 0, 4, 1));  // columns 2, 3 do not exist
+  EXPECT_EQ(dst.GetPixel(1, 0), MakeColor(1, 0, 7));
+  EXPECT_EQ(dst.GetPixel(2, 0), kColorWhite);
+  EXPECT_EQ(dst.GetPixel(3, 0), kColorWhite);
+  // Empty or inverted rectangles draw nothing.
+  StretchCopy(dst, MakeRect(3, 0, 1, 1), src, MakeRect(0, 0, 2, 2));
+  EXPECT_EQ(dst.GetPixel(3, 0), kColorWhite);
+}
+
+TEST(Canvas, MaskedStretchKeepsTargetWhereMaskIsOne) {
+  Bitmap src = Coordinates(2, 2);
+  Bitmap mask(2, 2, PixelFormat::pf1bit);
+  mask.ScanLine(0)[0] = 0x40;  // (1,0) masked
+  mask.ScanLine(1)[0] = 0x80;  // (0,1) masked
+  Bitmap dst(4, 4, PixelFormat::pf24bit);
+  FillRect(dst, MakeRect(0, 0, 4, 4), kColorWhite);
+  StretchDrawMasked(dst, MakeRect(0, 0, 4, 4), src, MakeRect(0, 0, 2, 2), mask);
+  EXPECT_EQ(dst.GetPixel(0, 0), MakeColor(0, 0, 7));
+  EXPECT_EQ(dst.GetPixel(3, 0), kColorWhite);
+  EXPECT_EQ(dst.GetPixel(0, 3), kColorWhite);
+  EXPECT_EQ(dst.GetPixel(3, 3), MakeColor(1, 1, 7));
+}
+
+TEST(Canvas, TransparentBitmapDrawSkipsItsKeyColour) {
+  Bitmap src = Coordinates(3, 1);
+  src.SetTransparentColor(MakeColor(1, 0, 7));
+  src.SetTransparent(true);
+  Bitmap dst(3, 1, PixelFormat::pf24bit);
+  FillRect(dst, MakeRect(0, 0, 3, 1), kColorWhite);
+  src.Draw(dst, MakeRect(0, 0, 3, 1));
+  EXPECT_EQ(dst.GetPixel(0, 0), MakeColor(0, 0, 7));
+  EXPECT_EQ(dst.GetPixel(1, 0), kColorWhite);
+  EXPECT_EQ(dst.GetPixel(2, 0), MakeColor(2, 0, 7));
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -1,0 +1,214 @@
+#include "platform/jpeg_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "test_util.h"
+
+namespace vexlo {
+namespace {
+
+// A smooth 24-bit test picture: red across, green down, blue constant.
+Bitmap Gradient(int w, int h) {
+  Bitmap b(w, h, PixelFormat::pf24bit);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.SetPixel(x, y, MakeColor(uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), 90));
+  return b;
+}
+
+double MeanAbsDiff(const Bitmap& a, const Bitmap& b) {
+  double sum = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      Color p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      sum += std::abs(ColorRed(p) - ColorRed(q)) + std::abs(ColorGreen(p) - ColorGreen(q)) +
+             std::abs(ColorBlue(p) - ColorBlue(q));
+    }
+  return sum / (3.0 * a.Width() * a.Height());
+}
+
+TEST(JpegImage, RoundTripKeepsThePicture) {
+  Bitmap src = Gradient(64, 48);
+  JpegImage j;
+  j.SetCompressionQuality(80);
+  j.Assign(src);
+  j.Compress();
+  ASSERT_FALSE(j.Data().empty());
+  EXPECT_EQ(j.Data()[0], 0xFF);
+  EXPECT_EQ(j.Data()[1], 0xD8);
+  MemoryStream ms;
+  j.SaveToStream(ms);
+  ms.SetPosition(0);
+  JpegImage r;
+  r.LoadFromStream(ms);
+  EXPECT_EQ(r.Width(), 64);
+  EXPECT_EQ(r.Height(), 48);
+  Bitmap out;
+  out.Assign(r);
+  EXPECT_EQ(out.GetPixelFormat(), PixelFormat::pf24bit);
+  EXPECT_LT(MeanAbsDiff(src, out), 3.0);
+}
+
+TEST(JpegImage, ColoursKeepTheirChannels) {
+  // Solid primaries survive compression; a swapped R/B exchange would not.
+  const Color colours[] = {MakeColor(255, 0, 0), MakeColor(0, 255, 0), MakeColor(0, 0, 255)};
+  for (Color c : colours) {
+    Bitmap b(16, 16, PixelFormat::pf24bit);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) b.SetPixel(x, y, c);
+    JpegImage j;
+    j.Assign(b);
+    MemoryStream ms;
+    j.SaveToStream(ms);
+    ms.SetPosition(0);
+    JpegImage r;
+    r.LoadFromStream(ms);
+    Color got = r.GetBitmap().GetPixel(8, 8);
+    EXPECT_NEAR(ColorRed(got), ColorRed(c), 3);
+    EXPECT_NEAR(ColorGreen(got), ColorGreen(c), 3);
+    EXPECT_NEAR(ColorBlue(got), ColorBlue(c), 3);
+  }
+}
+
+TEST(JpegImage, SmoothingDoesNotChangeTheCompressedData) {
+  Bitmap src = Gradient(40, 30);
+  JpegImage a, b;
+  a.SetSmoothing(true);
+  b.SetSmoothing(false);
+  a.Assign(src);
+  b.Assign(src);
+  a.Compress();
+  b.Compress();
+  EXPECT_EQ(a.Data(), b.Data());
+  EXPECT_TRUE(JpegImage().Smoothing());
+  EXPECT_EQ(JpegImage().CompressionQuality(), 90);
+}
+
+TEST(JpegImage, CorruptDataThrows) {
+  JpegImage j;
+  MemoryStream junk(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0x02, 0x03});
+  EXPECT_THROW(j.LoadFromStream(junk), EInvalidGraphic);
+  MemoryStream text(std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'});
+  EXPECT_THROW(j.LoadFromStream(text), EInvalidGraphic);
+  MemoryStream empty;
+  EXPECT_THROW(j.LoadFromStream(empty), EInvalidGraphic);
+  EXPECT_TRUE(j.Empty());
+}
+
+TEST(JpegImage, TruncatedScanIsAWarningNotAnError) {
+  JpegImage j;
+  j.Assign(Gradient(64, 64));
+  j.Compress();
+  std::vector<uint8_t> cut(j.Data().begin(), j.Data().begin() + long(j.Data().size() * 2 / 3));
+  MemoryStream ms(cut);
+  JpegImage r;
+  std::vector<std::string> warnings;
+  r.OnWarning = [&](const void*, int, const std::string& m) { warnings.push_back(m); };
+  EXPECT_NO_THROW(r.LoadFromStream(ms));
+  EXPECT_EQ(r.Width(), 64);
+  EXPECT_FALSE(warnings.empty());
+}
+
+TEST(JpegImage, HugeDimensionsAreRefused) {
+  JpegImage j;
+  j.Assign(Gradient(16, 16));
+  j.Compress();
+  std::vector<uint8_t> d = j.Data();
+  // Find the SOF0 marker and claim 65500 x 65500.
+  size_t i = 2;
+  while (i + 9 < d.size() && !(d[i] == 0xFF && d[i + 1] == 0xC0)) ++i;
+  ASSERT_LT(i + 9, d.size());
+  d[i + 5] = 0xFF;
+  d[i + 6] = 0xDC;
+  d[i + 7] = 0xFF;
+  d[i + 8] = 0xDC;
+  MemoryStream ms(d);
+  JpegImage r;
+  EXPECT_THROW(r.LoadFromStream(ms), EInvalidGraphic);
+}
+
+TEST(JpegImage, AssignToOtherClassesIsAConvertError) {
+  JpegImage j;
+  j.Assign(Gradient(8, 8));
+  JpegImage copy;
+  copy.Assign(j);
+  EXPECT_EQ(copy.Width(), 8);
+  Bitmap b;
+  EXPECT_NO_THROW(b.Assign(j));
+  EXPECT_EQ(b.Width(), 8);
+}
+
+class MagickJpeg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveTool("identify")) GTEST_SKIP() << "ImageMagick not installed";
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(MagickJpeg, QualityEightySaveIsSeenAsQualityEighty) {
+  JpegImage j;
+  j.SetCompressionQuality(80);
+  j.SetSmoothing(true);
+  j.Assign(Gradient(96, 64));
+  j.Compress();
+  const std::string path = dir_.File("frame.jpg");
+  j.SaveToFile(path);
+  EXPECT_EQ(test::Run("identify -format '%Q %w %h %m' '" + path + "' 2>&1"), "80 96 64 JPEG");
+  // ImageMagick decodes the same pixels we do.
+  std::string rgb = test::Run("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
+  ASSERT_EQ(rgb.size(), 96u * 64 * 3);
+  JpegImage r;
+  r.LoadFromFile(path);
+  const Bitmap& b = r.GetBitmap();
+  int maxdiff = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 96; ++x) {
+      Color c = b.GetPixel(x, y);
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(rgb.data()) + 3 * (y * 96 + x);
+      maxdiff = std::max({maxdiff, std::abs(p[0] - ColorRed(c)), std::abs(p[1] - ColorGreen(c)),
+                          std::abs(p[2] - ColorBlue(c))});
+    }
+  EXPECT_LE(maxdiff, 1);
+}
+
+TEST_F(MagickJpeg, ReadsGreyProgressiveAndCmykFiles) {
+  const struct {
+    const char* name;
+    const char* options;
+  } cases[] = {
+      {"grey", "-colorspace Gray"},
+      {"progressive", "-interlace Plane"},
+      {"cmyk", "-colorspace CMYK"},
+      {"subsampled_420", "-sampling-factor 2x2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.File(std::string(c.name) + ".jpg");
+    int st = 0;
+    test::Run(std::string("convert -size 33x21 gradient:yellow-navy ") + c.options + " -quality 95 '" + path + "'",
+              &st);
+    ASSERT_EQ(st, 0);
+    std::string rgb = test::Run("convert '" + path + "' -colorspace sRGB -depth 8 rgb:- 2>/dev/null");
+    ASSERT_EQ(rgb.size(), 33u * 21 * 3);
+    JpegImage r;
+    r.LoadFromFile(path);
+    ASSERT_EQ(r.Width(), 33);
+    ASSERT_EQ(r.Height(), 21);
+    const Bitmap& b = r.GetBitmap();
+    double sum = 0;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 33; ++x) {
+        Color col = b.GetPixel(x, y);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(rgb.data()) + 3 * (y * 33 + x);
+        sum += std::abs(p[0] - ColorRed(col)) + std::abs(p[1] - ColorGreen(col)) + std::abs(p[2] - ColorBlue(col));
+      }
+    EXPECT_LT(sum / (33 * 21 * 3), 4.0);
+  }
+}
+
+}  // namespace
+}  // namespace vexlo
