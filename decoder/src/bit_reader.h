@@ -62,9 +62,10 @@ inline uint32_t FetchWord() {
     return FetchWordSlow();
 }
 
-// n in 1..32.
-inline uint32_t PeekBits(int n) { return static_cast<uint32_t>(g_bits.cache >> (64 - n)); }
+// n in 0..32 (0 gives 0); no shift reaches 64.
+inline uint32_t PeekBits(int n) { return static_cast<uint32_t>((g_bits.cache >> 1) >> (63 - n)); }
 
+// n in 0..32.
 inline void SkipBits(int n) {
     BitReader& b = g_bits;
     b.cache <<= n;

@@ -70,6 +70,17 @@ TEST(BitReaderTest, MatchesPlainBitExtraction) {
     }
 }
 
+TEST(BitReaderTest, ZeroWidthReadsNothing) {
+    MemoryStream ms;
+    ms.data = Pattern(3 * 2048);
+    InstalledSource src(ms, false);
+    InitBitReader();
+    EXPECT_EQ(PeekBits(0), 0u);
+    EXPECT_EQ(ReadBits(0), 0u);
+    EXPECT_EQ(PeekBits(32), (uint32_t{PatternByte(0)} << 24) | (uint32_t{PatternByte(1)} << 16) |
+                                (uint32_t{PatternByte(2)} << 8) | PatternByte(3));
+}
+
 TEST(BitReaderTest, AlignToByteWhenAlignedConsumesNothing) {
     MemoryStream ms;
     ms.data = Pattern(3 * 2048);
