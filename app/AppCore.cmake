@@ -1,0 +1,30 @@
+# vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
+# capture, play thread, pacing, settings, entry key, image utilities). It is built
+# with the GUI off too, so the sanitizer build tests it.
+if(NOT TARGET vexlo_app_core)
+  set(_app ${CMAKE_SOURCE_DIR}/app)
+  add_library(vexlo_app_core STATIC
+    ${_app}/common/byte_swap.cpp
+    ${_app}/common/program_folder.cpp
+    ${_app}/common/smooth_resize.cpp
+    ${_app}/common/wallpaper.cpp
+    ${_app}/common/window_shape.cpp
+    ${_app}/library/entry_key.cpp
+    ${_app}/mainwindow/app_settings.cpp
+    ${_app}/mainwindow/playback_rules.cpp
+    ${_app}/playback/direct_draw_errors.cpp
+    ${_app}/playback/frame_blitters.cpp
+    ${_app}/playback/frame_pacer.cpp
+    ${_app}/playback/millisecond_timer.cpp
+    ${_app}/playback/mpeg2_lib.cpp
+    ${_app}/playback/play_thread.cpp
+    ${_app}/playback/status_hand_over.cpp
+    ${_app}/playback/surface_capture.cpp
+    ${_app}/playback/video_surface.cpp
+    ${_app}/startup/picture_registrations.cpp
+    ${_app}/startup/single_instance.cpp
+  )
+  target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
+  find_package(Threads REQUIRED)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform ${CMAKE_DL_LIBS} Threads::Threads)
+endif()

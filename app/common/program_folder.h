@@ -1,0 +1,13 @@
+#pragma once
+// The folder of the running program file, with a trailing '/'.
+#include <string>
+
+namespace vexlo {
+
+// Folder of /proc/self/exe with a trailing '/'; empty when it cannot be read.
+const std::string& ProgramFolder();
+
+// Path with a '/' appended when it is not empty and does not end with one.
+std::string AppendBackslash(const std::string& path);
+
+}  // namespace vexlo

@@ -1,0 +1,387 @@
+#include "app/mainwindow/main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "app/common/program_folder.h"
+#include "app/common/shape_window.h"
+#include "app/dialogs/tip_form.h"
+#include "app/library/image_form.h"
+#include "app/mainwindow/window_messages.h"
+#include "app/playback/surface_capture.h"
+#include "platform/exceptions.h"
+
+#ifndef VEXLO_UPDATE_URL
+#define VEXLO_UPDATE_URL "https://www.calderwick.example/vexlopro/update.htm"
+#endif
+#ifndef VEXLO_CALDERWICK_URL
+#define VEXLO_CALDERWICK_URL "https://www.calderwick.example/"
+#endif
+#ifndef VEXLO_TARNWELL_URL
+#define VEXLO_TARNWELL_URL "https://www.tarnwell.example/"
+#endif
+#ifndef VEXLO_SUPPORT_MAIL
+#define VEXLO_SUPPORT_MAIL "support@calderwick.example"
+#endif
+#ifndef VEXLO_SALES_MAIL
+#define VEXLO_SALES_MAIL "sales@calderwick.example"
+#endif
+
+namespace vexlo {
+
+namespace {
+
+PlayKey PlayKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return PlayKey::Enter;
+    case Qt::Key_Space: return PlayKey::Space;
+    case Qt::Key_PageUp: return PlayKey::PageUp;
+    case Qt::Key_Left: return PlayKey::Left;
+    case Qt::Key_Up: return PlayKey::Up;
+    case Qt::Key_Down: return PlayKey::Down;
+    case Qt::Key_Right: return PlayKey::Right;
+    case Qt::Key_O: return PlayKey::O;
+    case Qt::Key_P: return PlayKey::P;
+    case Qt::Key_S: return PlayKey::S;
+    default: return PlayKey::Other;
+  }
+}
+
+}  // namespace
+
+TVexlo_MainForm::TVexlo_MainForm(MainFormServices services)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services)) {
+  setObjectName("Vexlo_MainForm");
+  if (!services_.clock) services_.clock = MillisecondTimer;
+  int depth = services_.displayDepth;
+  if (depth == 0) depth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 32;
+  ui_ = BuildMainFormLayout(this, SurfaceBitsForScreenDepth(depth));
+  playback_ = std::make_unique<PlaybackControl>(ui_, services_, this);
+  FormCreate();
+  ConnectCommands();
+  setFocusPolicy(Qt::StrongFocus);
+  installEventFilter(this);
+}
+
+TVexlo_MainForm::~TVexlo_MainForm() {
+  settingsFile_.reset();
+  playback_->DestroyDecoder();
+}
+
+void TVexlo_MainForm::FormCreate() {
+  ShapeWindow(this, width(), height(), 5);
+  captureBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+  thumbnailBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+  playback_->CreateDecoder();
+  int depth = services_.displayDepth;
+  if (depth == 0) depth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 32;
+  if (depth != 24 && depth != 32) throw Exception("Display mode is not supported: Must be 24 or 32 bit !");
+  playback_->Decoder()->SetPixelFormat(kPixelFormatRgb24);
+  FrameBlitter = &RGBFrameBlitter;
+  playback_->UpdateControls();
+
+  settingsFile_ = std::make_unique<SettingsFile>(
+      services_.settingsPath.empty() ? DefaultSettingsPath() : services_.settingsPath);
+  settings_ = settingsFile_->Settings();
+  playback_->SetFrameRate(settings_.FrameRate);
+
+  ui_.TBXItem_ShowImagesLibrary->setChecked(settings_.ShowImagesLibrary);
+  switch (settings_.FrameRate) {
+    case 24: ui_.TBXItem_24FPS->setChecked(true); break;
+    case 25: ui_.TBXItem_25FPS->setChecked(true); break;
+    case 29: ui_.TBXItem_29FPS->setChecked(true); break;
+    case 30: ui_.TBXItem_30FPS->setChecked(true); break;
+    default: break;
+  }
+  QAction* aspects[] = {ui_.TBXItem_32, ui_.TBXItem_43, ui_.TBXItem_169, ui_.TBXItem_1851, ui_.TBXItem_2351};
+  if (settings_.AspectRatio <= 4) aspects[settings_.AspectRatio]->setChecked(true);
+  SetLetterbox(settings_.AspectRatio);
+}
+
+void TVexlo_MainForm::SetCompanions(TImageForm* library, TTipForm* tip) {
+  library_ = library;
+  tip_ = tip;
+}
+
+void TVexlo_MainForm::SetLetterbox(int aspectRatio) {
+  if (auto h = LetterboxBarHeight(aspectRatio)) ApplyLetterbox(ui_, *h);
+}
+
+void TVexlo_MainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    RunCommand([this] { FormShow(); });
+  }
+}
+
+void TVexlo_MainForm::FormShow() {
+  ui_.DirectDrawPanel_Player->SetVideoSize(0, 0);
+  FillSurface(*ui_.DirectDrawPanel_Player->Offscreen(), 0);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->geometry();
+    const PlacePoint p = InitialPlacement(s.width(), s.height(), width(), height(),
+                                          library_ ? library_->width() : 0, settings_.ShowImagesLibrary);
+    move(s.left() + p.x, s.top() + p.y);
+  }
+  DockLibraryWindow();
+  // The first-run notice comes with the small dialogs; until then FirstTime stays set.
+  if (settings_.ShowTip && tip_) {
+    tip_->SetDontDisplay(!settings_.ShowTip);
+    tip_->show();
+  }
+  if (settings_.ShowImagesLibrary && library_) library_->show();
+}
+
+void TVexlo_MainForm::DockLibraryWindow() {
+  if (library_) library_->move(x() + width(), y());
+}
+
+void TVexlo_MainForm::closeEvent(QCloseEvent* event) {
+  if (!closedOnce_) {
+    closedOnce_ = true;
+    FormClose();
+  }
+  QWidget::closeEvent(event);
+  if (library_) library_->close();
+  if (tip_) tip_->close();
+  emit closed();
+}
+
+void TVexlo_MainForm::FormClose() {
+  try {
+    if (settingsFile_) settingsFile_->Save(settings_);
+  } catch (const std::exception& e) {
+    if (services_.showMessage) services_.showMessage(QString::fromStdString(e.what()));
+  }
+  playback_->FreePlayerThread();
+}
+
+void TVexlo_MainForm::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (clamping_) return;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect work = screen->availableGeometry();
+    const PlaceRect in{x(), y(), x() + width(), y() + height()};
+    const PlaceRect out = ClampMovingRect(in, width(), height(), work.height());
+    if (out.left != in.left || out.top != in.top) {
+      clamping_ = true;
+      move(out.left, out.top);
+      clamping_ = false;
+    }
+  }
+  DockLibraryWindow();
+}
+
+bool TVexlo_MainForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // Only the window's own events: no child takes the focus, and the controls leave
+  // the wheel alone, so keys and wheel turns arrive here once each.
+  if ((type == QEvent::KeyPress || type == QEvent::Wheel) && watched == this) {
+    {
+      if (type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        FormKeyDown(key->key(), key->modifiers() & Qt::ControlModifier);
+      } else {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        FormMouseWheel(wheel->angleDelta().y(), wheel->modifiers() & Qt::ControlModifier);
+      }
+    }
+  }
+  return false;  // the event goes on
+}
+
+void TVexlo_MainForm::FormKeyDown(int qtKey, bool ctrl) {
+  RunCommand([&] {
+    PlaybackControl& p = *playback_;
+    const KeyState state{ui_.XiButton_Play->isEnabled(), p.Playing(), p.Paused(), ui_.XiButton_Save->isEnabled()};
+    const KeyAction a = KeyActionFor(PlayKeyOf(qtKey), ctrl, state, p.RoundedStreamRate());
+    switch (a.kind) {
+      case KeyAction::None: break;
+      case KeyAction::StartPlayback: p.StartPlayback(); break;
+      case KeyAction::PausePlayback: p.PausePlayback(); break;
+      case KeyAction::Beginning: p.Beginning(); break;
+      case KeyAction::MoveSlider: p.MoveSliderBy(a.delta); break;
+      case KeyAction::PauseAndStep:
+        p.PausePlayback();
+        p.StepOneFrame();
+        break;
+      case KeyAction::OpenVideo: p.OpenVideo(); break;
+      case KeyAction::SaveToLibrary: RunFrameCommand(FrameCommand::SaveToImagesLibrary); break;
+    }
+  });
+}
+
+void TVexlo_MainForm::FormMouseWheel(int delta, bool ctrl) {
+  const int steps = wheel_.Add(delta);
+  RunCommand([&] {
+    PlaybackControl& p = *playback_;
+    for (int i = 0; i < std::abs(steps); ++i) {
+      p.PausePlayback();
+      if (steps < 0) p.MoveSliderBy(p.RoundedStreamRate());
+      else if (ctrl) p.StepOneFrame();
+      else p.MoveSliderBy(-p.RoundedStreamRate());
+    }
+  });
+}
+
+void TVexlo_MainForm::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    if (services_.showMessage) services_.showMessage(QString::fromStdString(e.what()));
+  }
+}
+
+void TVexlo_MainForm::StartWindowDrag() {
+  if (QWindow* w = windowHandle()) w->startSystemMove();
+}
+
+intptr_t TVexlo_MainForm::SendMessage(uint32_t message, intptr_t wParam, intptr_t) {
+  switch (message) {
+    case WM_LIBRARY_CLOSED: HandleLibraryClosed(); return 0;
+    case WM_TIP_CLOSED: HandleTipClosed(wParam); return 0;
+    default: return 0;  // the library's messages come with the library store
+  }
+}
+
+void TVexlo_MainForm::ShowImagesLibraryClick() {
+  settings_.ShowImagesLibrary = ui_.TBXItem_ShowImagesLibrary->isChecked();
+  if (!library_) return;
+  if (!settings_.ShowImagesLibrary) {
+    library_->close();
+  } else {
+    DockLibraryWindow();
+    library_->show();
+  }
+}
+
+void TVexlo_MainForm::HandleLibraryClosed() {
+  ui_.TBXItem_ShowImagesLibrary->setChecked(false);
+  settings_.ShowImagesLibrary = false;
+  if (library_) library_->close();
+}
+
+void TVexlo_MainForm::HandleTipClosed(intptr_t wParam) {
+  if (wParam == 0) settings_.ShowTip = true;
+  else if (wParam == 1) settings_.ShowTip = false;
+}
+
+void TVexlo_MainForm::TipClick() {
+  if (tip_ && !tip_->isVisible()) {
+    tip_->SetDontDisplay(!settings_.ShowTip);
+    tip_->show();
+  }
+}
+
+void TVexlo_MainForm::OpenUrl(const QUrl& url) {
+  if (services_.openUrl) services_.openUrl(url);
+}
+
+void TVexlo_MainForm::RunFrameCommand(FrameCommand command) {
+  if (!frameCommands_) return;
+  PlaybackControl& p = *playback_;
+  CaptureContext context{captureBitmap_, p.Playing(),
+                         [this] {
+                           playback_->PausePlayback();
+                           if (auto surface = ui_.DirectDrawPanel_Player->Offscreen())
+                             CopySurfaceToBitmap(*surface, captureBitmap_);
+                         },
+                         [this] { playback_->StartPlayback(); }};
+  frameCommands_(command, context);
+}
+
+void TVexlo_MainForm::ConnectCommands() {
+  PlaybackControl* p = playback_.get();
+  auto on = [this](auto* sender, auto signal, std::function<void()> f) {
+    connect(sender, signal, this, [this, f] { RunCommand(f); });
+  };
+  ui_.Label_Caption->onDragStart = [this] { StartWindowDrag(); };
+  ui_.Panel_Top->onDragStart = [this] { StartWindowDrag(); };
+  ui_.Panel_Bottom->onDragStart = [this] { StartWindowDrag(); };
+  ui_.Panel_Controls->onDragStart = [this] { StartWindowDrag(); };
+  ui_.Image32_Main->onDragStart = [this] { StartWindowDrag(); };
+  ui_.Image32_Main->onDoubleClick = [this, p] { RunCommand([p] { p->OpenVideo(); }); };
+
+  on(ui_.DIBGlyphButton_Min, &QToolButton::clicked, [this] { showMinimized(); });
+  on(ui_.DIBGlyphButton_Close, &QToolButton::clicked, [this] { close(); });
+  on(ui_.TBXItem_Exit, &QAction::triggered, [this] { close(); });
+
+  on(ui_.XiButton_Open, &QPushButton::clicked, [p] { p->OpenVideo(); });
+  on(ui_.TBXItem_Open, &QAction::triggered, [p] { p->OpenVideo(); });
+  on(ui_.XiButton_Play, &QPushButton::clicked, [p] { p->StartPlayback(); });
+  on(ui_.TBXItem_Play, &QAction::triggered, [p] { p->StartPlayback(); });
+  on(ui_.XiButton_Pause, &QPushButton::clicked, [p] { p->PausePlayback(); });
+  on(ui_.TBXItem_Pause, &QAction::triggered, [p] { p->PausePlayback(); });
+  on(ui_.XiButton_Stop, &QPushButton::clicked, [p] { p->StopPlayback(); });
+  on(ui_.TBXItem_Stop, &QAction::triggered, [p] { p->StopPlayback(); });
+  on(ui_.XiButton_Frame, &QPushButton::clicked, [p] { p->StepOneFrame(); });
+  on(ui_.TBXItem_DecodeOneFrame, &QAction::triggered, [p] { p->StepOneFrame(); });
+  on(ui_.TBXItem_Beginning, &QAction::triggered, [p] { p->Beginning(); });
+  on(ui_.XiButton_Save, &QPushButton::clicked, [this] {
+    const QRect r = ui_.XiButton_Save->rect();
+    ui_.TBXPopupMenu_Save->popup(ui_.XiButton_Save->mapToGlobal(QPoint(r.left(), r.top() + r.height())));
+  });
+
+  on(ui_.TBXItem_RGB, &QAction::triggered, [p] { p->SetEffect(&RGBFrameBlitter); });
+  on(ui_.TBXItem_Gray, &QAction::triggered, [p] { p->SetEffect(&GrayFrameBlitter); });
+  on(ui_.TBXItem_Classic, &QAction::triggered, [p] { p->SetEffect(&ClassicFrameBlitter); });
+
+  const std::pair<QAction*, int32_t> rates[] = {
+      {ui_.TBXItem_24FPS, 24}, {ui_.TBXItem_25FPS, 25}, {ui_.TBXItem_29FPS, 29}, {ui_.TBXItem_30FPS, 30}};
+  for (auto [action, rate] : rates)
+    on(action, &QAction::triggered, [this, p, rate = rate] {
+      settings_.FrameRate = rate;
+      p->SetFrameRate(rate);
+    });
+  QAction* aspects[] = {ui_.TBXItem_32, ui_.TBXItem_43, ui_.TBXItem_169, ui_.TBXItem_1851, ui_.TBXItem_2351};
+  for (int n = 0; n < 5; ++n)
+    on(aspects[n], &QAction::triggered, [this, n] {
+      settings_.AspectRatio = static_cast<uint8_t>(n);
+      SetLetterbox(n);
+    });
+
+  on(ui_.TBXItem_ShowImagesLibrary, &QAction::triggered, [this] { ShowImagesLibraryClick(); });
+  on(ui_.TBXItem_Tip, &QAction::triggered, [this] { TipClick(); });
+
+  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) + "help/vexlopro.chm")); };
+  on(ui_.TBXItem_Contents, &QAction::triggered, contents);
+  on(ui_.XiButton_Help, &QPushButton::clicked, contents);
+  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_UPDATE_URL)); });
+  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_CALDERWICK_URL)); });
+  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_TARNWELL_URL)); });
+  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] {
+    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SUPPORT_MAIL "?subject=Vexlo%20Pro%20Support"));
+  });
+  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] {
+    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SALES_MAIL "?subject=Vexlo%20Pro%20Sales"));
+  });
+
+  const std::pair<QAction*, FrameCommand> commands[] = {
+      {ui_.TBXItem_SaveToBMP, FrameCommand::SaveToBmp},
+      {ui_.TBXItem_SaveToJPG, FrameCommand::SaveToJpg},
+      {ui_.TBXItem_SaveToPNG, FrameCommand::SaveToPng},
+      {ui_.TBXItem_SaveToGIF, FrameCommand::SaveToGif},
+      {ui_.TBXItem_SaveToWBMP, FrameCommand::SaveToWbmp},
+      {ui_.TBXItem_SaveToImagesLibrary, FrameCommand::SaveToImagesLibrary},
+      {ui_.TBXItem_PDF, FrameCommand::ExportPdf},
+      {ui_.TBXItem_HTMLColor, FrameCommand::ExportHtmlColor},
+      {ui_.TBXItem_HTMLGrayscale, FrameCommand::ExportHtmlGrayscale},
+      {ui_.TBXItem_HTMLMono, FrameCommand::ExportHtmlMono},
+      {ui_.TBXItem_CaptureToLibrary, FrameCommand::SaveToImagesLibrary},
+      {ui_.TBXItem_SaveToBitmap, FrameCommand::SaveToBmp},
+      {ui_.TBXItem_SaveToJPEG, FrameCommand::SaveToJpg},
+      {ui_.TBXItem_PopupSaveToPNG, FrameCommand::SaveToPng},
+      {ui_.TBXItem_PopupSaveToGIF, FrameCommand::SaveToGif},
+      {ui_.TBXItem_PopupSaveToWBMP, FrameCommand::SaveToWbmp},
+  };
+  for (auto [action, command] : commands)
+    on(action, &QAction::triggered, [this, command = command] { RunFrameCommand(command); });
+}
+
+}  // namespace vexlo

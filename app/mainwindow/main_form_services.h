@@ -1,0 +1,33 @@
+#pragma once
+// What the main window takes from outside: dialogs, message boxes, the URL opener,
+// the clock and the places of its files. The defaults are the real ones; tests pass
+// their own.
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <string>
+
+#include "app/playback/millisecond_timer.h"
+
+namespace vexlo {
+
+struct MainFormServices {
+  // Asks for a video file with the given filter; an empty result is a cancel.
+  std::function<QString(const QString& filter)> openFileDialog;
+  // Shows an error or notice text.
+  std::function<void(const QString& text)> showMessage;
+  // Opens a web page, mail link or local file.
+  std::function<void(const QUrl& url)> openUrl;
+  MillisecondClock clock;
+  // Folder of libquillon.so; empty for the program's own folder.
+  std::string decoderFolder;
+  // options.dat; empty for the one beside the program.
+  std::string settingsPath;
+  // Display depth in bits per pixel; 0 asks the screen.
+  int displayDepth = 0;
+};
+
+// The real dialogs, message box, URL opener (QDesktopServices) and clock.
+MainFormServices DefaultMainFormServices();
+
+}  // namespace vexlo

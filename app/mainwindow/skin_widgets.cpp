@@ -1,0 +1,70 @@
+#include "app/mainwindow/skin_widgets.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace vexlo {
+
+DragArea::DragArea(QWidget* parent, QColor colour) : QWidget(parent), colour_(colour) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void DragArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && onDragStart) onDragStart();
+  QWidget::mousePressEvent(event);
+}
+
+void DragArea::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), colour_);
+}
+
+CaptionBand::CaptionBand(QWidget* parent) : DragArea(parent) {}
+
+void CaptionBand::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(0x4a, 0x4a, 0x52));
+  g.setColorAt(1, QColor(0x1c, 0x1c, 0x22));
+  p.fillRect(rect(), g);
+  p.setPen(QColor(0xe8, 0xe8, 0xe8));
+  QFont f = font();
+  f.setBold(true);
+  f.setPixelSize(13);
+  p.setFont(f);
+  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+             QStringLiteral("Vexlo Pro v2.2"));
+}
+
+VideoArea::VideoArea(QWidget* parent) : DragArea(parent) {}
+
+void VideoArea::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  // The built-in picture, centred.
+  const QRect logo(0, 0, 220, 60);
+  QRect r = logo;
+  r.moveCenter(rect().center());
+  p.setPen(QColor(0x60, 0x60, 0x68));
+  p.drawRoundedRect(r, 6, 6);
+  QFont f = font();
+  f.setPixelSize(24);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(r, Qt::AlignCenter, QStringLiteral("Vexlo Pro"));
+}
+
+void VideoArea::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (onDoubleClick) onDoubleClick();
+  QWidget::mouseDoubleClickEvent(event);
+}
+
+PositionSlider::PositionSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void PositionSlider::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+}  // namespace vexlo

@@ -1,0 +1,21 @@
+// vexlopro's entry: picture registrations, the single-instance check, then start-up.
+#include <QApplication>
+
+#include "app/mainwindow/main_form_services.h"
+#include "app/startup/picture_registrations.h"
+#include "app/startup/run_application.h"
+#include "app/startup/single_instance.h"
+
+int main(int argc, char** argv) {
+  vexlo::MainUnitInit();
+  int code = 0;
+  {
+    vexlo::SingleInstanceLock instance;
+    if (!instance.OtherInstanceRuns()) {
+      QApplication app(argc, argv);
+      code = vexlo::RunApplication(app, vexlo::DefaultMainFormServices());
+    }
+  }
+  vexlo::MainUnitDone();
+  return code;
+}

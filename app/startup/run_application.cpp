@@ -1,0 +1,67 @@
+#include "app/startup/run_application.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+
+#include "app/dialogs/tip_form.h"
+#include "app/library/image_form.h"
+#include "app/mainwindow/main_form.h"
+#include "app/startup/splash_form.h"
+
+namespace vexlo {
+
+void WaitProcessingEvents(int ms) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < ms) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms - elapsed.elapsed()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+int RunApplication(QApplication& app, const MainFormServices& services, const StartupHooks& hooks) {
+  auto splash = std::make_unique<TSplashForm>();
+  splash->show();
+  if (hooks.onSplash) hooks.onSplash(splash.get());
+  WaitProcessingEvents(kSplashMilliseconds);
+
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Vexlo Pro v2.2"));
+  app.setQuitOnLastWindowClosed(false);
+  std::unique_ptr<TVexlo_MainForm> mainForm;
+  std::unique_ptr<TImageForm> library;
+  std::unique_ptr<TTipForm> tip;
+  try {
+    mainForm = std::make_unique<TVexlo_MainForm>(services);
+    mainForm->setWindowTitle(QStringLiteral("Vexlo_MainForm"));
+    library = std::make_unique<TImageForm>();
+    tip = std::make_unique<TTipForm>();
+    mainForm->SetCompanions(library.get(), tip.get());
+  } catch (const std::exception& e) {
+    splash.reset();
+    if (hooks.onSplash) hooks.onSplash(nullptr);
+    tip.reset();
+    library.reset();
+    mainForm.reset();
+    if (services.showMessage) services.showMessage(QString::fromStdString(e.what()));
+    return 1;
+  }
+  splash->hide();
+  splash.reset();
+  if (hooks.onSplash) hooks.onSplash(nullptr);
+
+  QObject::connect(mainForm.get(), &TVexlo_MainForm::closed, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
+  mainForm->show();
+  if (hooks.onMainWindow) hooks.onMainWindow(*mainForm);
+  const int code = app.exec();
+  mainForm->SetCompanions(nullptr, nullptr);
+  tip.reset();
+  library.reset();
+  mainForm.reset();
+  return code;
+}
+
+}  // namespace vexlo

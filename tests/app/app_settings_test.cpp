@@ -1,0 +1,117 @@
+#include "app/mainwindow/app_settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <filesystem>
+#include <sstream>
+
+#include "platform/exceptions.h"
+#include "temp_dir.h"
+
+namespace vexlo {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Reads section "Normal" with Python's configparser, one "key=value" per line.
+std::string ReadWithConfigParser(const std::string& path) {
+  const std::string command =
+      "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
+      "c.read(sys.argv[1]); print(';'.join(k+'='+v for k,v in c['Normal'].items()))\" '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char buffer[512] = {};
+  std::string out;
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST(AppSettings, MissingFileGivesDefaultsAndWritesNothingUntilSaved) {
+  test::TempDir dir;
+  const std::string path = dir.File("options.dat");
+  SettingsFile file(path);
+  const AppSettings& s = file.Settings();
+  EXPECT_TRUE(s.ShowImagesLibrary);
+  EXPECT_TRUE(s.ShowTip);
+  EXPECT_TRUE(s.FirstTime);
+  EXPECT_EQ(s.FrameRate, 24);
+  EXPECT_EQ(s.AspectRatio, 2);
+  struct stat st;
+  EXPECT_NE(stat(path.c_str(), &st), 0);
+
+  AppSettings shown = s;
+  shown.FirstTime = false;
+  file.Save(shown);
+  EXPECT_EQ(ReadWithConfigParser(path),
+            "ShowImagesLibrary=1;ShowTip=1;FirstTime=0;FrameRate=24;AspectRatio=2");
+}
+
+TEST(AppSettings, ReadingRules) {
+  struct Case {
+    const char* text;  // the "Normal" section's lines
+    AppSettings expected;
+  };
+  const Case cases[] = {
+      {"FrameRate=abc\n", {true, true, true, 24, 2}},
+      {"FrameRate=$1E\nAspectRatio=0x3\n", {true, true, true, 30, 3}},
+      {"FrameRate= 25\nAspectRatio=258\n", {true, true, true, 25, 2}},
+      {"AspectRatio=7\nShowTip=0\n", {true, false, true, 24, 7}},
+      {"ShowImagesLibrary=2\nShowTip=-1\nFirstTime=yes\n", {true, true, true, 24, 2}},
+      {"ShowImagesLibrary=0\nFirstTime=0\nFrameRate=-5\n", {false, true, false, -5, 2}},
+      {"FrameRate=99999999999\nAspectRatio=\n", {true, true, true, 24, 2}},
+      {"", {true, true, true, 24, 2}},
+  };
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("options.dat", std::string("[Normal]\n") + c.text);
+    SettingsFile file(path);
+    const AppSettings& s = file.Settings();
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(s.ShowImagesLibrary, c.expected.ShowImagesLibrary);
+    EXPECT_EQ(s.ShowTip, c.expected.ShowTip);
+    EXPECT_EQ(s.FirstTime, c.expected.FirstTime);
+    EXPECT_EQ(s.FrameRate, c.expected.FrameRate);
+    EXPECT_EQ(s.AspectRatio, c.expected.AspectRatio);
+  }
+}
+
+TEST(AppSettings, SaveKeepsOtherSectionsAndKeys) {
+  test::TempDir dir;
+  const std::string path =
+      dir.Write("options.dat", "[Window]\nLeft=10\n[Normal]\nExtra=keep me\nAspectRatio=7\nFrameRate=abc\n");
+  SettingsFile file(path);
+  AppSettings s = file.Settings();
+  EXPECT_EQ(s.AspectRatio, 7);
+  s.ShowTip = false;
+  file.Save(s);
+  const std::string text = ReadFile(path);
+  EXPECT_NE(text.find("[Window]"), std::string::npos);
+  EXPECT_NE(text.find("Left=10"), std::string::npos);
+  EXPECT_EQ(ReadWithConfigParser(path),
+            "Extra=keep me;AspectRatio=7;FrameRate=24;ShowImagesLibrary=1;ShowTip=0;FirstTime=1");
+}
+
+TEST(AppSettings, WriteFailureThrows) {
+  test::TempDir dir;
+  const std::string folder = dir.File("gone");
+  mkdir(folder.c_str(), 0700);
+  const std::string path = folder + "/options.dat";
+  { std::ofstream(path) << "[Normal]\nFrameRate=30\n"; }
+  SettingsFile file(path);
+  EXPECT_EQ(file.Settings().FrameRate, 30);
+  std::filesystem::remove_all(folder);
+  EXPECT_THROW(file.Save(file.Settings()), Exception);
+}
+
+}  // namespace
+}  // namespace vexlo

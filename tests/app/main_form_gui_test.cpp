@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWheelEvent>
+#include <QTest>
+#include <atomic>
+#include <fstream>
+
+#include "app/mainwindow/main_form.h"
+#include "app/mainwindow/window_messages.h"
+#include "app/dialogs/tip_form.h"
+#include "app/library/image_form.h"
+#include "qt_app.h"
+#include "temp_dir.h"
+
+namespace vexlo {
+namespace {
+
+const std::string kStubFull = std::string(VEXLO_STUB_DIR) + "/stub_full";
+
+// A stub video of 64 x 48 frames, `frames` of them, in a file of `bytes` bytes.
+std::string MakeStubVideo(const test::TempDir& dir, const std::string& name, int frames, int64_t bytes) {
+  const std::string path = dir.File(name);
+  std::ofstream out(path, std::ios::binary);
+  std::string head = "STUB 64 48 " + std::to_string(frames) + "\n";
+  out << head << std::string(static_cast<size_t>(bytes) - head.size(), '.');
+  return path;
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    services_.openFileDialog = [this](const QString& filter) {
+      filters_.push_back(filter);
+      return nextFile_;
+    };
+    services_.showMessage = [this](const QString& text) { messages_.push_back(text); };
+    services_.openUrl = [this](const QUrl& url) { urls_.push_back(url); };
+    // Every read moves the clock on by one millisecond.
+    services_.clock = [this] { return now_.fetch_add(1); };
+    services_.decoderFolder = kStubFull;
+    services_.settingsPath = dir_.File("options.dat");
+    services_.displayDepth = 32;
+  }
+  void TearDown() override {
+    form_.reset();
+    FrameBlitter = &RGBFrameBlitter;
+  }
+  TVexlo_MainForm& Form() {
+    if (!form_) {
+      form_ = std::make_unique<TVexlo_MainForm>(services_);
+      form_->SetCompanions(&library_, &tip_);
+      form_->show();
+    }
+    return *form_;
+  }
+  void Open(const std::string& path) {
+    nextFile_ = QString::fromStdString(path);
+    Form().Playback().OpenVideo();
+  }
+  // Serves the play thread until it ends by itself.
+  void PlayToEnd() {
+    auto& p = Form().Playback();
+    for (int i = 0; i < 100000 && p.Playing(); ++i)
+      if (p.PlayerThread() && p.PlayerThread()->WaitForStatus(std::chrono::milliseconds(5)))
+        p.PlayerThread()->ServeStatus();
+  }
+  void ServeFrames(int n) {
+    auto& p = Form().Playback();
+    for (int served = 0; served < n && p.Playing();)
+      if (p.PlayerThread()->WaitForStatus(std::chrono::milliseconds(100)) && p.PlayerThread()->ServeStatus())
+        ++served;
+  }
+  QImage PanelImage() { return Form().Ui().DirectDrawPanel_Player->grab().toImage(); }
+
+  struct AppFirst {
+    AppFirst() { test::App(); }
+  } appFirst_;  // the widgets below need the application
+  test::TempDir dir_;
+  MainFormServices services_;
+  std::atomic<uint32_t> now_{0};
+  QString nextFile_;
+  QStringList filters_, messages_;
+  std::vector<QUrl> urls_;
+  TImageForm library_;
+  TTipForm tip_;
+  std::unique_ptr<TVexlo_MainForm> form_;
+};
+
+TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
+  auto& ui = Form().Ui();
+  EXPECT_EQ(Form().width(), 606);
+  EXPECT_EQ(Form().height(), 571);
+  EXPECT_EQ(ui.Panel_Main->size(), QSize(600, 478));
+  EXPECT_EQ(ui.DIBSlider1->width(), 522);
+  EXPECT_EQ(ui.DIBGlyphButton_Min->toolTip(), "Minimiaze");
+  EXPECT_EQ(ui.DIBGlyphButton_Close->toolTip(), "Close");
+  EXPECT_FALSE(ui.DIBGlyphButton_Max->isVisibleTo(&Form()));
+  EXPECT_FALSE(ui.TBXItem_SaveToWBMP->isVisible());
+  EXPECT_FALSE(ui.TBXItem_PopupSaveToWBMP->isVisible());
+  EXPECT_FALSE(ui.TBXItem_ConfigureTools->isVisible());
+  EXPECT_EQ(ui.XiButton_Pause->text(), "Pa&use");
+  EXPECT_TRUE(ui.TBXItem_169->isChecked());
+  EXPECT_TRUE(ui.TBXItem_24FPS->isChecked());
+  EXPECT_TRUE(ui.TBXItem_RGB->isChecked());
+  // Nothing takes the keyboard focus from the window, and no action has a shortcut.
+  for (QWidget* w : {static_cast<QWidget*>(ui.DIBSlider1), static_cast<QWidget*>(ui.XiButton_Play)})
+    EXPECT_EQ(w->focusPolicy(), Qt::NoFocus);
+  for (QAction* a : Form().findChildren<QAction*>()) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+  // Before a video the panel is hidden and its surface is 1 x 1 black.
+  EXPECT_FALSE(ui.DirectDrawPanel_Player->isVisible());
+  auto s = ui.DirectDrawPanel_Player->Offscreen();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Width(), 1);
+  EXPECT_EQ(s->Height(), 1);
+  // No video: only Open.
+  EXPECT_FALSE(ui.XiButton_Play->isEnabled());
+  EXPECT_FALSE(ui.XiButton_Save->isEnabled());
+  EXPECT_TRUE(ui.XiButton_Open->isEnabled());
+}
+
+TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
+  Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 80));
+  EXPECT_EQ(filters_.back(), "MPEG2 File (*.vob *.m*);;All Files (*)");
+  auto& ui = Form().Ui();
+  auto& p = Form().Playback();
+  ASSERT_TRUE(p.FileOpen()) << messages_.join(";").toStdString();
+  EXPECT_EQ(ui.DIBSlider1->maximum(), 80);
+  EXPECT_TRUE(ui.DirectDrawPanel_Player->isVisible());
+  EXPECT_TRUE(ui.XiButton_Play->isEnabled());
+  EXPECT_FALSE(ui.XiButton_Pause->isEnabled());
+  EXPECT_EQ(ui.DirectDrawPanel_Player->Offscreen()->Width(), 64);
+
+  p.StartPlayback();
+  EXPECT_FALSE(ui.XiButton_Play->isEnabled());
+  EXPECT_TRUE(ui.XiButton_Pause->isEnabled());
+  ServeFrames(5);
+  // Frames reach the panel: the stub's frames have G = x, R = y, so the grab is not black.
+  const QImage shown = PanelImage();
+  const QRgb corner = shown.pixel(shown.width() - 1, shown.height() - 1);
+  EXPECT_GT(qGreen(corner), 50);
+  EXPECT_GT(qRed(corner), 30);
+
+  p.PausePlayback();
+  EXPECT_TRUE(p.Paused());
+  EXPECT_EQ(p.PlayerThread(), nullptr);
+  EXPECT_TRUE(ui.XiButton_Stop->isEnabled());
+  // Step: the frame changes (blue = frame number) and the slider follows the position.
+  auto blueAt = [&] {
+    SurfaceLock lock(*ui.DirectDrawPanel_Player->Offscreen());
+    return lock.desc().bits[0];
+  };
+  const uint8_t before = blueAt();
+  const int sliderBefore = ui.DIBSlider1->value();
+  ui.XiButton_Frame->click();
+  EXPECT_EQ(blueAt(), before + 1);
+  EXPECT_GT(ui.DIBSlider1->value(), sliderBefore);
+  EXPECT_EQ(ui.DIBSlider1->value(), p.Decoder()->GetPosition() / 10240);
+
+  // Seek: the slider's handler seeks and shows the frame there.
+  ui.DIBSlider1->setValue(40);
+  EXPECT_EQ(blueAt(), 20);
+
+  p.StopPlayback();
+  EXPECT_EQ(ui.DIBSlider1->value(), 0);
+  EXPECT_EQ(blueAt(), 0);
+  EXPECT_FALSE(ui.XiButton_Stop->isEnabled());
+  EXPECT_FALSE(ui.XiButton_Pause->isEnabled());
+}
+
+TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
+  Open(MakeStubVideo(dir_, "a.vob", 6, 10240 * 12));
+  auto& p = Form().Playback();
+  p.StartPlayback();
+  PlayToEnd();
+  EXPECT_FALSE(p.Playing());
+  EXPECT_FALSE(p.Paused());
+  EXPECT_EQ(Form().Ui().DIBSlider1->value(), 12);
+  EXPECT_TRUE(Form().Ui().XiButton_Play->isEnabled());
+  EXPECT_NE(p.PlayerThread(), nullptr);  // kept until the next start
+}
+
+TEST_F(MainFormTest, PacingKeepsFramesApart) {
+  Open(MakeStubVideo(dir_, "a.vob", 30, 10240 * 30));
+  auto& p = Form().Playback();
+  Form().Ui().TBXItem_25FPS->trigger();
+  EXPECT_EQ(p.Pacer().FramePeriod(), 40u);
+  std::vector<uint32_t> shownAt;
+  p.StartPlayback();
+  for (int i = 0; i < 5; ++i) {
+    ServeFrames(1);
+    shownAt.push_back(p.Pacer().NextFrameTime() - 40);
+  }
+  for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GE(shownAt[i] - shownAt[i - 1], 40u);
+  p.PausePlayback();
+}
+
+TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
+  Open(MakeStubVideo(dir_, "a.vob", 5, 10240 * 4));
+  auto& ui = Form().Ui();
+  ASSERT_TRUE(ui.XiButton_Play->isEnabled());
+  const std::string missing = dir_.File("missing.vob");
+  nextFile_ = QString::fromStdString(missing);
+  Form().RunCommand([&] { Form().Playback().OpenVideo(); });
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_EQ(messages_[0].toStdString(), "Unable to open video file: " + missing);
+  EXPECT_FALSE(Form().Playback().FileOpen());
+  EXPECT_FALSE(ui.XiButton_Play->isEnabled());
+  EXPECT_FALSE(ui.XiButton_Save->isEnabled());
+  EXPECT_FALSE(ui.XiButton_Frame->isEnabled());
+
+  // A cancelled dialog changes nothing.
+  nextFile_.clear();
+  Form().Playback().OpenVideo();
+  EXPECT_EQ(messages_.size(), 1);
+}
+
+TEST_F(MainFormTest, KeysAndWheel) {
+  Open(MakeStubVideo(dir_, "a.vob", 200, 10240 * 400));
+  auto& ui = Form().Ui();
+  auto& p = Form().Playback();
+  // Space with the video stopped does nothing.
+  Form().FormKeyDown(Qt::Key_Space, false);
+  EXPECT_FALSE(p.Playing());
+  ui.DIBSlider1->setValue(100);
+  // Left at 29.97 fps moves back 30 units and pauses.
+  Form().FormKeyDown(Qt::Key_Left, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 70);
+  EXPECT_TRUE(p.Paused());
+  Form().FormKeyDown(Qt::Key_Down, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 310);
+  Form().FormKeyDown(Qt::Key_Up, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 70);
+  Form().FormKeyDown(Qt::Key_Right, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 100);
+  // Ctrl+Right steps one frame; the slider follows the decoder's read position.
+  Form().FormKeyDown(Qt::Key_Right, true);
+  const int stepped = static_cast<int>(p.Decoder()->GetPosition() / 10240);
+  EXPECT_GT(stepped, 100);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped);
+  // Space resumes after a step, and pauses again.
+  Form().FormKeyDown(Qt::Key_Space, false);
+  EXPECT_TRUE(p.Playing());
+  Form().FormKeyDown(Qt::Key_Space, false);
+  EXPECT_FALSE(p.Playing());
+  // Ctrl+P plays, Ctrl+P pauses.
+  Form().FormKeyDown(Qt::Key_P, true);
+  EXPECT_TRUE(p.Playing());
+  Form().FormKeyDown(Qt::Key_P, true);
+  EXPECT_FALSE(p.Playing());
+  // Page Up: the beginning.
+  Form().FormKeyDown(Qt::Key_PageUp, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 0);
+
+  ui.DIBSlider1->setValue(100);
+  // The wheel towards the user jumps forward, away from the user back; Ctrl+away steps.
+  Form().FormMouseWheel(-120, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 130);
+  Form().FormMouseWheel(120, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), 100);
+  Form().FormMouseWheel(120, true);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped);
+  // Zero deltas (horizontal scrolling) and part steps do nothing.
+  Form().FormMouseWheel(0, false);
+  Form().FormMouseWheel(60, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped);
+  Form().FormMouseWheel(60, false);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped - 30);
+
+  // Keys and the wheel reach the handler through the filter, once each.
+  QTest::keyClick(&Form(), Qt::Key_Right);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped);
+  QTest::keyClick(&Form(), Qt::Key_Left);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped - 30);
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  wheel.accept();
+  QApplication::sendEvent(ui.DIBSlider1, &wheel);
+  EXPECT_FALSE(wheel.isAccepted());  // the slider leaves it to the window
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped - 30);
+  QApplication::sendEvent(&Form(), &wheel);
+  EXPECT_EQ(ui.DIBSlider1->value(), stepped);
+  // Ctrl+O opens through the dialog.
+  const int before = filters_.size();
+  nextFile_.clear();
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(filters_.size(), before + 1);
+}
+
+TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
+  Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
+  auto& ui = Form().Ui();
+  ui.TBXItem_Gray->trigger();
+  EXPECT_EQ(FrameBlitter.load(), &GrayFrameBlitter);
+  ui.XiButton_Frame->click();
+  EXPECT_EQ(Form().Playback().Decoder()->PixelFormat(), kPixelFormatLuma);
+  {
+    SurfaceLock lock(*ui.DirectDrawPanel_Player->Offscreen());
+    const uint8_t* px = lock.desc().bits + 5 * lock.desc().pitch + 7 * 4;
+    EXPECT_EQ(px[0], px[1]);
+    EXPECT_EQ(px[1], px[2]);
+  }
+  ui.TBXItem_Classic->trigger();
+  ui.XiButton_Frame->click();
+  EXPECT_EQ(Form().Playback().Decoder()->PixelFormat(), kPixelFormatRgb24);
+
+  const std::pair<QAction*, uint32_t> rates[] = {
+      {ui.TBXItem_24FPS, 41}, {ui.TBXItem_25FPS, 40}, {ui.TBXItem_29FPS, 34}, {ui.TBXItem_30FPS, 33}};
+  for (auto [action, period] : rates) {
+    action->trigger();
+    EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), period);
+  }
+  EXPECT_EQ(Form().Settings().FrameRate, 30);
+
+  const std::pair<QAction*, int> aspects[] = {{ui.TBXItem_32, 400}, {ui.TBXItem_43, 450}, {ui.TBXItem_169, 338},
+                                              {ui.TBXItem_1851, 324}, {ui.TBXItem_2351, 256}};
+  for (auto [action, area] : aspects) {
+    action->trigger();
+    EXPECT_EQ(ui.Image32_Main->height(), area);
+    EXPECT_EQ(ui.Panel_Top->height(), (450 - area) / 2);
+    EXPECT_EQ(ui.Panel_Bottom->height(), (450 - area) / 2);
+    EXPECT_EQ(ui.DirectDrawPanel_Player->height(), area);
+    EXPECT_EQ(ui.DirectDrawPanel_Player->Offscreen()->Width(), 64);  // the surface keeps the frame size
+  }
+  EXPECT_EQ(Form().Settings().AspectRatio, 4);
+}
+
+TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
+  auto& ui = Form().Ui();
+  Form().SendMessage(WM_TIP_CLOSED, 1, 0);
+  EXPECT_FALSE(Form().Settings().ShowTip);
+  Form().SendMessage(WM_TIP_CLOSED, 7, 0);
+  EXPECT_FALSE(Form().Settings().ShowTip);
+  Form().SendMessage(WM_TIP_CLOSED, 0, 0);
+  EXPECT_TRUE(Form().Settings().ShowTip);
+  EXPECT_TRUE(library_.isVisible());
+  Form().SendMessage(WM_LIBRARY_CLOSED, 0, 0);
+  EXPECT_FALSE(ui.TBXItem_ShowImagesLibrary->isChecked());
+  EXPECT_FALSE(library_.isVisible());
+  EXPECT_FALSE(Form().Settings().ShowImagesLibrary);
+
+  ui.TBXItem_TechSupport->trigger();
+  ui.TBXItem_SalesSupport->trigger();
+  ui.XiButton_Help->click();
+  ASSERT_EQ(urls_.size(), 3u);
+  EXPECT_NE(urls_[0].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Support"), -1);
+  EXPECT_NE(urls_[1].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Sales"), -1);
+  EXPECT_TRUE(urls_[2].isLocalFile());
+  EXPECT_TRUE(urls_[2].toLocalFile().endsWith("help/vexlopro.chm"));
+
+  Form().close();
+  IniFile saved(dir_.File("options.dat"));
+  EXPECT_EQ(saved.ReadString("Normal", "ShowImagesLibrary", ""), "0");
+  EXPECT_EQ(saved.ReadString("Normal", "ShowTip", ""), "1");
+  EXPECT_EQ(saved.ReadString("Normal", "FrameRate", ""), "24");
+  EXPECT_EQ(saved.ReadString("Normal", "AspectRatio", ""), "2");
+}
+
+TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
+  dir_.Write("options.dat", "[Normal]\nFrameRate=0\nAspectRatio=7\nShowImagesLibrary=0\n");
+  auto& ui = Form().Ui();
+  EXPECT_TRUE(ui.TBXItem_24FPS->isChecked());   // the form's check stays
+  EXPECT_TRUE(ui.TBXItem_169->isChecked());
+  EXPECT_EQ(ui.Panel_Top->height(), 25);        // no letterbox for 7
+  EXPECT_FALSE(ui.TBXItem_ShowImagesLibrary->isChecked());
+  EXPECT_FALSE(library_.isVisible());
+  EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), 0u);
+}
+
+}  // namespace
+}  // namespace vexlo

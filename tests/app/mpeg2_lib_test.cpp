@@ -1,0 +1,211 @@
+#include "app/playback/mpeg2_lib.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace vexlo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const std::string kStubFull = std::string(VEXLO_STUB_DIR) + "/stub_full";
+const std::string kStubMissingLast = std::string(VEXLO_STUB_DIR) + "/stub_missing_last";
+
+// Points TMPDIR at a private folder for the private copies, and restores it.
+class BindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = getenv("TMPDIR");
+    if (old) oldTmp_ = old;
+    setenv("TMPDIR", tmp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldTmp_) setenv("TMPDIR", oldTmp_->c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  int CopiesLeft() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(tmp_.path()))
+      if (e.path().filename().string().rfind("qui", 0) == 0) ++n;
+    return n;
+  }
+  // Pixel (x, y) from the top of a stub RGB frame, as B, G, R.
+  static const uint8_t* Pixel(const uint8_t* frame, int width, int height, int x, int y) {
+    return frame + (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+  }
+
+  TempDir tmp_;
+  TempDir videos_;
+  std::optional<std::string> oldTmp_;
+};
+
+TEST_F(BindingTest, OpensAndDecodesThroughTheStub) {
+  TQuillon q(kStubFull);
+  EXPECT_EQ(TQuillon::InstanceCount(), 1);
+  EXPECT_TRUE(q.TempCopy().empty());
+  EXPECT_EQ(q.PixelFormat(), kPixelFormatRgb24);
+  EXPECT_EQ(q.Length(), 0);
+  EXPECT_EQ(q.GetFrame(), nullptr);
+
+  const std::string content = "STUB 32 16 3\n" + std::string(1000, '.');
+  q.Open(videos_.Write("a.vob", content), 0, -1);
+  EXPECT_EQ(q.Width(), 32);
+  EXPECT_EQ(q.Height(), 16);
+  EXPECT_DOUBLE_EQ(q.FrameRate(), 29.97);
+  EXPECT_EQ(q.Length(), static_cast<int64_t>(content.size()));
+  for (int n = 0; n < 3; ++n) {
+    const uint8_t* frame = q.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    const uint8_t* p = Pixel(frame, 32, 16, 5, 7);
+    EXPECT_EQ(p[0], n);
+    EXPECT_EQ(p[1], 5);
+    EXPECT_EQ(p[2], 7);
+  }
+  EXPECT_EQ(q.GetFrame(), nullptr);
+  EXPECT_EQ(q.GetPosition(), static_cast<int64_t>(content.size() / 3 * 3));
+  q.Seek(0);
+  EXPECT_EQ(q.GetPosition(), 0);
+  EXPECT_NE(q.GetFrame(), nullptr);
+
+  q.SetPixelFormat(kPixelFormatLuma);
+  EXPECT_EQ(q.PixelFormat(), kPixelFormatLuma);
+  const uint8_t* luma = q.GetFrame();
+  ASSERT_NE(luma, nullptr);
+  EXPECT_EQ(luma[2 * 32 + 3], 2 + 3 + 1);
+
+  q.SetRGBScale(true);
+  EXPECT_TRUE(q.RGBScale());
+  void* self = dlopen((kStubFull + "/libquillon.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(self, nullptr);
+  auto flag = reinterpret_cast<int32_t (*)()>(dlsym(self, "StubRGBScaleFlag"));
+  ASSERT_NE(flag, nullptr);
+  EXPECT_EQ(flag(), -1);
+  q.SetRGBScale(false);
+  EXPECT_EQ(flag(), 0);
+  dlclose(self);
+}
+
+TEST_F(BindingTest, OpenFailures) {
+  TQuillon q(kStubFull);
+  const std::string missing = videos_.File("no such.vob");
+  try {
+    q.Open(missing, 0, -1);
+    FAIL() << "no error";
+  } catch (const EMPEG2Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to open video file: " + missing);
+  }
+  EXPECT_EQ(q.Length(), 0);
+  EXPECT_EQ(q.GetFrame(), nullptr);
+  EXPECT_EQ(q.GetPosition(), 0);
+
+  // No picture in a freshly loaded library.
+  const std::string text = videos_.Write("notes.txt", "not a video");
+  EXPECT_THROW(
+      {
+        try {
+          q.Open(text, 0, -1);
+        } catch (const EMPEG2Error& e) {
+          EXPECT_STREQ(e.what(), "Error decoding video");
+          throw;
+        }
+      },
+      EMPEG2Error);
+  EXPECT_EQ(q.Length(), 0);
+
+  // After a good video the library still reports its size; the open must fail all the same.
+  q.Open(videos_.Write("good.vob", "STUB 8 8 2"), 0, -1);
+  EXPECT_GT(q.Length(), 0);
+  EXPECT_THROW(q.Open(text, 0, -1), EMPEG2Error);
+  EXPECT_EQ(q.Length(), 0);
+  EXPECT_EQ(q.GetFrame(), nullptr);
+}
+
+TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
+  auto first = std::make_unique<TQuillon>(kStubFull);
+  std::string copy;
+  {
+    TQuillon second(kStubFull);
+    EXPECT_EQ(TQuillon::InstanceCount(), 2);
+    copy = second.TempCopy();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.path());
+    EXPECT_EQ(fs::path(copy).filename().string().substr(0, 3), "qui");
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(kStubFull + "/libquillon.so"));
+
+    first->Open(videos_.Write("a.vob", "STUB 16 8 4"), 0, -1);
+    second.Open(videos_.Write("b.vob", "STUB 24 12 2"), 0, -1);
+    EXPECT_EQ(first->Width(), 16);
+    EXPECT_EQ(second.Width(), 24);
+    // Interleaved pulls keep separate frame counters and sizes.
+    for (int n = 0; n < 2; ++n) {
+      const uint8_t* a = first->GetFrame();
+      const uint8_t* b = second.GetFrame();
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(Pixel(a, 16, 8, 15, 0)[0], n);
+      EXPECT_EQ(Pixel(a, 16, 8, 15, 0)[1], 15);
+      EXPECT_EQ(Pixel(b, 24, 12, 23, 11)[1], 23);
+      EXPECT_EQ(Pixel(b, 24, 12, 23, 11)[2], 11);
+    }
+    EXPECT_EQ(second.GetFrame(), nullptr);
+    EXPECT_NE(first->GetFrame(), nullptr);
+  }
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(TQuillon::InstanceCount(), 1);
+  first.reset();
+  EXPECT_EQ(TQuillon::InstanceCount(), 0);
+  EXPECT_EQ(CopiesLeft(), 0);
+}
+
+TEST_F(BindingTest, MissingLibraryFailsWithTheLoaderText) {
+  TempDir empty;
+  try {
+    TQuillon q(empty.path().string());
+    FAIL() << "loaded";
+  } catch (const ELoadLibraryError& e) {
+    EXPECT_NE(std::string(e.what()).find("libquillon.so"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(TQuillon::InstanceCount(), 0);
+
+  // A further binding fails the same way and leaves no copy behind.
+  TQuillon first(kStubFull);
+  EXPECT_THROW(TQuillon(empty.path().string()), ELoadLibraryError);
+  EXPECT_EQ(TQuillon::InstanceCount(), 1);
+  EXPECT_EQ(CopiesLeft(), 0);
+}
+
+TEST_F(BindingTest, MissingLastExportFailsConstruction) {
+  for (int further = 0; further < 2; ++further) {
+    std::unique_ptr<TQuillon> first;
+    if (further) first = std::make_unique<TQuillon>(kStubFull);
+    const int before = TQuillon::InstanceCount();
+    try {
+      TQuillon q(kStubMissingLast);
+      FAIL() << "bound";
+    } catch (const ELoadLibraryError& e) {
+      EXPECT_NE(std::string(e.what()).find("WriteDataToFile"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(TQuillon::InstanceCount(), before);
+    EXPECT_EQ(CopiesLeft(), 0);
+  }
+}
+
+TEST_F(BindingTest, BindsTheRealLibraryBesideThePrograms) {
+  TQuillon q(VEXLO_BIN_DIR);
+  const std::string missing = videos_.File("missing.vob");
+  EXPECT_THROW(q.Open(missing, 0, -1), EMPEG2Error);
+  EXPECT_EQ(q.Length(), 0);
+  EXPECT_EQ(q.GetFrame(), nullptr);
+}
+
+}  // namespace
+}  // namespace vexlo

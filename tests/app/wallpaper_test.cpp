@@ -1,0 +1,84 @@
+#include "app/common/wallpaper.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <optional>
+#include <vector>
+
+#include "platform/ini_file.h"
+#include "temp_dir.h"
+
+namespace vexlo {
+namespace {
+
+class WallpaperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+      const char* v = getenv(name);
+      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
+    SetDesktopWallpaperApplier([this](const std::string& file, int style) {
+      applied_.push_back({file, style});
+    });
+  }
+  void TearDown() override {
+    SetDesktopWallpaperApplier(nullptr);
+    const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
+    for (int i = 0; i < 2; ++i) {
+      if (saved_[i]) setenv(names[i], saved_[i]->c_str(), 1);
+      else unsetenv(names[i]);
+    }
+  }
+  std::string Value(const std::string& key) {
+    IniFile registry(WallpaperRegistryFile());
+    return registry.ReadString("Control Panel\\DeskTop", key, "<none>");
+  }
+
+  test::TempDir dir_;
+  std::vector<std::optional<std::string>> saved_;
+  std::vector<std::pair<std::string, int>> applied_;
+};
+
+TEST_F(WallpaperTest, StylesWriteTheDesktopValues) {
+  EXPECT_EQ(WallpaperRegistryFile(), dir_.File("config") + "/vexlopro/registry.ini");
+  const struct {
+    int style;
+    const char* tile;
+    const char* wallpaperStyle;
+  } cases[] = {{1001, "0", "0"}, {1002, "1", "1"}, {1003, "0", "2"}};
+  for (const auto& c : cases) {
+    SetWallpaper("/pictures/frame.bmp", c.style);
+    EXPECT_EQ(Value("TileWallpaper"), c.tile) << c.style;
+    EXPECT_EQ(Value("WallpaperStyle"), c.wallpaperStyle) << c.style;
+    EXPECT_EQ(Value("Wallpaper"), "/pictures/frame.bmp");
+    EXPECT_EQ(applied_.back(), std::make_pair(std::string("/pictures/frame.bmp"), c.style));
+  }
+  // No wallpaper: only the picture goes; the style values stay.
+  SetWallpaper("/ignored.bmp", 1004);
+  EXPECT_EQ(Value("Wallpaper"), "");
+  EXPECT_EQ(Value("WallpaperStyle"), "2");
+  EXPECT_EQ(applied_.back(), std::make_pair(std::string(), 1004));
+  // Other styles change nothing.
+  const size_t calls = applied_.size();
+  SetWallpaper("/x.bmp", 1000);
+  SetWallpaper("/x.bmp", 1005);
+  EXPECT_EQ(applied_.size(), calls);
+  EXPECT_EQ(Value("Wallpaper"), "");
+}
+
+TEST_F(WallpaperTest, WindowsFolderIsPrivate) {
+  const std::string folder = WindowsFolder();
+  EXPECT_EQ(folder, dir_.File("data") + "/vexlopro/");
+  struct stat st;
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+}  // namespace
+}  // namespace vexlo
