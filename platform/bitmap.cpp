@@ -43,7 +43,7 @@ Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
 std::unique_ptr<Graphic> Bitmap::NewInstance() const { return std::make_unique<Bitmap>(); }
 
 void Bitmap::CopyFrom(const Bitmap& other) {
-  std::vector<uint8_t> pixels = other.pixels_;
+  PixelBuffer pixels = other.pixels_;
   std::vector<RGBQuad> palette = other.palette_;
   width_ = other.width_;
   height_ = other.height_;
@@ -72,12 +72,7 @@ void Bitmap::TakeImage(Bitmap&& other) {
 
 void Bitmap::Allocate(int width, int height, PixelFormat pf) {
   int64_t bytes = DibImageBytes(width, height, vexlo::BitsPerPixel(pf));
-  std::vector<uint8_t> pixels;
-  try {
-    pixels.assign(size_t(bytes), 0);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory("Out of memory");
-  }
+  PixelBuffer pixels(static_cast<size_t>(bytes));
   width_ = width;
   height_ = height;
   pf_ = pf;

@@ -7,6 +7,7 @@
 
 #include "platform/color.h"
 #include "platform/graphic.h"
+#include "platform/pixel_buffer.h"
 #include "platform/pixel_format.h"
 
 namespace vexlo {
@@ -121,7 +122,7 @@ class Bitmap : public Graphic {
   int height_ = 0;
   PixelFormat pf_ = PixelFormat::pf24bit;
   int64_t stride_ = 0;
-  std::vector<uint8_t> pixels_;  // top row first
+  PixelBuffer pixels_;  // top row first
   std::vector<RGBQuad> palette_;
   bool fixed_transparent_ = false;
   Color transparent_color_ = 0;

@@ -296,8 +296,21 @@ std::vector<uint8_t> BuildInfo(const Bitmap& b, std::vector<RGBQuad>& pal, int& 
   return h;
 }
 
+// Bottom row first, gathered into blocks of about 256 KiB per write.
 void WriteRows(const Bitmap& b, Stream& s) {
-  for (int y = b.Height() - 1; y >= 0; --y) s.WriteBuffer(b.ScanLine(y), b.RowBytes());
+  const int64_t stride = b.RowBytes();
+  if (stride == 0 || b.Height() == 0) return;
+  const int64_t rows_per_block = std::max<int64_t>(1, (int64_t{256} << 10) / stride);
+  std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(rows_per_block, b.Height()) * stride));
+  int y = b.Height() - 1;
+  while (y >= 0) {
+    size_t used = 0;
+    for (int64_t n = 0; n < rows_per_block && y >= 0; ++n, --y) {
+      std::memcpy(block.data() + used, b.ScanLine(y), static_cast<size_t>(stride));
+      used += static_cast<size_t>(stride);
+    }
+    s.WriteBuffer(block.data(), int64_t(used));
+  }
 }
 
 }  // namespace

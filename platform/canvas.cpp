@@ -24,7 +24,7 @@ int SourceCoord(int src_start, int src_len, int i, int dst_len) {
 enum class Mode { Copy, Key, Mask };
 
 void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Mode mode, Color key,
-             const Bitmap* mask) {
+             const Bitmap* mask, RasterOp op = RasterOp::SrcCopy) {
   const int tb = TargetBytes(target);
   if (dest.IsEmpty() || src.IsEmpty() || source.Empty() || target.Empty()) return;
   const int dw = dest.Width(), dh = dest.Height();
@@ -70,10 +70,23 @@ void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect&
         if (bit) continue;
       }
       uint8_t* q = out + int64_t(cols[i]) * tb;
-      q[0] = p[0];
-      q[1] = p[1];
-      q[2] = p[2];
-      if (tb == 4) q[3] = p[3];
+      switch (op) {
+        case RasterOp::SrcCopy:
+          for (int k = 0; k < tb; ++k) q[k] = p[k];
+          break;
+        case RasterOp::SrcAnd:
+          for (int k = 0; k < tb; ++k) q[k] &= p[k];
+          break;
+        case RasterOp::SrcInvert:
+          for (int k = 0; k < tb; ++k) q[k] ^= p[k];
+          break;
+        case RasterOp::SrcPaint:
+          for (int k = 0; k < tb; ++k) q[k] |= p[k];
+          break;
+        case RasterOp::NotSrcCopy:
+          for (int k = 0; k < tb; ++k) q[k] = uint8_t(~p[k]);
+          break;
+      }
     }
   }
   target.Changed(&target);
@@ -97,6 +110,10 @@ void FillRect(Bitmap& target, const Rect& r, Color colour) {
 
 void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src) {
   Stretch(target, dest, source, src, Mode::Copy, 0, nullptr);
+}
+
+void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op) {
+  Stretch(target, dest, source, src, Mode::Copy, 0, nullptr, op);
 }
 
 void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source) {

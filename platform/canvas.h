@@ -16,11 +16,24 @@
 
 namespace vexlo {
 
+// How a source pixel combines with the target pixel, byte by byte.
+enum class RasterOp {
+  SrcCopy,     // t = s
+  SrcAnd,      // t = t AND s
+  SrcInvert,   // t = t XOR s
+  SrcPaint,    // t = t OR s
+  NotSrcCopy,  // t = NOT s
+};
+
 // Fills R (clipped to the bitmap) with Colour.
 void FillRect(Bitmap& target, const Rect& r, Color colour);
 
 // Copies Src of Source stretched onto Dest of Target.
 void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src);
+
+// StretchCopy combining through Op. A 1-bit source reads through its palette,
+// so a black-and-white mask gives 0x00 and 0xFF bytes.
+void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op);
 
 // Copies Source at its own size with its top-left corner at (X, Y).
 void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source);

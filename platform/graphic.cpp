@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/file_name.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
 
@@ -123,10 +124,8 @@ void Picture::SaveToFile(const std::string& path) {
 }
 
 std::string FileExtension(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return path.substr(dot + 1);
+  std::string ext = ExtractFileExt(path);
+  return ext.empty() ? ext : ext.substr(1);
 }
 
 }  // namespace vexlo

@@ -20,6 +20,11 @@ namespace vexlo {
 
 namespace {
 
+// Working memory libjpeg may take (coefficient buffers of progressive files);
+// beyond it decoding fails instead of growing. A picture at kMaxImagePixels
+// with full-resolution chroma needs 768 MiB of coefficients.
+constexpr long kJpegMemoryLimit = 1024L * 1024 * 1024;
+
 // libjpeg's default error handler ends the process. This one jumps back to
 // the call that started libjpeg, which then throws; no C++ exception ever
 // travels through libjpeg's C frames.
@@ -71,6 +76,7 @@ bool RunDecode(jpeg_decompress_struct* cinfo, ErrorManager* err, DecodeJob* job)
     return false;
   }
   jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
   jpeg_mem_src(cinfo, job->data->data(), static_cast<unsigned long>(job->data->size()));
   jpeg_read_header(cinfo, TRUE);
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -128,6 +134,7 @@ struct EncodeJob {
 bool RunEncode(jpeg_compress_struct* cinfo, ErrorManager* err, EncodeJob* job) {
   if (setjmp(err->jump)) return false;
   jpeg_create_compress(cinfo);
+  cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
   jpeg_mem_dest(cinfo, &job->buffer, &job->size);
   cinfo->image_width = JDIMENSION(job->in->Width());
   cinfo->image_height = JDIMENSION(job->in->Height());
@@ -191,7 +198,8 @@ void JpegImage::Decode(const std::vector<uint8_t>& data, Bitmap& out) {
 }
 
 void JpegImage::Compress() {
-  if (!bitmap_ || bitmap_->Empty()) return;
+  // An empty picture goes to libjpeg too, which refuses it with its own error.
+  if (!bitmap_) bitmap_ = std::make_unique<Bitmap>();
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
   ErrorManager err;

@@ -37,7 +37,8 @@ class JpegImage : public Graphic {
   bool ProgressiveEncoding() const { return progressive_; }
   void SetProgressiveEncoding(bool value);
 
-  // Makes the compressed data from the bitmap (nothing when empty).
+  // Makes the compressed data from the bitmap; an empty picture throws
+  // EInvalidGraphic (libjpeg's "Empty JPEG image").
   void Compress();
   // Makes the bitmap from the compressed data when there is none.
   void DIBNeeded();
@@ -50,7 +51,8 @@ class JpegImage : public Graphic {
   // problems (such as a truncated scan) are reported through Warning and the
   // picture keeps what was decoded. Pictures above kMaxImagePixels throw.
   void LoadFromStream(Stream& stream) override;
-  // Writes the compressed data, compressing first when there are none.
+  // Writes the compressed data, compressing first when there are none (so an
+  // empty picture throws rather than writing an empty file).
   void SaveToStream(Stream& stream) override;
 
   // JpegImage copies; Bitmap is taken as the new picture (converted to 24

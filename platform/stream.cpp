@@ -96,7 +96,10 @@ int64_t MemoryStream::Read(void* buffer, int64_t count) {
 int64_t MemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   int64_t end = pos_ + count;
-  if (end > int64_t(data_.size())) data_.resize(size_t(end));
+  if (end > int64_t(data_.size())) {
+    if (size_t(end) > data_.capacity()) data_.reserve(std::max(size_t(end), data_.capacity() * 2));
+    data_.resize(size_t(end));
+  }
   std::memcpy(data_.data() + pos_, buffer, size_t(count));
   pos_ = end;
   return count;

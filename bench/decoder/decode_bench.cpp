@@ -1,9 +1,14 @@
 // Decoding speed through the library's exports on a 60-second 720x576 25 fps DVD-like program
 // stream, against ffmpeg (single thread, B,G,R output) and libmpeg2's mpeg2dec on the same file.
 //
-// Usage: decode_bench [stream.vob]   (default: decode_bench.vob beside the program, made with
-// ffmpeg when missing). Prints frames per second and the ratios of the targets.
-#include <chrono>
+// Usage: decode_bench [stream.vob] [runs]   (default: decode_bench.vob beside the program, made
+// with ffmpeg when missing; 3 runs). Every decoder runs single-threaded; each figure is the best
+// of the runs in processor time (user + system), which a busy machine disturbs far less than
+// wall time. Prints frames per second and the ratios of the targets.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +18,18 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double ChildrenCpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    auto tv = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return tv(ru.ru_utime) + tv(ru.ru_stime);
+}
 
 bool MakeStream(const std::string& path) {
     // GOP 15 with two B-frames, 6 Mbit/s, interlaced coding, MPEG-2 audio: what a DVD holds.
@@ -36,7 +50,7 @@ struct Run {
 
 Run DecodeWithLibrary(const std::string& path, int format) {
     Run run;
-    const auto start = Clock::now();
+    const double start = ProcessCpuSeconds();
     if (OpenMPEG2File(const_cast<char*>(path.c_str()), 0, -1) != 1) return run;
     SetMPEG2PixelFormat(format);
     if (format == PixelFormatNone) {
@@ -48,7 +62,7 @@ Run DecodeWithLibrary(const std::string& path, int format) {
     TVideoFileInfo info{};
     GetMPEG2FileInfo(&info);
     CloseMPEG2File();
-    run.seconds = Seconds(start, Clock::now());
+    run.seconds = ProcessCpuSeconds() - start;
     run.frames = info.FramesOutput;
     return run;
 }
@@ -65,10 +79,11 @@ int CountFrames(const std::string& path) {
     return n;
 }
 
+// Processor time of the command's processes.
 double TimeCommand(const std::string& cmd) {
-    const auto start = Clock::now();
+    const double start = ChildrenCpuSeconds();
     const int rc = std::system(cmd.c_str());
-    const double s = Seconds(start, Clock::now());
+    const double s = ChildrenCpuSeconds() - start;
     if (rc != 0) {
         std::printf("command failed (%d): %s\n", rc, cmd.c_str());
         return -1;
@@ -91,11 +106,19 @@ int main(int argc, char** argv) {
     // Warm the file cache so that every decoder reads from memory.
     TimeCommand("cat '" + path + "' > /dev/null");
 
-    const Run rgb = DecodeWithLibrary(path, PixelFormatRgb24);
-    const Run none = DecodeWithLibrary(path, PixelFormatNone);
-    const double ffmpeg =
-        TimeCommand("ffmpeg -v error -nostdin -threads 1 -i '" + path + "' -f rawvideo -pix_fmt bgr24 -y /dev/null");
-    const double mpeg2dec = TimeCommand("mpeg2dec -s -o null '" + path + "' > /dev/null 2>&1");
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    Run rgb, none;
+    double ffmpeg = 0, mpeg2dec = 0;
+    auto best = [](double& keep, double s) { keep = (keep <= 0 || (s > 0 && s < keep)) ? s : keep; };
+    for (int i = 0; i < runs; ++i) {
+        const Run a = DecodeWithLibrary(path, PixelFormatRgb24);
+        if (i == 0 || a.seconds < rgb.seconds) rgb = a;
+        const Run b = DecodeWithLibrary(path, PixelFormatNone);
+        if (i == 0 || b.seconds < none.seconds) none = b;
+        best(ffmpeg, TimeCommand("ffmpeg -v error -nostdin -threads 1 -i '" + path +
+                                 "' -f rawvideo -pix_fmt bgr24 -y /dev/null"));
+        best(mpeg2dec, TimeCommand("mpeg2dec -s -o null '" + path + "' > /dev/null 2>&1"));
+    }
 
     const int frames = CountFrames(path);
     auto fps = [](int n, double s) { return s > 0 ? n / s : 0.0; };

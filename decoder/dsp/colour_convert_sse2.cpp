@@ -1,5 +1,5 @@
-// SSE2 colour conversion, 16 pixels per step: 32-bit multiply-add sums of (y, cb) and (cr, 1)
-// pairs (the constant 1 carries the +4096), packed with saturation to 0..255 and then
+// SSE2 colour conversion, 16 pixels per step: 32-bit multiply-add sums of (y, 1) pairs (the
+// constant 1 carries the +4096) and (cb, cr) pairs, packed with saturation to 0..255 and then
 // interleaved into 3-byte pixels with 64-bit shifts (no byte shuffle in SSE2).
 #include <emmintrin.h>
 
@@ -27,12 +27,10 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
     const __m128i c128 = _mm_set1_epi16(128);
     const __m128i one = _mm_set1_epi16(1);
     const __m128i yoff = _mm_set1_epi16(static_cast<int16_t>(k.y_offset));
-    const __m128i kb = Pair(k.y_gain, k.cb_to_b);
-    const __m128i kg = Pair(k.y_gain, k.cb_to_g);
-    const __m128i kr = Pair(k.y_gain, 0);
-    const __m128i kcrg = Pair(k.cr_to_g, 4096);
-    const __m128i kcrr = Pair(k.cr_to_r, 4096);
-    const __m128i round = _mm_set1_epi32(4096);
+    const __m128i kbase = Pair(k.y_gain, 4096);
+    const __m128i kb = Pair(k.cb_to_b, 0);
+    const __m128i kg = Pair(k.cb_to_g, k.cr_to_g);
+    const __m128i kr = Pair(0, k.cr_to_r);
     const __m128i keep_lo24 = _mm_set1_epi64x(0x0000000000FFFFFFLL);
     const __m128i keep_hi24 = _mm_set1_epi64x(0x0000FFFFFF000000LL);
     const __m128i keep_first6 = _mm_set_epi32(0, 0, 0x0000FFFF, -1);
@@ -51,11 +49,12 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
             const __m128i cr16 = _mm_sub_epi16(h ? _mm_unpackhi_epi8(cr8, zero) : _mm_unpacklo_epi8(cr8, zero), c128);
             __m128i ch[3][2];
             for (int q = 0; q < 2; ++q) {
-                const __m128i yc = q ? _mm_unpackhi_epi16(y16, cb16) : _mm_unpacklo_epi16(y16, cb16);
-                const __m128i c1 = q ? _mm_unpackhi_epi16(cr16, one) : _mm_unpacklo_epi16(cr16, one);
-                ch[0][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yc, kb), round), 13);
-                ch[1][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yc, kg), _mm_madd_epi16(c1, kcrg)), 13);
-                ch[2][q] = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yc, kr), _mm_madd_epi16(c1, kcrr)), 13);
+                const __m128i y1 = q ? _mm_unpackhi_epi16(y16, one) : _mm_unpacklo_epi16(y16, one);
+                const __m128i cc = q ? _mm_unpackhi_epi16(cb16, cr16) : _mm_unpacklo_epi16(cb16, cr16);
+                const __m128i base = _mm_madd_epi16(y1, kbase);
+                ch[0][q] = _mm_srai_epi32(_mm_add_epi32(base, _mm_madd_epi16(cc, kb)), 13);
+                ch[1][q] = _mm_srai_epi32(_mm_add_epi32(base, _mm_madd_epi16(cc, kg)), 13);
+                ch[2][q] = _mm_srai_epi32(_mm_add_epi32(base, _mm_madd_epi16(cc, kr)), 13);
             }
             for (int c = 0; c < 3; ++c) half[h][c] = _mm_packs_epi32(ch[c][0], ch[c][1]);
         }
@@ -68,14 +67,13 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
         const __m128i r0_hi = _mm_unpackhi_epi8(out8[2], zero);
         const __m128i px[4] = {_mm_unpacklo_epi16(bg_lo, r0_lo), _mm_unpackhi_epi16(bg_lo, r0_lo),
                                _mm_unpacklo_epi16(bg_hi, r0_hi), _mm_unpackhi_epi16(bg_hi, r0_hi)};
-        uint8_t* dst = bgr + 3 * i;
-        for (int g = 0; g < 4; ++g) {
-            const __m128i packed = Compact4(px[g], keep_lo24, keep_hi24, keep_first6, keep_next6);
-            // 12 bytes: 8 then 4, so nothing past the row is touched.
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 12 * g), packed);
-            const int32_t tail = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
-            __builtin_memcpy(dst + 12 * g + 8, &tail, 4);
-        }
+        __m128i g[4];
+        for (int n = 0; n < 4; ++n) g[n] = Compact4(px[n], keep_lo24, keep_hi24, keep_first6, keep_next6);
+        // Four 12-byte groups into exactly 48 bytes.
+        __m128i* dst = reinterpret_cast<__m128i*>(bgr + 3 * i);
+        _mm_storeu_si128(dst, _mm_or_si128(g[0], _mm_slli_si128(g[1], 12)));
+        _mm_storeu_si128(dst + 1, _mm_or_si128(_mm_srli_si128(g[1], 4), _mm_slli_si128(g[2], 8)));
+        _mm_storeu_si128(dst + 2, _mm_or_si128(_mm_srli_si128(g[2], 8), _mm_slli_si128(g[3], 4)));
     }
     if (i < width) ConvertRowScalar(bgr + 3 * i, y + i, cb + i, cr + i, width - i, k);
 }

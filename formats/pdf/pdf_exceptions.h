@@ -28,4 +28,10 @@ class EPdfInvalidImageFormat : public PdfException {
   using PdfException::PdfException;
 };
 
+// An operation on a report that has no open document.
+class EInvalidOperation : public PdfException {
+ public:
+  using PdfException::PdfException;
+};
+
 }  // namespace vexlo

@@ -82,6 +82,7 @@ TEST_F(MagickBmp, ReadsFilesImageMagickWrote) {
        PixelFormat::pf32bit, 0, true},
       {"bmp5_32bit_bitfields", "-alpha set -channel A -fx i/w +channel", "BMP", PixelFormat::pf32bit, 0, true},
       {"bmp5_16bit_555", "-define bmp:subtype=RGB555", "BMP", PixelFormat::pf15bit, 1, true},
+      {"bmp2_core_24bit", "-type truecolor", "BMP2", PixelFormat::pf24bit, 0, false},
       {"bmp5_16bit_565", "-define bmp:subtype=RGB565", "BMP", PixelFormat::pf16bit, 1, true},
   };
   for (const auto& c : cases) {

@@ -97,6 +97,34 @@ TEST(Canvas, MaskedStretchKeepsTargetWhereMaskIsOne) {
   EXPECT_EQ(dst.GetPixel(3, 3), MakeColor(1, 1, 7));
 }
 
+TEST(Canvas, RasterOps) {
+  const struct {
+    RasterOp op;
+    uint8_t expected;  // target 0x0F combined with source 0x3C
+  } cases[] = {{RasterOp::SrcCopy, 0x3C},   {RasterOp::SrcAnd, 0x0C},    {RasterOp::SrcInvert, 0x33},
+               {RasterOp::SrcPaint, 0x3F},  {RasterOp::NotSrcCopy, 0xC3}};
+  for (const auto& c : cases) {
+    Bitmap src(1, 1, PixelFormat::pf24bit);
+    src.SetPixel(0, 0, MakeColor(0x3C, 0x3C, 0x3C));
+    Bitmap dst(1, 1, PixelFormat::pf32bit);
+    FillRect(dst, MakeRect(0, 0, 1, 1), MakeColor(0x0F, 0x0F, 0x0F));
+    StretchBlt(dst, MakeRect(0, 0, 1, 1), src, MakeRect(0, 0, 1, 1), c.op);
+    EXPECT_EQ(dst.GetPixel(0, 0), MakeColor(c.expected, c.expected, c.expected)) << int(c.op);
+  }
+  // Icon composition: white, AND the mask, XOR the colour image.
+  Bitmap mask(2, 1, PixelFormat::pf1bit);
+  mask.SetPalette({MakeQuad(0, 0, 0), MakeQuad(255, 255, 255)});
+  mask.ScanLine(0)[0] = 0x80;  // pixel 0 transparent
+  Bitmap colour(2, 1, PixelFormat::pf24bit);
+  colour.SetPixel(1, 0, MakeColor(10, 20, 30));
+  Bitmap icon(2, 1, PixelFormat::pf24bit);
+  FillRect(icon, MakeRect(0, 0, 2, 1), kColorWhite);
+  StretchBlt(icon, MakeRect(0, 0, 2, 1), mask, MakeRect(0, 0, 2, 1), RasterOp::SrcAnd);
+  StretchBlt(icon, MakeRect(0, 0, 2, 1), colour, MakeRect(0, 0, 2, 1), RasterOp::SrcInvert);
+  EXPECT_EQ(icon.GetPixel(0, 0), kColorWhite);
+  EXPECT_EQ(icon.GetPixel(1, 0), MakeColor(10, 20, 30));
+}
+
 TEST(Canvas, TransparentBitmapDrawSkipsItsKeyColour) {
   Bitmap src = Coordinates(3, 1);
   src.SetTransparentColor(MakeColor(1, 0, 7));

@@ -4,6 +4,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/file_name.h"
 #include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
@@ -158,6 +159,29 @@ TEST(Graphic, FileExtension) {
   EXPECT_EQ(FileExtension("a/b.c/frame"), "");
   EXPECT_EQ(FileExtension("shot.jpeg"), "jpeg");
   EXPECT_EQ(FileExtension("x."), "");
+}
+
+TEST(FileName, PlatformRules) {
+  const struct {
+    const char* path;
+    const char* ext;
+    const char* name;
+    const char* folder;
+  } cases[] = {
+      {"frame.BMP", ".BMP", "frame.BMP", ""},
+      {"/home/u/shot", "", "shot", "/home/u/"},
+      {"/home/u.v/shot", "", "shot", "/home/u.v/"},
+      {"/a/b.tar.gz", ".gz", "b.tar.gz", "/a/"},
+      {"x.", ".", "x.", ""},
+      {"/a/", "", "", "/a/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder) << c.path;
+  }
+  EXPECT_EQ(ChangeFileExt("/a/frame.BMP", ".bmp"), "/a/frame.bmp");
+  EXPECT_EQ(ChangeFileExt("/a.b/frame", ".sp"), "/a.b/frame.sp");
 }
 
 }  // namespace

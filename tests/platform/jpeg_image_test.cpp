@@ -87,6 +87,15 @@ TEST(JpegImage, SmoothingDoesNotChangeTheCompressedData) {
   EXPECT_EQ(JpegImage().CompressionQuality(), 90);
 }
 
+TEST(JpegImage, SavingAnEmptyPictureThrows) {
+  JpegImage j;
+  MemoryStream ms;
+  EXPECT_THROW(j.SaveToStream(ms), EInvalidGraphic);
+  j.Assign(Bitmap());
+  EXPECT_THROW(j.SaveToStream(ms), EInvalidGraphic);
+  EXPECT_EQ(ms.Size(), 0);
+}
+
 TEST(JpegImage, CorruptDataThrows) {
   JpegImage j;
   MemoryStream junk(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0x02, 0x03});

@@ -1,0 +1,34 @@
+#include "dsp/block_add.h"
+
+#include "dsp/dsp_dispatch.h"
+
+namespace quillon {
+
+namespace {
+
+uint8_t Clamp255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
+
+void PutIntraScalar(uint8_t* dst, ptrdiff_t stride, const int16_t* block) {
+    for (int r = 0; r < 8; ++r, dst += stride)
+        for (int c = 0; c < 8; ++c) dst[c] = Clamp255(block[8 * r + c] + 128);
+}
+
+void AddScalar(uint8_t* dst, ptrdiff_t stride, const int16_t* block) {
+    for (int r = 0; r < 8; ++r, dst += stride)
+        for (int c = 0; c < 8; ++c) dst[c] = Clamp255(dst[c] + block[8 * r + c]);
+}
+
+const BlockAddKernels kScalar = {PutIntraScalar, AddScalar};
+
+}  // namespace
+
+const BlockAddKernels& ScalarBlockAddKernels() { return kScalar; }
+
+const BlockAddKernels& GetBlockAddKernels() {
+#if defined(QUILLON_HAVE_X86_SIMD)
+    if (!ForceScalarKernels()) return Sse2BlockAddKernels();
+#endif
+    return kScalar;
+}
+
+}  // namespace quillon

@@ -1,0 +1,66 @@
+// Per-picture decoding state shared by the slice, macroblock, motion vector and
+// prediction code. Rebuilt by every DecodeNextPicture call.
+#pragma once
+
+#include <cstdint>
+
+#include "decoder_state.h"
+#include "dsp/idct.h"
+#include "dsp/motion_comp.h"
+
+namespace quillon {
+
+inline constexpr int kMaxBlocks = 12;  // 4:4:4
+
+enum MotionType : int {
+    kMotionReserved = 0,
+    kMotionField = 1,  // frame pictures: field; field pictures: field (16x16)
+    kMotionFrame = 2,  // frame pictures: frame; field pictures: 16x8
+    kMotionDualPrime = 3,
+};
+
+struct PictureContext {
+    // Picture constants.
+    int picture_coding_type = 0;
+    int picture_structure = 3;
+    bool field_picture = false;
+    bool bottom_field = false;
+    bool second_field = false;  // SecondField when the picture started
+    int mb_width = 0;
+    int MBAmax = 0;
+    int block_count = 6;
+    int chroma_format = 1;
+    int W = 0;   // luma line length
+    int CW = 0;  // chroma line length
+    int luma_lines = 0;    // lines of a luma plane
+    int chroma_lines = 0;  // lines of a chroma plane
+    FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
+    const uint8_t* scan = nullptr;
+    InverseDctFunction idct = nullptr;
+    const MotionCompKernels* mc = nullptr;
+
+    // Macroblock state, kept from one macroblock to the next within the picture.
+    int macroblock_address = 0;
+    int pending_increment = 0;
+    int dct_dc_pred[3] = {0, 0, 0};
+    int PMV[2][2][2] = {};
+    int motion_vertical_field_select[2][2] = {};
+    int dmvector[2] = {0, 0};
+    int macroblock_type = 0;
+    int motion_type = kMotionFrame;
+    int dct_type = 0;
+    int coded_block_pattern = 0;
+
+    int16_t* blocks[kMaxBlocks] = {};
+};
+
+// Slice and macroblock layer (macroblock_decoder.cpp). Each returns false when the
+// macroblock was abandoned for a fault (FaultCode set).
+bool DecodeCodedMacroblock(PictureContext& pc);
+void PrepareSkippedMacroblock(PictureContext& pc);
+void ReconstructMacroblock(PictureContext& pc);
+
+// macroblock_address_increment with escapes and stuffing; 0 for an invalid code.
+int ReadAddressIncrement();
+
+}  // namespace quillon

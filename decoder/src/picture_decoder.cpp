@@ -1,0 +1,155 @@
+// Picture layer: frame-store rotation, slice search and resynchronisation, the
+// macroblock loop and output in display order.
+#include <cstring>
+#include <utility>
+
+#include "bit_reader.h"
+#include "picture_context.h"
+#include "tables/header_tables.h"
+#include "tables/vlc_codes.h"
+
+namespace quillon {
+
+
+
+namespace {
+
+// Coefficient blocks of one macroblock: twelve, enough for 4:4:4.
+alignas(64) int16_t g_blocks[kMaxBlocks][kBlockCoefficients];
+
+void SetUpPicture(PictureContext& pc) {
+    DecoderState& s = g_state;
+    const HeaderState& hs = s.Header;
+    pc.picture_coding_type = hs.picture_coding_type;
+    pc.picture_structure = hs.picture_structure;
+    pc.field_picture = pc.picture_structure != 3;
+    pc.bottom_field = pc.picture_structure == 2;
+
+    if (!pc.field_picture && s.SecondField == 1) s.SecondField = 0;
+    pc.second_field = pc.field_picture && s.SecondField == 1;
+
+    if (pc.picture_coding_type != 3 && !pc.second_field) {
+        s.ForwardRecord = s.BackwardRecord;
+        s.BackwardRecord = s.CurrentRecord;
+        std::swap(s.ForwardFrame, s.BackwardFrame);
+    }
+    const FrameStore& target = pc.picture_coding_type == 3 ? s.AuxFrame : s.BackwardFrame;
+    pc.W = s.Width;
+    pc.CW = s.ChromaWidth;
+    pc.luma_lines = s.Height;
+    pc.chroma_lines = s.ChromaHeight;
+    for (int p = 0; p < 3; ++p) {
+        pc.current.Plane[p] = target.Plane[p] + (pc.bottom_field ? (p == 0 ? pc.W : pc.CW) : 0);
+    }
+    s.CurrentFrame = pc.current;
+
+    pc.mb_width = s.mb_width;
+    pc.MBAmax = s.mb_width * s.mb_height;
+    if (pc.field_picture) pc.MBAmax /= 2;
+    pc.chroma_format = s.chroma_format;
+    pc.block_count = BlockCountTable[pc.chroma_format & 3];
+    pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
+    pc.idct = GetInverseDct(s.IdctVariant);
+    pc.mc = &GetMotionCompKernels();
+    for (int k = 0; k < kMaxBlocks; ++k) pc.blocks[k] = g_blocks[k];
+}
+
+// Start of a slice: consumes the slice start code and header and the first address
+// increment. Returns false when the picture ends here: a start code other than a slice
+// (left unread, FaultCode 10) or an address past the picture.
+enum class SliceStart { Ok, Resync, EndPicture };
+
+SliceStart StartSlice(PictureContext& pc) {
+    DecoderState& s = g_state;
+    AlignToByte();
+    while (PeekBits(24) != 0x000001) SkipBits(8);
+    uint32_t code = PeekBits(32);
+    if (code < 0x101 || code > 0x1AF) {
+        s.FaultCode = FaultBadMotionCode;
+        return SliceStart::EndPicture;
+    }
+    SkipBits(32);
+    int ext = ParseSliceHeader();
+    int increment = ReadAddressIncrement();
+    if (increment == 0) {
+        // Bad first increment: drop this slice and look for the next one.
+        s.FaultCode = FaultNone;
+        return SliceStart::Resync;
+    }
+    if (s.FaultCode != FaultNone) return SliceStart::EndPicture;
+    int64_t row = (int64_t(ext) << 7) + (code & 0xFF) - 1;
+    int64_t address = row * pc.mb_width + increment - 1;
+    if (address >= pc.MBAmax) return SliceStart::EndPicture;
+    pc.macroblock_address = int(address);
+    pc.pending_increment = 1;
+    pc.dct_dc_pred[0] = pc.dct_dc_pred[1] = pc.dct_dc_pred[2] = 0;
+    std::memset(pc.PMV, 0, sizeof(pc.PMV));
+    return SliceStart::Ok;
+}
+
+void DecodeMacroblocks(PictureContext& pc) {
+    DecoderState& s = g_state;
+    if (pc.picture_coding_type < 1 || pc.picture_coding_type > 3) return;  // no macroblock_type to read
+    for (;;) {
+        SliceStart start = StartSlice(pc);
+        if (start == SliceStart::EndPicture) return;
+        if (start == SliceStart::Resync) continue;
+        for (;;) {
+            if (pc.pending_increment == 0) {
+                if (PeekBits(23) == 0 || s.FaultCode != FaultNone) {
+                    s.FaultCode = FaultNone;
+                    break;
+                }
+                int increment = ReadAddressIncrement();
+                if (increment == 0) {
+                    s.FaultCode = FaultNone;
+                    break;
+                }
+                pc.pending_increment = increment;
+            }
+            if (pc.pending_increment == 1) {
+                if (!DecodeCodedMacroblock(pc)) {
+                    s.FaultCode = FaultNone;
+                    break;
+                }
+            } else {
+                PrepareSkippedMacroblock(pc);
+            }
+            ReconstructMacroblock(pc);
+            pc.macroblock_address += 1;
+            pc.pending_increment -= 1;
+            if (pc.macroblock_address >= pc.MBAmax) return;
+        }
+    }
+}
+
+}  // namespace
+
+void DecodeNextPicture() {
+    DecoderState& s = g_state;
+    if (!s.Initialised) return;
+    // A soft fault left by an earlier picture must not cost this one its slices.
+    if (s.FaultCode != FaultNone && s.FaultCode < FaultFatalThreshold) s.FaultCode = FaultNone;
+
+    PictureContext pc;
+    SetUpPicture(pc);
+    DecodeMacroblocks(pc);
+
+    const bool completes_frame = !pc.field_picture || pc.second_field;
+    if (completes_frame) {
+        if (s.FrameCounter != 0) {
+            if (pc.picture_coding_type == 3) {
+                EmitFrame(&s.AuxFrame, s.CurrentRecord, s.FrameCounter - 1);
+            } else {
+                EmitFrame(&s.ForwardFrame, s.ForwardRecord, s.FrameCounter - 1);
+            }
+        } else if (s.Mode != ModePlaying) {
+            EmitFrame(&s.BackwardFrame, s.BackwardRecord, 0);
+            CheckFatalFault();
+        }
+    }
+    if (pc.field_picture) s.SecondField ^= 1;
+    if (s.SecondField == 0) s.FrameCounter += 1;
+}
+
+}  // namespace quillon
