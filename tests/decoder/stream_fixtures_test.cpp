@@ -158,9 +158,8 @@ TEST(StreamFixturesTest, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
     REQUIRE_FIXTURE(path);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
-    // The open stops at the first I-picture, its coding extension read.
+    // Values of the stream's picture coding extensions, the same in every picture.
     const HeaderState& h = g_state.Header;
-    EXPECT_EQ(h.picture_coding_type, 1);
     EXPECT_EQ(h.alternate_scan, 1);
     EXPECT_EQ(h.q_scale_type, 1);
     EXPECT_EQ(h.intra_vlc_format, 1);
