@@ -1,4 +1,4 @@
-// One 720x576 4:2:0 frame to RGB24: chroma up-sampling and colour conversion, scalar and SSE2.
+// One 720x576 4:2:0 frame to RGB24: chroma up-sampling and colour conversion, scalar and SIMD.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "dsp/chroma_upsample.h"
 #include "dsp/colour_convert.h"
+#include "dsp/cpu_features.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ BENCHMARK(BM_FrameToRgbScalar)->Unit(benchmark::kMicrosecond);
 #if defined(QUILLON_HAVE_X86_SIMD)
 void BM_FrameToRgbSse2(benchmark::State& s) { Run(s, quillon::Sse2ChromaKernels(), quillon::ConvertRowSse2); }
 BENCHMARK(BM_FrameToRgbSse2)->Unit(benchmark::kMicrosecond);
+void BM_FrameToRgbAvx2(benchmark::State& s) {
+    if (!quillon::CpuSupportsAvx2()) return s.SkipWithError("no AVX2");
+    Run(s, quillon::Sse2ChromaKernels(), quillon::ConvertRowAvx2);
+}
+BENCHMARK(BM_FrameToRgbAvx2)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

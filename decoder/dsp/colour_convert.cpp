@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
 
 namespace quillon {
@@ -27,7 +28,7 @@ void ConvertRowScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const u
 
 ColourRowKernel GetColourRowKernel() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return ConvertRowSse2;
+    if (!ForceScalarKernels()) return CpuSupportsAvx2() ? ConvertRowAvx2 : ConvertRowSse2;
 #endif
     return ConvertRowScalar;
 }

@@ -27,8 +27,11 @@ void ConvertRowScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const u
 #if defined(QUILLON_HAVE_X86_SIMD)
 void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                     const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx2() is true.
+void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                    const ColourCoefficients& k);
 #endif
-// The best available row kernel, or the scalar one while SetForceScalarKernels is on.
+// The best available row kernel (AVX2 when the processor has it, else SSE2), or the scalar one while SetForceScalarKernels is on.
 ColourRowKernel GetColourRowKernel();
 
 // Converts full-resolution planes (stride width, top row first) into rows of 3 * width bytes,

@@ -24,6 +24,25 @@ CpuFeatures ProbeCpuFeatures() {
     return f;
 }
 
+bool CpuSupportsAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool supported = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+        const bool osxsave = (c >> 27) & 1, avx = (c >> 28) & 1;
+        if (!osxsave || !avx) return false;
+        unsigned xcr0_lo = 0, xcr0_hi = 0;
+        __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+        if ((xcr0_lo & 6) != 6) return false;  // XMM and YMM state saved by the OS
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+        return ((b >> 5) & 1) != 0;
+    }();
+    return supported;
+#else
+    return false;
+#endif
+}
+
 int ChooseIdctVariant(const CpuFeatures& features) {
     if (features.sse_or_mmx_ext) return 2;
     if (features.mmx) return 1;

@@ -14,6 +14,10 @@ struct CpuFeatures {
 // extensions) and 31 (3DNow!). All false on other processors.
 CpuFeatures ProbeCpuFeatures();
 
+// True when the processor and the operating system support AVX2 (CPUID leaf 7 EBX bit 5, with
+// the AVX register state enabled). Probed once.
+bool CpuSupportsAvx2();
+
 // IdctVariant: 2 with SSE or the AMD MMX extensions, else 1 with MMX, else 3. Builds without
 // x86 kernels still report 1 or 2 on x86 (the scalar twins run); other processors get 3.
 int ChooseIdctVariant(const CpuFeatures& features);

@@ -44,8 +44,9 @@ void SetUpPicture(PictureContext& pc) {
     s.CurrentFrame = pc.current;
 
     pc.mb_width = s.mb_width;
-    pc.MBAmax = s.mb_width * s.mb_height;
-    if (pc.field_picture) pc.MBAmax /= 2;
+    // A field holds mb_height / 2 whole rows; with an odd mb_height (a field picture in a
+    // progressive sequence) the half row left over would lie below the frame store.
+    pc.MBAmax = s.mb_width * (pc.field_picture ? s.mb_height / 2 : s.mb_height);
     pc.chroma_format = s.chroma_format;
     pc.block_count = BlockCountTable[pc.chroma_format & 3];
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;

@@ -15,13 +15,13 @@ TGIFWriter::~TGIFWriter() {
 }
 
 int64_t TGIFWriter::SubBlockWrite(const void* data, int64_t count) {
-  Dirty_ = true;
   const auto* p = static_cast<const uint8_t*>(data);
   int64_t left = count;
   while (left > 0) {
     const int64_t n = std::min<int64_t>(left, 256 - Fill_);
     std::memcpy(BlockBuffer_.data() + Fill_, p, static_cast<size_t>(n));
     Fill_ += static_cast<int>(n);
+    Dirty_ = true;
     p += n;
     left -= n;
     if (Fill_ == 256) FlushSubBlock();

@@ -2,6 +2,7 @@
 
 #include "formats/pdf/pdf_exceptions.h"
 #include "formats/pdf/pdf_fonts.h"
+#include "platform/stream.h"
 
 namespace vexlo {
 
@@ -208,6 +209,17 @@ void TPdfDoc::SaveToStream(PdfBytes& out) {
   out += table;
   trailer_->Attributes().PdfNumberByName("Size")->Value = xref_->ItemCount();
   trailer_->WriteToStream(out);
+}
+
+}  // namespace vexlo
+
+namespace vexlo {
+
+void TPdfDoc::SaveToStream(Stream& stream) {
+  PdfBytes bytes;
+  SaveToStream(bytes);
+  stream.SetPosition(0);
+  stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
 }  // namespace vexlo

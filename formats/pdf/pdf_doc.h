@@ -16,6 +16,8 @@
 
 namespace vexlo {
 
+class Stream;
+
 class TPdfDoc {
  public:
   TPdfDoc();
@@ -34,6 +36,9 @@ class TPdfDoc {
   // Replaces out with the whole file. Sets ModDate from Clock and refreshes the open
   // action. EPdfInvalidOperation without a document or a page.
   void SaveToStream(PdfBytes& out);
+  // Writes the file from position 0 of stream with checked writes (EWriteError on a short
+  // write); bytes already beyond the file's end are left as they are.
+  void SaveToStream(Stream& stream);
 
   bool HasDoc() const { return has_doc_; }
   TPdfCanvas& Canvas() { return *canvas_; }

@@ -9,6 +9,7 @@
 
 #include "dsp/chroma_upsample.h"
 #include "dsp/colour_convert.h"
+#include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
 
 namespace quillon {
@@ -49,6 +50,18 @@ protected:
 };
 
 #if defined(QUILLON_HAVE_X86_SIMD)
+struct RowKernel {
+    const char* name;
+    ColourRowKernel fn;
+};
+
+// The SIMD row kernels this processor can run.
+std::vector<RowKernel> SimdRowKernels() {
+    std::vector<RowKernel> v = {{"sse2", ConvertRowSse2}};
+    if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRowAvx2});
+    return v;
+}
+
 TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 24, 360, 23, 960}) {
         for (int rows : {4, 8, 144, 30}) {
@@ -78,7 +91,7 @@ TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
 
 TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
-        for (int width : {16, 720, 1, 23, 47}) {
+        for (int width : {16, 720, 1, 23, 47, 32, 31}) {
             const int height = 6;
             const size_t n = static_cast<size_t>(width) * height;
             auto y = RandomBytes(rng_, n), cb = RandomBytes(rng_, n), cr = RandomBytes(rng_, n);
@@ -87,11 +100,14 @@ TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
                 cb[i] = rng_() & 1 ? 0 : 255;
                 cr[i] = rng_() & 1 ? 0 : 255;
             }
-            Guarded want(3 * n), got(3 * n);
+            Guarded want(3 * n);
             ConvertFrameToBgr24(want.data(), y.data(), cb.data(), cr.data(), width, height, k, ConvertRowScalar);
-            ConvertFrameToBgr24(got.data(), y.data(), cb.data(), cr.data(), width, height, k, ConvertRowSse2);
-            ASSERT_EQ(want.bytes, got.bytes) << Seed() << " width " << width;
-            ASSERT_TRUE(got.GuardsIntact());
+            for (const RowKernel& kernel : SimdRowKernels()) {
+                Guarded got(3 * n);
+                ConvertFrameToBgr24(got.data(), y.data(), cb.data(), cr.data(), width, height, k, kernel.fn);
+                ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << kernel.name << " width " << width;
+                ASSERT_TRUE(got.GuardsIntact()) << kernel.name;
+            }
         }
     }
 }
@@ -105,10 +121,13 @@ TEST_F(FrameKernelsTest, ColourConversionSimdCoversEveryInput) {
                 cb[i] = static_cast<uint8_t>(i & 255);
                 cr[i] = static_cast<uint8_t>(i >> 8);
             }
-            std::vector<uint8_t> want(3 * 65536), got(3 * 65536);
+            std::vector<uint8_t> want(3 * 65536);
             ConvertRowScalar(want.data(), y.data(), cb.data(), cr.data(), 65536, k);
-            ConvertRowSse2(got.data(), y.data(), cb.data(), cr.data(), 65536, k);
-            ASSERT_EQ(want, got) << "y " << yv;
+            for (const RowKernel& kernel : SimdRowKernels()) {
+                std::vector<uint8_t> got(3 * 65536);
+                kernel.fn(got.data(), y.data(), cb.data(), cr.data(), 65536, k);
+                ASSERT_EQ(want, got) << kernel.name << " y " << yv;
+            }
         }
     }
 }

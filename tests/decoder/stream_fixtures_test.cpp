@@ -158,8 +158,10 @@ TEST(StreamFixturesTest, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
     REQUIRE_FIXTURE(path);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
-    // Values of the stream's picture coding extensions, the same in every picture.
+    // The open decodes the first I-picture and the next non-B picture; the header holds
+    // the latter's picture coding extension.
     const HeaderState& h = g_state.Header;
+    EXPECT_NE(h.picture_coding_type, 3);
     EXPECT_EQ(h.alternate_scan, 1);
     EXPECT_EQ(h.q_scale_type, 1);
     EXPECT_EQ(h.intra_vlc_format, 1);

@@ -68,6 +68,7 @@ struct MbPlan {
     int field_select[2][2] = {};  // [r][s]
     int dmvector[2] = {0, 0};
     int residual_pattern = 0;    // non-intra: coded blocks (block 0 in the highest bit), DC-only
+    int residual_level = 0;      // level of those DC coefficients; 0 picks small levels
 };
 
 struct PictureParams {
@@ -80,6 +81,8 @@ struct PictureParams {
     int temporal_reference = 0;
     int quantiser_scale_code = 8;
     int progressive_frame = 1;
+    int extra_slice_rows = 0;  // slices below the picture, as a damaged stream may have
+    int omitted_rows = 0;      // last macroblock rows left without slices
 };
 
 class StreamWriter {
@@ -159,7 +162,7 @@ public:
         bw_.Put(p.progressive_frame, 1);
         bw_.Put(0, 1);  // composite_display_flag
 
-        const int rows = mb_rows(p);
+        const int rows = mb_rows(p) + p.extra_slice_rows - p.omitted_rows;
         for (int y = 0; y < rows; ++y) {
             bw_.StartCode(uint8_t(y + 1));
             bw_.Put(p.quantiser_scale_code, 5);
@@ -355,7 +358,7 @@ private:
             if (extra) bw_.Put(mb.residual_pattern & ((1 << extra) - 1), extra);
             for (int k = 0; k < block_count_; ++k) {
                 if (!(mb.residual_pattern & (1 << (block_count_ - 1 - k)))) continue;
-                Coefficient(0, (k % 3) - 1 == 0 ? 2 : (k % 3) - 1, true);
+                Coefficient(0, mb.residual_level ? mb.residual_level : (k % 3) - 1 == 0 ? 2 : (k % 3) - 1, true);
                 bw_.PutText("10");
             }
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/pdf/pdf_exceptions.h"
+#include "platform/stream.h"
 
 namespace vexlo {
 namespace {
@@ -173,6 +174,21 @@ TEST(PdfDoc, SavedFileLayout) {
   PdfBytes again;
   doc.SaveToStream(again);
   EXPECT_EQ(again, out);
+}
+
+TEST(PdfDoc, SavingIntoAStreamWritesFromItsStart) {
+  TPdfDoc doc;
+  doc.Clock = FixedTime;
+  doc.NewDoc();
+  doc.AddPage();
+  PdfBytes bytes;
+  doc.SaveToStream(bytes);
+  MemoryStream stream;
+  const std::string stale(bytes.size() + 5, 'x');
+  stream.WriteBuffer(stale.data(), static_cast<int64_t>(stale.size()));
+  doc.SaveToStream(stream);
+  const std::string written(stream.Data().begin(), stream.Data().end());
+  EXPECT_EQ(written, bytes + "xxxxx");  // not truncated
 }
 
 TEST(PdfDoc, CompressedContentOutlinesAndViewerSettingsPassQpdf) {

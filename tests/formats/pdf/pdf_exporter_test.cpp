@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 
 #include "pdf_test_util.h"
@@ -64,8 +63,7 @@ TEST_P(PdfExporterTest, RealClockDatesMasked) {
   const std::string path = TempPath("clock_" + std::to_string(w) + ".pdf");
   TPDFExporter exporter;
   exporter.ExportBitmap(bmp, path);
-  const std::regex date("D:[0-9]{14}");
-  const std::string masked = std::regex_replace(ReadFile(path), date, "D:XXXXXXXXXXXXXX");
+  const std::string masked = MaskDates(ReadFile(path));
   EXPECT_TRUE(SameBytes(masked, ExpectedExport(w, h, JpegOf(bmp), "D:XXXXXXXXXXXXXX", "D:XXXXXXXXXXXXXX")));
 }
 
@@ -93,9 +91,9 @@ TEST(PdfExporter, PopplerToolsReadTheFile) {
   EXPECT_NE(info.find("Page size:       720 x 576 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("PDF version:     1.2"), std::string::npos) << info;
   ASSERT_EQ(RunTool("pdffonts " + path, &fonts), 0);
-  EXPECT_TRUE(std::regex_search(fonts, std::regex("Helvetica +Type 1 +WinAnsi +no +no +no +6 +0"))) << fonts;
+  EXPECT_NE(Squeeze(fonts).find("Helvetica Type 1 WinAnsi no no no 6 0"), std::string::npos) << fonts;
   ASSERT_EQ(RunTool("pdfimages -list " + path, &images), 0);
-  EXPECT_TRUE(std::regex_search(images, std::regex("1 +0 image +720 +576 +rgb +3 +8 +jpeg +no +7 +0"))) << images;
+  EXPECT_NE(Squeeze(images).find("1 0 image 720 576 rgb 3 8 jpeg no 7 0"), std::string::npos) << images;
 }
 
 // Reads a binary PPM (P6) into width, height and RGB bytes.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <regex>
 #include <string>
 
 #include "formats/pdf/pdf_doc.h"
@@ -149,8 +148,8 @@ TEST(PdfBitmapImage, DocumentWithBitmapsRendersInPlace) {
   EXPECT_TRUE(StreamLengthsMatch(pdf));
   std::string list;
   ASSERT_EQ(RunTool("pdfimages -list " + path, &list), 0);
-  EXPECT_TRUE(std::regex_search(list, std::regex("image +32 +24 +rgb +3 +8 +image"))) << list;
-  EXPECT_TRUE(std::regex_search(list, std::regex("image +32 +24 +index +1 +8 +image"))) << list;
+  EXPECT_NE(Squeeze(list).find("image 32 24 rgb 3 8 image"), std::string::npos) << list;
+  EXPECT_NE(Squeeze(list).find("image 32 24 index 1 8 image"), std::string::npos) << list;
   ASSERT_EQ(RunTool("pdftoppm -r 72 -singlefile " + path + " " + out), 0);
   const std::string ppm = ReadFile(out + ".ppm");
   int w = 0, h = 0, maxval = 0, n = 0;

@@ -2,6 +2,7 @@
 // Helpers of the PDF tests: files, external tools, expected layouts.
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -69,6 +70,32 @@ inline ::testing::AssertionResult StreamLengthsMatch(const std::string& pdf) {
   }
   if (streams == 0) return ::testing::AssertionFailure() << "no stream";
   return ::testing::AssertionSuccess();
+}
+
+// Text with every run of blanks cut to one blank (for tool listings).
+inline std::string Squeeze(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+// Every "D:" followed by 14 digits with the digits replaced by X.
+inline std::string MaskDates(std::string text) {
+  for (size_t i = text.find("D:"); i != std::string::npos; i = text.find("D:", i + 2)) {
+    size_t n = 0;
+    while (n < 14 && i + 2 + n < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 2 + n]))) ++n;
+    if (n == 14) text.replace(i + 2, 14, 14, 'X');
+  }
+  return text;
+}
+
+// prefix followed by one or more decimal digits and nothing else.
+inline bool IsNameWithNumber(const std::string& s, const std::string& prefix) {
+  if (s.size() <= prefix.size() || s.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < s.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
 }
 
 // Equal bytes; on failure names the first differing offset and the text around it.

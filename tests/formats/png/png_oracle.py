@@ -2,11 +2,14 @@
 """Checks a PNG written by the PNG writer with independent readers.
 
 usage: png_oracle.py FILE.png PIXELS.rgb WIDTH HEIGHT [--sub-level-7]
+       png_oracle.py FILE.png SAMPLES.u16 WIDTH HEIGHT --samples
 
 PIXELS.rgb holds the expected picture as R, G, B bytes, rows from the top. The file is read
 back with pypng and must give exactly those pixels. With --sub-level-7 the concatenated IDAT
 data must also equal zlib.compress of the rows with filter byte 1 (Sub) at level 7, and every
-IDAT chunk but the last must hold 65535 bytes.
+IDAT chunk but the last must hold 65535 bytes. With --samples the expected file holds every
+sample of the picture as a 16-bit big-endian number in PNG channel order (grey, RGB, with alpha)
+and pypng's direct samples must equal it.
 """
 import struct
 import sys
@@ -49,6 +52,16 @@ def main():
     path, raw_path, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     data = open(path, "rb").read()
     rgb = open(raw_path, "rb").read()
+    if "--samples" in sys.argv:
+        w, h, rows, info = png.Reader(filename=path).asDirect()
+        if (w, h) != (width, height):
+            fail("size %dx%d" % (w, h))
+        got = b"".join(struct.pack(">%dH" % len(r), *r) for r in rows)
+        if got != rgb:
+            first = next((i for i in range(min(len(got), len(rgb))) if got[i] != rgb[i]), min(len(got), len(rgb)))
+            fail("samples differ at byte %d (%d vs %d bytes)" % (first, len(got), len(rgb)))
+        print("OK")
+        return
     if len(rgb) != width * height * 3:
         fail("pixel file size")
 

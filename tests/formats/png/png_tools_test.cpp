@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/png/chunk_idat.h"
+#include "formats/png/chunk_iend.h"
+#include "formats/png/chunk_ihdr.h"
 #include "formats/png/png_object.h"
 #include "png_test_util.h"
 
@@ -156,6 +159,75 @@ TEST(PngTools, OtherLayoutsReadBackByPypng) {
     EXPECT_EQ(oracle.status, 0) << c.name << ": " << oracle.output;
     const CommandResult check = RunCommand("pngcheck " + path);
     EXPECT_EQ(check.status, 0) << c.name << ": " << check.output;
+  }
+}
+
+}  // namespace
+}  // namespace vexlo
+
+namespace vexlo {
+namespace {
+
+// Every row fetcher, plain and Adam7, on a header made by hand: pypng's samples equal the DIB's
+// values (colours through the save curve) and the alpha plane's, 16-bit samples as value x 256.
+TEST(PngTools, EveryFetcherReadBackByPypng) {
+  struct Case {
+    uint8_t type, depth;
+  };
+  const Case cases[] = {{0, 1}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+  const uint32_t width = 11, height = 6, seed = 616;
+  for (const Case& c : cases) {
+    for (uint8_t interlace : {0, 1}) {
+      std::mt19937 rng(seed + c.type * 100 + c.depth);
+      TPNGObject png;
+      auto header = std::make_unique<TChunkIHDR>(&png);
+      TChunkIHDR* h = header.get();
+      png.Chunks.Add(std::move(header));
+      png.Chunks.Add(std::make_unique<TChunkIDAT>(&png));
+      png.Chunks.Add(std::make_unique<TChunkIEND>(&png));
+      h->Width = width;
+      h->Height = height;
+      h->BitDepth = c.depth;
+      h->ColorType = c.type;
+      h->PrepareImageBuffers();
+      for (auto& b : h->PixelBits) b = static_cast<uint8_t>(rng());
+      for (auto& a : h->AlphaPlane) a = static_cast<uint8_t>(rng());
+      for (int i = 0; i < 256; ++i) png.SaveCurve[i] = static_cast<uint8_t>(255 - i);
+      png.InterlaceKind = interlace;
+
+      std::string expect;
+      auto put = [&](unsigned v) {
+        expect.push_back(char(v >> 8));
+        expect.push_back(char(v));
+      };
+      const unsigned scale = c.depth == 16 ? 256 : 1;
+      for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = h->PixelRow(y);
+        const uint8_t* alpha = h->AlphaRow(y);
+        for (uint32_t x = 0; x < width; ++x) {
+          if (c.type == 0 && c.depth < 8) {
+            const unsigned perByte = 8 / c.depth;
+            put((row[x / perByte] >> ((perByte - 1 - x % perByte) * c.depth)) & ((1u << c.depth) - 1));
+          } else if (c.type == 0 || c.type == 4) {
+            put(row[x] * scale);
+            if (c.type == 4) put(alpha[x] * scale);
+          } else {
+            put(png.SaveCurve[row[x * 3 + 2]] * scale);
+            put(png.SaveCurve[row[x * 3 + 1]] * scale);
+            put(png.SaveCurve[row[x * 3]] * scale);
+            if (c.type == 6) put(alpha[x] * scale);
+          }
+        }
+      }
+      const std::string name = "png_fetch_" + std::to_string(c.type) + "_" + std::to_string(c.depth) + "_" +
+                               std::to_string(interlace);
+      const std::string path = TempPath(name + ".png"), samples = TempPath(name + ".u16");
+      png.SaveToFile(path);
+      std::ofstream(samples, std::ios::binary) << expect;
+      const CommandResult oracle = RunCommand(Oracle() + " " + path + " " + samples + " " + std::to_string(width) +
+                                              " " + std::to_string(height) + " --samples");
+      EXPECT_EQ(oracle.status, 0) << name << ": " << oracle.output;
+    }
   }
 }
 

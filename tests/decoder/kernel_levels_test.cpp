@@ -1,0 +1,79 @@
+// Whole streams decoded with the SIMD kernels and with the scalar twins give the same frames, for
+// both fixed-point inverse DCT variants; variants 1 and 2 agree with each other.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "decoder_state.h"
+#include "dsp/dsp_dispatch.h"
+#include "quillon.h"
+
+namespace quillon {
+namespace {
+
+struct Decoded {
+    std::vector<uint64_t> frames;  // FNV-1a of every returned frame
+    int32_t frame_count = 0;
+};
+
+uint64_t Hash(const uint8_t* p, size_t n) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+Decoded Decode(const std::string& path, int format, int idct_variant, bool scalar) {
+    Decoded d;
+    const int32_t saved_variant = g_state.IdctVariant;
+    g_state.IdctVariant = idct_variant;
+    SetForceScalarKernels(scalar);
+    SetMPEG2PixelFormat(format);
+    if (OpenMPEG2File(path.c_str(), 0, -1) == 1) {
+        TVideoFrameInfo fi{};
+        GetMPEG2FrameInfo(&fi);
+        const size_t bytes = static_cast<size_t>(fi.Width) * fi.Height * 3;
+        for (int n = 0; n < 400; ++n) {
+            const uint8_t* frame = GetMPEG2Frame();
+            if (frame == nullptr) break;
+            d.frames.push_back(Hash(frame, bytes));
+        }
+        TVideoFileInfo info{};
+        GetMPEG2FileInfo(&info);
+        d.frame_count = info.FramesOutput;
+    }
+    CloseMPEG2File();
+    SetForceScalarKernels(false);
+    SetMPEG2PixelFormat(PixelFormatRgb24);
+    g_state.IdctVariant = saved_variant;
+    return d;
+}
+
+TEST(KernelLevelsTest, SimdAndScalarDecodeTheSameFrames) {
+    const char* streams[] = {"conformance/ipb.m2v", "conformance/interlaced_tff.m2v", "conformance/ipb_422.m2v",
+                             "conformance/dvd_like.vob"};
+    int decoded = 0;
+    for (const char* name : streams) {
+        const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/" + name;
+        if (!std::ifstream(path).good()) continue;
+        for (int format : {PixelFormatRgb24, PixelFormatPlanar}) {
+            SCOPED_TRACE(std::string(name) + " format " + std::to_string(format));
+            const Decoded simd = Decode(path, format, 2, false);
+            ASSERT_GT(simd.frames.size(), 2u);
+            EXPECT_EQ(Decode(path, format, 2, true).frames, simd.frames);
+            EXPECT_EQ(Decode(path, format, 1, false).frames, simd.frames);
+            EXPECT_EQ(Decode(path, format, 1, true).frames, simd.frames);
+            // Variant 3 is a different transform but decodes the same number of frames.
+            const Decoded flt = Decode(path, format, 3, false);
+            EXPECT_EQ(flt.frames.size(), simd.frames.size());
+            EXPECT_EQ(Decode(path, format, 3, true).frames, flt.frames);
+            ++decoded;
+        }
+    }
+    if (decoded == 0) GTEST_SKIP() << "conformance fixtures not made";
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,116 @@
+// Damaged GIF files: every truncation of a small animation and hand-made
+// faults. Each loads (perhaps partly) or fails with a GIF error, never a
+// crash, a hang or an unbounded allocation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formats/gif/gif_exception.h"
+#include "formats/gif/gif_picture.h"
+#include "platform/stream.h"
+#include "test_util.h"
+
+namespace vexlo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// "" when the data loads, else the GIF error text.
+std::string LoadResult(const Bytes& data) {
+  TGIFPicture gif;
+  MemoryStream ms(data);
+  try {
+    gif.LoadFromStream(ms);
+    // Whatever loaded can be rendered and written again.
+    for (int i = 0; i < gif.Frames().Count(); ++i) gif.Frames()[i]->RenderedFrameBitmap();
+    if (gif.Frames().Count() > 0) {
+      MemoryStream out;
+      try {
+        gif.SaveToStream(out);
+      } catch (const GIFException&) {
+      }
+    }
+  } catch (const GIFException& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(GIFDamage, EveryTruncationOfAnAnimation) {
+  const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
+  const Bytes file = test::ReadFile(path);
+  ASSERT_GT(file.size(), 100u);
+  for (size_t n = 0; n < file.size(); ++n) LoadResult(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
+  EXPECT_EQ(LoadResult(file), "");
+}
+
+TEST(GIFDamage, FlippedBytesOfAnAnimation) {
+  const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
+  const Bytes file = test::ReadFile(path);
+  uint32_t seed = 12345;
+  for (int round = 0; round < 300; ++round) {
+    Bytes damaged = file;
+    for (int k = 0; k < 4; ++k) {
+      seed = seed * 1664525u + 1013904223u;
+      damaged[(seed >> 8) % damaged.size()] ^= static_cast<uint8_t>(1u << (seed % 8));
+    }
+    LoadResult(damaged);  // any GIF error is fine; others fail the test by escaping
+  }
+}
+
+Bytes Header(int w, int h, uint8_t packed) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a', uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), packed, 0, 0};
+  if (packed & 0x80) b.resize(b.size() + 3 * (2 << (packed & 7)), 0x40);
+  return b;
+}
+
+Bytes Descriptor(int w, int h, uint8_t packed = 0) {
+  return {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), packed};
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST(GIFDamage, HandMadeFaults) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"lzw_cycle", Cat({Header(8, 1, 0x81), Descriptor(8, 1), {0x02, 0x02, 0xC4, 0x7F, 0x00, 0x3B}}),
+       "Circular decoder table entry"},
+      {"code_size_12", Cat({Header(8, 1, 0x81), Descriptor(8, 1), {12, 1, 0, 0, 0x3B}}), "Invalid GIF data"},
+      {"code_size_255", Cat({Header(8, 1, 0x81), Descriptor(8, 1), {255, 1, 0, 0, 0x3B}}), "Invalid GIF data"},
+      {"huge_frame_no_data", Cat({Header(65535, 65535, 0x81), Descriptor(65535, 65535), {0x02, 0x00, 0x3B}}),
+       "Invalid image dimensions"},
+      {"junk_after_header", Cat({Header(4, 4, 0x81), {0x99, 0x98, 0x97}}), ""},
+      {"stray_byte_before_image", Cat({Header(4, 4, 0x81), {'!', 0xFE, 0x00, 0x01, 0x2C}}), ""},
+      {"length_past_end", Cat({Header(4, 4, 0x81), Descriptor(4, 4), {0x02, 0xFF, 0x44, 0x01}}), ""},
+      {"no_end_code", Cat({Header(4, 1, 0x81), Descriptor(4, 1), {0x02, 0x01, 0x04, 0x00, 0x3B}}), ""},
+      {"many_empty_frames", Cat({Header(4, 4, 0x81), Bytes(2000, 0), {0x3B}}), ""},
+      {"only_signature", {'G', 'I', 'F', '8', '9', 'a'}, "Premature end of data"},
+      {"empty", {}, "Premature end of data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LoadResult(c.data), c.result) << c.name;
+}
+
+// Many large frames with little data: the picture's pixel budget stops them.
+TEST(GIFDamage, FrameBudget) {
+  Bytes data = Header(8192, 8192, 0x81);
+  for (int i = 0; i < 20; ++i) {
+    const Bytes d = Descriptor(8192, 8192);
+    data.insert(data.end(), d.begin(), d.end());
+    data.insert(data.end(), {0x02, 0x00});
+  }
+  data.push_back(0x3B);
+  EXPECT_EQ(LoadResult(data), "Invalid image dimensions");
+}
+
+}  // namespace
+}  // namespace vexlo
