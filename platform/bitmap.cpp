@@ -71,6 +71,7 @@ void Bitmap::TakeImage(Bitmap&& other) {
 }
 
 void Bitmap::Allocate(int width, int height, PixelFormat pf) {
+  if (pf == PixelFormat::pfCustom) throw EInvalidGraphicOperation("Unsupported pixel format");
   int64_t bytes = DibImageBytes(width, height, vexlo::BitsPerPixel(pf));
   PixelBuffer pixels(static_cast<size_t>(bytes));
   width_ = width;

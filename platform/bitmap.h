@@ -48,7 +48,8 @@ class Bitmap : public Graphic {
   //    entry (squared RGB distance, lowest index on ties) of the current
   //    palette when it fits the format, else of the format's default palette
   //    (DefaultPalette).
-  // Leaves the palette empty for true-colour formats.
+  // Leaves the palette empty for true-colour formats. pfCustom throws
+  // EInvalidGraphicOperation and leaves the bitmap unchanged.
   void SetPixelFormat(PixelFormat pf);
   int BitsPerPixel() const { return vexlo::BitsPerPixel(pf_); }
 

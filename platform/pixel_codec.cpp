@@ -59,6 +59,8 @@ void DecodeRow(const uint8_t* src, PixelFormat pf, int width, const std::vector<
     case PixelFormat::pf32bit:
       for (int x = 0; x < 4 * width; ++x) out[x] = src[x];
       break;
+    case PixelFormat::pfCustom:
+      break;
   }
 }
 
@@ -110,6 +112,8 @@ void EncodeRow(const uint8_t* in, int width, PixelFormat pf, NearestColor* mappe
       break;
     case PixelFormat::pf32bit:
       for (int x = 0; x < 4 * width; ++x) dst[x] = in[x];
+      break;
+    case PixelFormat::pfCustom:
       break;
   }
 }

@@ -6,7 +6,8 @@ namespace vexlo {
 
 // pf15bit is 5-5-5 (top bit unused), pf16bit is 5-6-5, both little-endian
 // words with blue in the low bits; pf24bit is B,G,R; pf32bit is B,G,R,X.
-enum class PixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
+// pfCustom names a layout no bitmap can hold (a bitmap refuses it).
+enum class PixelFormat { pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
 // One colour-table entry as stored in a BMP file.
 struct RGBQuad {
@@ -16,7 +17,7 @@ struct RGBQuad {
 
 constexpr RGBQuad MakeQuad(uint8_t red, uint8_t green, uint8_t blue) { return RGBQuad{blue, green, red, 0}; }
 
-// Storage bits per pixel (16 for pf15bit).
+// Storage bits per pixel (16 for pf15bit, 0 for pfCustom).
 constexpr int BitsPerPixel(PixelFormat pf) {
   switch (pf) {
     case PixelFormat::pf1bit: return 1;
@@ -26,6 +27,7 @@ constexpr int BitsPerPixel(PixelFormat pf) {
     case PixelFormat::pf16bit: return 16;
     case PixelFormat::pf24bit: return 24;
     case PixelFormat::pf32bit: return 32;
+    case PixelFormat::pfCustom: return 0;
   }
   return 0;
 }

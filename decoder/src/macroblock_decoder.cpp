@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bit_reader.h"
+#include "block_add.h"
 #include "motion_vectors.h"
 #include "picture_context.h"
 #include "prediction.h"
@@ -209,7 +210,7 @@ bool DecodeCodedMacroblock(PictureContext& pc) {
     }
     pc.coded_block_pattern = pattern;
 
-    ClearBlocks(pc);
+    // The blocks are all zero here: reconstruction clears what it used.
     for (int k = 0; k < pc.block_count; ++k) {
         if (!(pattern & (1 << (pc.block_count - 1 - k)))) continue;
         if (intra) {
@@ -217,7 +218,10 @@ bool DecodeCodedMacroblock(PictureContext& pc) {
         } else {
             ReadNonIntraBlock(pc, k);
         }
-        if (s.FaultCode) return false;
+        if (s.FaultCode) {
+            ClearBlocks(pc);
+            return false;
+        }
     }
 
     if (!intra) {
@@ -238,7 +242,6 @@ bool DecodeCodedMacroblock(PictureContext& pc) {
 }
 
 void PrepareSkippedMacroblock(PictureContext& pc) {
-    ClearBlocks(pc);
     pc.coded_block_pattern = 0;
     pc.dct_type = 0;
     pc.dct_dc_pred[0] = pc.dct_dc_pred[1] = pc.dct_dc_pred[2] = 0;
@@ -297,15 +300,12 @@ void ReconstructMacroblock(PictureContext& pc) {
                 step = CW;
             }
         }
-        for (int r = 0; r < 8; ++r) {
-            uint8_t* row = origin + int64_t(r) * step;
-            const int16_t* coef = block + 8 * r;
-            if (intra) {
-                for (int c = 0; c < 8; ++c) row[c] = uint8_t(std::clamp(coef[c] + 128, 0, 255));
-            } else {
-                for (int c = 0; c < 8; ++c) row[c] = uint8_t(std::clamp(row[c] + coef[c], 0, 255));
-            }
+        if (intra) {
+            pc.block_write->store(origin, step, block);
+        } else {
+            pc.block_write->add(origin, step, block);
         }
+        if (coded) std::memset(block, 0, kBlockCoefficients * sizeof(int16_t));
     }
 }
 

@@ -144,7 +144,7 @@ const Builder& Built() {
 
 }  // namespace
 
-const VlcTables& g_vlc = Built().tables;
+VlcTables g_vlc = Built().tables;
 
 bool VlcTablesBuiltCleanly() { return !Built().failed; }
 

@@ -51,7 +51,8 @@ struct VlcTables {
     DctEntry dct_16[16];       // - 16
 };
 
-extern const VlcTables& g_vlc;
+// Filled once at load, before any decoding.
+extern VlcTables g_vlc;
 
 // False when a codeword list does not fit the windows (a transcription error).
 bool VlcTablesBuiltCleanly();
@@ -99,7 +100,7 @@ inline VlcEntry DecodeDcSize(Peek&& peek, bool chroma) {
 
 // window: 16 bits. table_one selects Table B-15 (intra blocks with intra_vlc_format 1);
 // first selects the first-coefficient form of Table B-14.
-inline DctEntry LookupDctCoefficient(uint32_t window, bool table_one, bool first) {
+__attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t window, bool table_one, bool first) {
     if (table_one) {
         if (window >= 1024) return g_vlc.dct_b15_1024[(window >> 8) - 4];
         if (window >= 512) return g_vlc.dct_b15_512[(window >> 6) - 8];

@@ -202,6 +202,19 @@ void TGIFPicture::Assign(const Graphic& source) {
   AddFrame(std::move(frame));
 }
 
+void TGIFPicture::AssignIcon(const IconImage& icon) {
+  ClearImage();
+  auto frame = std::make_unique<TGIFSubImage>(this);
+  try {
+    frame->AssignIcon(icon);
+  } catch (...) {
+    frame.reset();
+    ClearImage();
+    throw;
+  }
+  AddFrame(std::move(frame));
+}
+
 Bitmap* TGIFPicture::RenderImageBitmap() {
   if (Frames_.Count() == 0) return nullptr;
   if (ImageBitmap_) return ImageBitmap_.get();

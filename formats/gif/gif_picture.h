@@ -73,6 +73,8 @@ class TGIFPicture : public Graphic {
   // True only for this very object.
   bool Equals(const Graphic& other) const { return &other == this; }
 
+  // One frame made from an icon, transparent where its AND mask is set.
+  void AssignIcon(const IconImage& icon);
   void ClearImage();
   // Adds a frame made from any graphic; returns its index.
   int AddFrame(const Graphic& source);

@@ -239,6 +239,11 @@ void TGIFSubImage::Assign(const Graphic& source) {
   AssignBitmap(temp);
 }
 
+void TGIFSubImage::AssignIcon(const IconImage& icon) {
+  AssignBitmap(icon.Image);
+  if (HasFrameData() && !icon.Mask.empty()) ApplyMask(icon.Mask.data(), icon.Image.Width(), icon.Image.Height());
+}
+
 void TGIFSubImage::AssignBitmap(const Bitmap& sourceBitmap) {
   ClearFrame();
   if (sourceBitmap.Empty()) return;

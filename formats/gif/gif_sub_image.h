@@ -10,6 +10,7 @@
 #include "formats/gif/gif_color_map.h"
 #include "formats/gif/gif_extensions.h"
 #include "formats/gif/gif_item.h"
+#include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
 
 namespace vexlo {
@@ -112,6 +113,8 @@ class TGIFSubImage : public TGIFItem {
   // A bitmap; indexed bitmaps are taken as they are, others reduced by the
   // picture's options. A transparent bitmap gets its transparent colour masked.
   void AssignBitmap(const Bitmap& source);
+  // An icon: its image, then the pixels of its AND mask made transparent.
+  void AssignIcon(const IconImage& icon);
   // Any graphic: bitmaps directly, other graphics drawn into a 24-bit bitmap.
   void Assign(const Graphic& source);
   // Marks the pixels whose mask value (Width x Height bytes, rows top to bottom)

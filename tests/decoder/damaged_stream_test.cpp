@@ -67,7 +67,7 @@ TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
     const std::vector<uint8_t> clean_bytes = ReadAll(path);
     const std::vector<Frame> clean = DecodeAll(path, PixelFormatLuma);
     ASSERT_FALSE(clean.empty());
-    const std::string damaged = ::testing::TempDir() + "quillon_damaged_" + GetParam();
+    const std::string damaged = testing::ScratchPath(std::string("damaged_") + GetParam());
 
     int compared = 0;
     for (uint32_t seed = 1; seed <= 9; ++seed) {
@@ -136,7 +136,7 @@ TEST(DamagedStreamWritten, FieldPicturesOfAnOddRowCount) {
             return mb;
         });
     }
-    const std::string path = ::testing::TempDir() + "quillon_odd_rows.m2v";
+    const std::string path = testing::ScratchPath("odd_rows.m2v");
     WriteAll(path, w.Finish());
     SetMPEG2PixelFormat(PixelFormatRgb24);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);

@@ -2,6 +2,9 @@
 // the planes frame by frame.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +23,11 @@ struct Planes {
     int chroma_height = 0;
     std::vector<uint8_t> y, cb, cr;
 };
+
+// A path for a scratch file of this process: tests of several builds may run at once.
+inline std::string ScratchPath(const std::string& name) {
+    return ::testing::TempDir() + "quillon_" + std::to_string(getpid()) + "_" + name;
+}
 
 inline bool FileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");

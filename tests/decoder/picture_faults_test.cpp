@@ -17,7 +17,7 @@ using testing::PictureParams;
 using testing::StreamWriter;
 
 std::string Save(const std::vector<uint8_t>& bytes, const char* name) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = testing::ScratchPath(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -49,7 +49,7 @@ TEST(PictureDecoder, LargeCoefficientsSaturate) {
     });
     p.temporal_reference = 2;
     w.Picture(p, [](int, int) { return Still(); });
-    const std::string path = Save(w.Finish(), "quillon_saturate.m2v");
+    const std::string path = Save(w.Finish(), "saturate.m2v");
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     uint8_t* out = GetMPEG2Frame();  // the P frame
@@ -74,7 +74,7 @@ TEST(PictureDecoder, ShortPictureLeavesTheNextOneDecodable) {
         p.omitted_rows = tr == 2 ? 2 : 0;
         w.Picture(p, [](int, int) { return Still(); });
     }
-    const std::string path = Save(w.Finish(), "quillon_short.m2v");
+    const std::string path = Save(w.Finish(), "short.m2v");
     SetMPEG2PixelFormat(PixelFormatNone);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     SkipMPEG2Frames(-1);

@@ -230,7 +230,7 @@ class WrittenStreams : public ::testing::TestWithParam<WrittenStream> {};
 
 TEST_P(WrittenStreams, PlanesMatchFfmpeg) {
     const WrittenStream& ws = GetParam();
-    const std::string path = ::testing::TempDir() + "quillon_" + ws.name + ".m2v";
+    const std::string path = testing::ScratchPath(std::string(ws.name) + ".m2v");
     std::vector<uint8_t> bytes = ws.make();
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);

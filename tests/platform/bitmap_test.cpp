@@ -133,6 +133,14 @@ TEST(Bitmap, PixelFormatConversions) {
   }
 }
 
+TEST(Bitmap, CustomPixelFormatIsRefused) {
+  Bitmap b(2, 2, PixelFormat::pf24bit);
+  EXPECT_THROW(b.SetPixelFormat(PixelFormat::pfCustom), EInvalidGraphicOperation);
+  EXPECT_EQ(b.GetPixelFormat(), PixelFormat::pf24bit);
+  EXPECT_EQ(b.Width(), 2);
+  EXPECT_THROW(Bitmap(1, 1, PixelFormat::pfCustom), EInvalidGraphicOperation);
+}
+
 TEST(Bitmap, TrueColourRoundTripThrough32BitsIsExact) {
   Bitmap b(7, 3, PixelFormat::pf24bit);
   for (int y = 0; y < 3; ++y)

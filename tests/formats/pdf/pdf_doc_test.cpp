@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,9 +31,10 @@ std::string ValueForm(TPdfObject* obj) {
 
 // Writes bytes to a temporary file and returns the exit status of `qpdf --check` on it.
 int QpdfCheck(const PdfBytes& bytes, const std::string& tag) {
-  std::string path = ::testing::TempDir() + "pdf_doc_" + tag + ".pdf";
+  std::string path = ::testing::TempDir() + "pdf_doc_" + std::to_string(getpid()) + "_" + tag + ".pdf";
   std::ofstream(path, std::ios::binary) << bytes;
   int rc = std::system(("qpdf --check " + path + " > /dev/null 2>&1").c_str());
+  std::remove(path.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the PDF tests: files, external tools, expected layouts.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -35,7 +37,24 @@ inline int RunTool(const std::string& command, std::string* out = nullptr) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-inline std::string TempPath(const std::string& name) { return ::testing::TempDir() + "vexlo_pdf_" + name; }
+// Removes the files handed out by TempPath (and the ".ppm" pdftoppm adds) when the program ends.
+struct TempFiles {
+  std::vector<std::string> paths;
+  ~TempFiles() {
+    for (const auto& p : paths) {
+      std::remove(p.c_str());
+      std::remove((p + ".ppm").c_str());
+    }
+  }
+};
+
+// A file name of this process in the temporary folder, removed at exit.
+inline std::string TempPath(const std::string& name) {
+  static TempFiles files;
+  std::string path = ::testing::TempDir() + "vexlo_pdf_" + std::to_string(getpid()) + "_" + name;
+  files.paths.push_back(path);
+  return path;
+}
 
 // A 24-bit bitmap of four quadrants: red top left, green top right, blue bottom left,
 // yellow bottom right.

@@ -1,0 +1,38 @@
+// Fuzz target of the GIF reader. Built into the replay test here; for fuzzing,
+// compile this file with clang -fsanitize=fuzzer,address and link vexlo_gif.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "formats/gif/gif_exception.h"
+#include "formats/gif/gif_picture.h"
+#include "formats/gif/icon_file.h"
+#include "platform/stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vexlo;
+  {
+    MemoryStream ms(std::vector<uint8_t>(data, data + size));
+    TGIFPicture gif;
+    try {
+      gif.LoadFromStream(ms);
+    } catch (const GIFException&) {
+    }
+    try {
+      for (int i = 0; i < gif.Frames().Count(); ++i) gif.Frames()[i]->RenderedFrameBitmap();
+      Bitmap rendered;
+      gif.AssignTo(rendered);
+      MemoryStream out;
+      if (gif.Frames().Count() > 0) gif.SaveToStream(out);
+    } catch (const GIFException&) {
+    }
+  }
+  {
+    MemoryStream ms(std::vector<uint8_t>(data, data + size));
+    try {
+      ReadIconFile(ms);
+    } catch (const GIFException&) {
+    }
+  }
+  return 0;
+}
