@@ -39,6 +39,15 @@ uint32_t FetchWordSlow() {
     return w;
 }
 
+void SkipBitsAndFetch(int n) {
+    BitReader& b = g_bits;
+    const uint64_t w = FetchWord();
+    b.cache <<= n;
+    b.valid -= n;
+    b.cache |= w << (32 - b.valid);
+    b.valid += 32;
+}
+
 void ResetReadBuffer() {
     BitReader& b = g_bits;
     b.pos = kReadBufferSize;

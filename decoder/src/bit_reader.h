@@ -65,16 +65,19 @@ inline uint32_t FetchWord() {
 // n in 0..32 (0 gives 0); no shift reaches 64.
 inline uint32_t PeekBits(int n) { return static_cast<uint32_t>((g_bits.cache >> 1) >> (63 - n)); }
 
+// Consumes n bits when that leaves 32 or fewer: fetches the next word first, so that a
+// stop at the end of data leaves the cache as it was.
+void SkipBitsAndFetch(int n);
+
 // n in 0..32.
 inline void SkipBits(int n) {
     BitReader& b = g_bits;
-    b.cache <<= n;
-    b.valid -= n;
-    if (b.valid <= 32) {
-        uint64_t w = FetchWord();
-        b.cache |= w << (32 - b.valid);
-        b.valid += 32;
+    if (b.valid - n > 32) {
+        b.cache <<= n;
+        b.valid -= n;
+        return;
     }
+    SkipBitsAndFetch(n);
 }
 
 inline uint32_t ReadBits(int n) {

@@ -50,24 +50,24 @@ void ParsePacket() {
             continue;
         }
         const uint8_t flags = RawByte();
-        const int64_t headerLength = RawByte();
-        const int64_t headerStart = b.pos;
-        const int64_t payloadStart = headerStart + headerLength;
-        if (flags >= 0x80 && !g_state.StartFound && headerLength >= 5 && headerStart + 5 <= b.payloadEnd) {
+        int64_t headerLeft = RawByte();  // PES_header_data_length
+        if (flags >= 0x80 && !g_state.StartFound && headerLeft >= 5 && b.pos + 5 <= b.payloadEnd) {
             uint32_t t[5];
             for (uint32_t& x : t) x = RawByte();
+            headerLeft -= 5;
             // Low 32 bits of the 33-bit PTS; the markers are masked out.
             g_state.StartPts = static_cast<int32_t>(((t[0] & 0xFE) << 29) |
                                                     (((t[1] * 256 + t[2]) & 0xFFFE) << 14) |
                                                     ((t[3] * 128 + (t[4] >> 1)) & 0x7FFF));
         }
+        // Offsets are taken after the reads above, which may have refilled the buffer.
+        b.pos += headerLeft;
         // A header that fills or overruns the packet leaves no payload: the bytes behind
         // the packet belong to the next one.
-        if (payloadStart >= b.payloadEnd) {
+        if (b.pos >= b.payloadEnd) {
             b.pos = b.payloadEnd;
             continue;
         }
-        b.pos = payloadStart;
         return;
     }
 }

@@ -70,6 +70,30 @@ TEST(BitReaderTest, MatchesPlainBitExtraction) {
     }
 }
 
+// After the end of data every further read stops again, however often it is tried, and the
+// bits still held stay readable.
+TEST(BitReaderTest, EndOfDataRepeatsWithoutLosingHeldBits) {
+    MemoryStream ms;
+    ms.data = Pattern(2048);
+    InstalledSource src(ms, false);
+    InitBitReader();
+    int64_t consumed = 0;
+    try {
+        for (;;) {
+            SkipBits(32);
+            consumed += 4;
+        }
+    } catch (const EStopPlaying&) {
+    }
+    EXPECT_GE(consumed, 2048 - 8);
+    const uint32_t held = PeekBits(32);
+    EXPECT_EQ(held >> 24, PatternByte(consumed));
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_THROW(SkipBits(32), EStopPlaying);
+        EXPECT_EQ(PeekBits(32), held);
+    }
+}
+
 TEST(BitReaderTest, ZeroWidthReadsNothing) {
     MemoryStream ms;
     ms.data = Pattern(3 * 2048);

@@ -113,6 +113,25 @@ TEST(DemultiplexerTest, PresentationTimeStamps) {
     EXPECT_EQ(g_state.StartPts, 500);
 }
 
+// Packet headers, time stamps and payload starts that straddle the end of a 2048-byte
+// piece, at every offset.
+TEST(DemultiplexerTest, HeadersAcrossPieceBoundaries) {
+    for (int lead = 2000; lead < 2048; ++lead) {
+        SCOPED_TRACE(lead);
+        MemoryStream ms;
+        AppendPes(ms.data, 0xBE, std::vector<uint8_t>(lead - 6, 0xFF));  // padding up to the packet
+        AppendPes(ms.data, 0xE0, Bytes({0xA1, 0xA2, 0xA3}), 0x1ABCDEF12);
+        AppendPes(ms.data, 0xE0, Bytes({0xA4}), 77);
+        PadToPieces(ms.data, 0);
+        InstalledSource src(ms, true);
+        std::vector<uint8_t> got = DrainStream();
+        ASSERT_GE(got.size(), 4u);
+        got.resize(4);
+        EXPECT_EQ(got, Bytes({0xA1, 0xA2, 0xA3, 0xA4}));
+        EXPECT_EQ(static_cast<uint32_t>(g_state.StartPts), 77u);
+    }
+}
+
 // The trailing partial piece of a region is never read into the stream, and a region
 // shorter than one piece yields nothing.
 TEST(DemultiplexerTest, TrailingPartialPieceIsNeverRead) {

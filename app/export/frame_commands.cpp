@@ -1,0 +1,111 @@
+#include "app/export/frame_commands.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/export/frame_writers.h"
+
+namespace vexlo {
+
+FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playback_(playback), ui_(std::move(ui)) {
+  if (!ui_.file_exists) {
+    ui_.file_exists = [](const std::string& path) {
+      std::error_code ec;
+      return std::filesystem::exists(path, ec);
+    };
+  }
+}
+
+std::optional<std::string> FrameCommands::RunDialog(FrameFormat format) {
+  std::optional<std::string> chosen = ui_.save_dialog(QtFileFilter(GetFrameFormatInfo(format).filter));
+  if (!chosen || chosen->empty()) return std::nullopt;
+  return chosen;
+}
+
+std::optional<std::string> FrameCommands::AdjustName(FrameFormat format, const std::string& chosen) {
+  std::string path = ApplyFrameExtension(format, chosen);
+  if (NeedsOverwriteQuestion(chosen, path, ui_.file_exists(path)) &&
+      !(ui_.confirm_overwrite && ui_.confirm_overwrite(path)))
+    return std::nullopt;
+  return path;
+}
+
+std::optional<std::string> FrameCommands::ChooseFile(FrameFormat format) {
+  std::optional<std::string> chosen = RunDialog(format);
+  if (!chosen) return std::nullopt;
+  return AdjustName(format, *chosen);
+}
+
+bool FrameCommands::Write(FrameFormat format, HtmlStyle style, int max_width, const std::string& path) {
+  try {
+    WriteFrameFile(format, capture_, path, style, max_width);
+  } catch (const std::exception& e) {
+    if (ui_.show_message) ui_.show_message(e.what());
+    return false;
+  }
+  last_path_ = path;
+  return true;
+}
+
+CommandOutcome FrameCommands::RunOnVideo(FrameFormat format, HtmlStyle style, bool resume_after_write) {
+  const bool was_playing = playback_.IsPlaying();
+  if (was_playing) playback_.Pause();
+  std::optional<std::string> path = ChooseFile(format);
+  if (!path) {
+    if (was_playing) playback_.Resume();
+    return CommandOutcome::Cancelled;
+  }
+  try {
+    playback_.CaptureTo(capture_);
+    if (!capture_.Empty() && capture_.GetPixelFormat() != PixelFormat::pf24bit)
+      capture_.SetPixelFormat(PixelFormat::pf24bit);
+  } catch (const std::exception& e) {
+    if (ui_.show_message) ui_.show_message(e.what());
+    return CommandOutcome::Failed;
+  }
+  if (!Write(format, style, playback_.FrameWidth() / 4, *path)) return CommandOutcome::Failed;
+  if (was_playing && resume_after_write) playback_.Resume();
+  return CommandOutcome::Written;
+}
+
+CommandOutcome FrameCommands::SaveFrame(FrameFormat format) {
+  if (format == FrameFormat::Pdf) return ExportPdf();
+  if (format == FrameFormat::Html) return ExportHtml(HtmlStyle::Color);
+  return RunOnVideo(format, HtmlStyle::Color, true);
+}
+
+CommandOutcome FrameCommands::ExportPdf() { return RunOnVideo(FrameFormat::Pdf, HtmlStyle::Color, false); }
+
+CommandOutcome FrameCommands::ExportHtml(HtmlStyle style) { return RunOnVideo(FrameFormat::Html, style, false); }
+
+CommandOutcome FrameCommands::RunLibraryCommand(int code, const std::function<bool(Bitmap&)>& load) {
+  FrameFormat format;
+  HtmlStyle style = HtmlStyle::Color;
+  switch (code) {
+    case 1: format = FrameFormat::Bmp; break;
+    case 2: format = FrameFormat::Jpeg; break;
+    case 3: format = FrameFormat::Png; break;
+    case 4: format = FrameFormat::Gif; break;
+    case 10: format = FrameFormat::Pdf; break;
+    case 11: format = FrameFormat::Html; style = HtmlStyle::Color; break;
+    case 12: format = FrameFormat::Html; style = HtmlStyle::Grayscale; break;
+    case 13: format = FrameFormat::Html; style = HtmlStyle::Mono; break;
+    default: return CommandOutcome::NothingToWrite;
+  }
+  std::optional<std::string> chosen = RunDialog(format);
+  if (!chosen) return CommandOutcome::Cancelled;
+  try {
+    if (!load || !load(capture_)) return CommandOutcome::NothingToWrite;
+    if (!capture_.Empty() && capture_.GetPixelFormat() != PixelFormat::pf24bit)
+      capture_.SetPixelFormat(PixelFormat::pf24bit);
+  } catch (const std::exception& e) {
+    if (ui_.show_message) ui_.show_message(e.what());
+    return CommandOutcome::Failed;
+  }
+  std::optional<std::string> path = AdjustName(format, *chosen);
+  if (!path) return CommandOutcome::Cancelled;
+  return Write(format, style, capture_.Width() / 4, *path) ? CommandOutcome::Written : CommandOutcome::Failed;
+}
+
+}  // namespace vexlo

@@ -1,0 +1,69 @@
+#include "app/export/frame_format.h"
+
+#include "platform/file_name.h"
+
+namespace vexlo {
+
+namespace {
+
+const FrameFormatInfo kInfos[] = {
+    {"Window Bitmap (*.bmp)|*.bmp", {".bmp"}, ".bmp"},
+    {"JPEG Image (*.jpg;*.jpeg)|*.jpg;*.jpeg", {".jpg", ".jpeg"}, ".jpg"},
+    {"PNG Image (*.png)|*.png", {".png"}, ".png"},
+    {"GIF Image (*.gif)|*.gif", {".gif"}, ".gif"},
+    {"PDF Files (*.pdf)|*.pdf", {".pdf"}, ".pdf"},
+    {"HTML Files (*.htm;*.html)|*.htm;*.html", {".htm", ".html"}, ".htm"},
+};
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t at = text.find(sep, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+const FrameFormatInfo& GetFrameFormatInfo(FrameFormat format) { return kInfos[static_cast<int>(format)]; }
+
+std::string QtFileFilter(const std::string& platform_filter) {
+  std::vector<std::string> parts = Split(platform_filter, '|');
+  std::string out;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+    std::string desc = parts[i];
+    std::string patterns;
+    for (const std::string& p : Split(parts[i + 1], ';')) {
+      if (p.empty()) continue;
+      if (!patterns.empty()) patterns += ' ';
+      patterns += p;
+    }
+    // Qt reads the patterns from the last parentheses of the entry.
+    size_t open = desc.rfind('(');
+    if (open != std::string::npos && desc.back() == ')') {
+      desc.erase(open);
+      while (!desc.empty() && desc.back() == ' ') desc.pop_back();
+    }
+    if (!out.empty()) out += ";;";
+    out += desc + " (" + patterns + ")";
+  }
+  return out;
+}
+
+std::string ApplyFrameExtension(FrameFormat format, const std::string& chosen) {
+  const FrameFormatInfo& info = GetFrameFormatInfo(format);
+  const std::string ext = ExtractFileExt(chosen);
+  for (const std::string& ok : info.accepted)
+    if (ext == ok) return chosen;
+  return chosen + info.appended;
+}
+
+bool NeedsOverwriteQuestion(const std::string& chosen, const std::string& adjusted, bool adjusted_exists) {
+  return adjusted != chosen && adjusted_exists;
+}
+
+}  // namespace vexlo

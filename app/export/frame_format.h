@@ -1,0 +1,32 @@
+#pragma once
+// The six ways a frame is written, their dialog filters and the file-name rule.
+#include <string>
+#include <vector>
+
+namespace vexlo {
+
+enum class FrameFormat { Bmp, Jpeg, Png, Gif, Pdf, Html };
+
+struct FrameFormatInfo {
+  const char* filter;                     // platform form: "Description|pattern"
+  std::vector<std::string> accepted;      // extensions kept as typed, dot included
+  const char* appended;                   // added when none of accepted matches
+};
+
+const FrameFormatInfo& GetFrameFormatInfo(FrameFormat format);
+
+// The platform filter ("Desc (*.a;*.b)|*.a;*.b", pairs joined by '|') in the form
+// Qt file dialogs take ("Desc (*.a *.b)", entries joined by ";;").
+std::string QtFileFilter(const std::string& platform_filter);
+
+// The chosen name with the format's extension appended unless its own extension
+// (from the last dot of the file name, see ExtractFileExt) equals an accepted one
+// exactly, case included: "frame.BMP" -> "frame.BMP.bmp", "shot.jpeg" kept.
+std::string ApplyFrameExtension(FrameFormat format, const std::string& chosen);
+
+// The dialog asked about replacing only the name the user typed. When the
+// extension rule changed the name and that file exists, the user must be asked
+// again before it is replaced.
+bool NeedsOverwriteQuestion(const std::string& chosen, const std::string& adjusted, bool adjusted_exists);
+
+}  // namespace vexlo

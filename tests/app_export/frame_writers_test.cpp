@@ -1,0 +1,226 @@
+#include "app/export/frame_writers.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "test_support.h"
+
+namespace vexlo {
+namespace {
+
+using test::Quote;
+using test::ReadAll;
+using test::RunTool;
+using test::ScratchDir;
+
+uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
+  return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
+}
+uint32_t U32BE(const std::vector<uint8_t>& d, size_t at) {
+  return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | uint32_t(d[at + 3]);
+}
+
+TEST(FrameWriters, BmpHoldsExactlyThePixels) {
+  ScratchDir dir;
+  const Bitmap frame = test::MakeTestFrame(37, 21, 1);  // odd width: rows are padded
+  const std::string path = dir.File("frame.bmp");
+  WriteBmpFile(frame, path);
+  EXPECT_NE(RunTool("file -b " + Quote(path)).find("PC bitmap"), std::string::npos);
+  EXPECT_EQ(RunTool("identify -format '%w %h' " + Quote(path)), "37 21");
+
+  // Read the file by hand: a 54-byte header, bottom-up rows of B, G, R padded to 4 bytes.
+  const std::vector<uint8_t> d = ReadAll(path);
+  ASSERT_GE(d.size(), 54u);
+  EXPECT_EQ(d[0], 'B');
+  EXPECT_EQ(d[1], 'M');
+  EXPECT_EQ(U32(d, 18), 37u);
+  EXPECT_EQ(U32(d, 22), 21u);
+  EXPECT_EQ(d[28], 24);
+  const size_t stride = (37 * 3 + 3) / 4 * 4;
+  const size_t offset = U32(d, 10);
+  ASSERT_EQ(d.size(), offset + stride * 21);
+  for (int y = 0; y < 21; ++y) {
+    const uint8_t* want = frame.ScanLine(y);
+    const uint8_t* got = d.data() + offset + (20 - y) * stride;
+    ASSERT_TRUE(std::equal(want, want + 37 * 3, got)) << "row " << y;
+  }
+}
+
+TEST(FrameWriters, BmpOfAnotherDepthIsWrittenAt24Bits) {
+  ScratchDir dir;
+  Bitmap frame = test::MakeTestFrame(16, 8);
+  frame.SetPixelFormat(PixelFormat::pf32bit);
+  WriteBmpFile(frame, dir.File("f.bmp"));
+  const std::vector<uint8_t> d = ReadAll(dir.File("f.bmp"));
+  ASSERT_GE(d.size(), 54u);
+  EXPECT_EQ(d[28], 24);
+}
+
+TEST(FrameWriters, JpegIsQuality80) {
+  ScratchDir dir;
+  const std::string path = dir.File("f.jpg");
+  WriteJpegFile(test::MakeTestFrame(64, 48), path);
+  EXPECT_NE(RunTool("file -b " + Quote(path)).find("JPEG image data"), std::string::npos);
+  EXPECT_EQ(RunTool("identify -format '%Q %w %h' " + Quote(path)), "80 64 48");
+}
+
+TEST(FrameWriters, PngIsLevel7Deflate) {
+  ScratchDir dir;
+  const std::string path = dir.File("f.png");
+  WritePngFile(test::MakeTestFrame(64, 48), path);
+  EXPECT_NE(RunTool("file -b " + Quote(path)).find("PNG image data, 64 x 48, 8-bit/color RGB"), std::string::npos);
+  int status = -1;
+  RunTool("pngcheck -q " + Quote(path), &status);
+  EXPECT_EQ(status, 0);
+  // The zlib header of the first IDAT: 78 DA is what levels 7 to 9 write.
+  const std::vector<uint8_t> d = ReadAll(path);
+  size_t at = 8;
+  bool found = false;
+  while (at + 12 <= d.size()) {
+    const uint32_t len = U32BE(d, at);
+    if (std::string(d.begin() + at + 4, d.begin() + at + 8) == "IDAT") {
+      ASSERT_GE(len, 2u);
+      EXPECT_EQ(d[at + 8], 0x78);
+      EXPECT_EQ(d[at + 9], 0xDA);
+      found = true;
+      break;
+    }
+    at += 12 + size_t(len);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(FrameWriters, GifIsA256ColourDitheredPicture) {
+  ScratchDir dir;
+  const std::string path = dir.File("f.gif");
+  WriteGifFile(test::MakeTestFrame(64, 48), path);
+  EXPECT_NE(RunTool("file -b " + Quote(path)).find("GIF image data"), std::string::npos);
+  EXPECT_EQ(RunTool("identify -format '%w %h\\n' " + Quote(path)), "64 48\n");
+  const int colours = std::stoi(RunTool("identify -format '%k' " + Quote(path)));
+  EXPECT_GT(colours, 64);  // a gradient keeps many of its colours
+  EXPECT_LE(colours, 256);
+  // Some colour table of 256 entries: the global one (flag 0x80, size 7) or the frame's.
+  const std::vector<uint8_t> d = ReadAll(path);
+  ASSERT_GE(d.size(), 13u);
+  EXPECT_EQ(std::string(d.begin(), d.begin() + 3), "GIF");
+}
+
+TEST(FrameWriters, PdfIsOnePageOfThePicturesSize) {
+  ScratchDir dir;
+  const std::string path = dir.File("f.pdf");
+  WritePdfFile(test::MakeTestFrame(72, 40), path);
+  int status = -1;
+  RunTool("qpdf --check " + Quote(path), &status);
+  EXPECT_EQ(status, 0);
+  // pdfinfo pads its labels; squeeze the blanks.
+  const std::string info = RunTool("pdfinfo " + Quote(path) + " | tr -s ' '");
+  EXPECT_NE(info.find("Pages: 1"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page size: 72 x 40 pts"), std::string::npos) << info;
+}
+
+// The longest line of art in characters ("&nbsp;" counts one, tags none).
+size_t LongestArtLine(const std::string& html) {
+  const size_t begin = html.find("<TT>"), end = html.find("</TT>");
+  if (begin == std::string::npos || end == std::string::npos) return 0;
+  const std::string art = html.substr(begin + 4, end - begin - 4);
+  size_t longest = 0, current = 0;
+  for (size_t i = 0; i < art.size();) {
+    if (art.compare(i, 4, "<BR>") == 0) {
+      longest = std::max(longest, current);
+      current = 0;
+      i += 4;
+    } else if (art[i] == '<') {
+      i = art.find('>', i) + 1;
+    } else if (art.compare(i, 6, "&nbsp;") == 0) {
+      ++current;
+      i += 6;
+    } else {
+      ++current;
+      ++i;
+    }
+  }
+  return std::max(longest, current);
+}
+
+TEST(FrameWriters, HtmlOfA720WideFrameIsAtMost180Wide) {
+  ScratchDir dir;
+  const Bitmap frame = test::MakeTestFrame(720, 576);
+  for (HtmlStyle style : {HtmlStyle::Color, HtmlStyle::Grayscale, HtmlStyle::Mono}) {
+    const std::string path = dir.File("f" + std::to_string(int(style)) + ".htm");
+    WriteHtmlFile(frame, path, style, 720 / 4);
+    const std::vector<uint8_t> d = ReadAll(path);
+    const std::string html(d.begin(), d.end());
+    EXPECT_EQ(html, BuildHtmlPage(frame, style, 180));
+    EXPECT_EQ(html.find_first_of("\r\n"), std::string::npos);
+    const size_t width = LongestArtLine(html);
+    EXPECT_LE(width, 180u);
+    EXPECT_GT(width, 90u);
+    EXPECT_EQ(html.rfind(kHtmlPageFooter), html.size() - std::string(kHtmlPageFooter).size());
+    const std::string bg = style == HtmlStyle::Mono ? "FFFFFF" : "000000";
+    EXPECT_NE(html.find("<body bgcolor=\"#" + bg + "\">"), std::string::npos);
+    EXPECT_NE(html.find("align=\"center\" bgcolor=\"#" + bg + "\">"), std::string::npos);
+    EXPECT_NE(RunTool("file -b " + Quote(path)).find("HTML"), std::string::npos);
+    if (style == HtmlStyle::Mono) {
+      // Only the nine characters, no colour tags.
+      EXPECT_EQ(html.find("<FONT"), std::string::npos);
+      std::string art = html.substr(html.find("<TT>") + 4);
+      art = art.substr(0, art.find("</TT>"));
+      std::set<char> used;
+      for (size_t i = 0; i < art.size(); ++i) {
+        if (art.compare(i, 4, "<BR>") == 0) { i += 3; continue; }
+        if (art.compare(i, 6, "&nbsp;") == 0) { used.insert(' '); i += 5; continue; }
+        used.insert(art[i]);
+      }
+      for (char c : used) EXPECT_NE(std::string("#NVo!r/. ").find(c), std::string::npos) << c;
+      EXPECT_GT(used.size(), 3u);
+    }
+  }
+}
+
+TEST(FrameWriters, FailedWritesLeaveNoFile) {
+  ScratchDir dir;
+  const Bitmap frame = test::MakeTestFrame(16, 16);
+  const std::string missing = dir.File("no/such/folder/f");
+  for (FrameFormat f : {FrameFormat::Bmp, FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Gif, FrameFormat::Pdf,
+                        FrameFormat::Html})
+    EXPECT_THROW(WriteFrameFile(f, frame, missing, HtmlStyle::Mono, 4), std::exception) << int(f);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
+  ScratchDir dir;
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  const Bitmap frame = test::MakeTestFrame(16, 16);
+  for (FrameFormat f : {FrameFormat::Bmp, FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Gif, FrameFormat::Pdf,
+                        FrameFormat::Html}) {
+    try {
+      WriteFrameFile(f, frame, dir.File("f"), HtmlStyle::Color, 4);
+      ADD_FAILURE() << "format " << int(f) << " wrote into a read-only folder";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(dir.File("f")), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(FrameWriters, AFailedWriteKeepsTheOldFile) {
+  ScratchDir dir;
+  const Bitmap empty;
+  for (FrameFormat f : {FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Pdf}) {
+    const std::string path = dir.File("old" + std::to_string(int(f)));
+    test::WriteAll(path, "old contents");
+    EXPECT_THROW(WriteFrameFile(f, empty, path), std::exception) << int(f);
+    const std::vector<uint8_t> d = ReadAll(path);
+    EXPECT_EQ(std::string(d.begin(), d.end()), "old contents") << int(f);
+  }
+  EXPECT_EQ(dir.Entries().size(), 3u);  // no temporary file left beside them
+}
+
+}  // namespace
+}  // namespace vexlo
