@@ -17,13 +17,13 @@ FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playb
   }
 }
 
-std::optional<std::string> FrameCommands::RunDialog(FrameFormat format) {
-  std::optional<std::string> chosen = ui_.save_dialog(QtFileFilter(GetFrameFormatInfo(format).filter));
+std::optional<std::string> FrameCommands::RunDialog(SaveFormat format) {
+  std::optional<std::string> chosen = ui_.save_dialog(QtFileFilter(GetSaveFormatInfo(format).filter));
   if (!chosen || chosen->empty()) return std::nullopt;
   return chosen;
 }
 
-std::optional<std::string> FrameCommands::AdjustName(FrameFormat format, const std::string& chosen) {
+std::optional<std::string> FrameCommands::AdjustName(SaveFormat format, const std::string& chosen) {
   std::string path = ApplyFrameExtension(format, chosen);
   if (NeedsOverwriteQuestion(chosen, path, ui_.file_exists(path)) &&
       !(ui_.confirm_overwrite && ui_.confirm_overwrite(path)))
@@ -31,13 +31,13 @@ std::optional<std::string> FrameCommands::AdjustName(FrameFormat format, const s
   return path;
 }
 
-std::optional<std::string> FrameCommands::ChooseFile(FrameFormat format) {
+std::optional<std::string> FrameCommands::ChooseFile(SaveFormat format) {
   std::optional<std::string> chosen = RunDialog(format);
   if (!chosen) return std::nullopt;
   return AdjustName(format, *chosen);
 }
 
-bool FrameCommands::Write(FrameFormat format, HtmlStyle style, int max_width, const std::string& path) {
+bool FrameCommands::Write(SaveFormat format, HtmlStyle style, int max_width, const std::string& path) {
   try {
     WriteFrameFile(format, capture_, path, style, max_width);
   } catch (const std::exception& e) {
@@ -48,7 +48,7 @@ bool FrameCommands::Write(FrameFormat format, HtmlStyle style, int max_width, co
   return true;
 }
 
-CommandOutcome FrameCommands::RunOnVideo(FrameFormat format, HtmlStyle style, bool resume_after_write) {
+CommandOutcome FrameCommands::RunOnVideo(SaveFormat format, HtmlStyle style, bool resume_after_write) {
   const bool was_playing = playback_.IsPlaying();
   if (was_playing) playback_.Pause();
   std::optional<std::string> path = ChooseFile(format);
@@ -69,28 +69,28 @@ CommandOutcome FrameCommands::RunOnVideo(FrameFormat format, HtmlStyle style, bo
   return CommandOutcome::Written;
 }
 
-CommandOutcome FrameCommands::SaveFrame(FrameFormat format) {
-  if (format == FrameFormat::Pdf) return ExportPdf();
-  if (format == FrameFormat::Html) return ExportHtml(HtmlStyle::Color);
+CommandOutcome FrameCommands::SaveFrame(SaveFormat format) {
+  if (format == SaveFormat::Pdf) return ExportPdf();
+  if (format == SaveFormat::Html) return ExportHtml(HtmlStyle::Color);
   return RunOnVideo(format, HtmlStyle::Color, true);
 }
 
-CommandOutcome FrameCommands::ExportPdf() { return RunOnVideo(FrameFormat::Pdf, HtmlStyle::Color, false); }
+CommandOutcome FrameCommands::ExportPdf() { return RunOnVideo(SaveFormat::Pdf, HtmlStyle::Color, false); }
 
-CommandOutcome FrameCommands::ExportHtml(HtmlStyle style) { return RunOnVideo(FrameFormat::Html, style, false); }
+CommandOutcome FrameCommands::ExportHtml(HtmlStyle style) { return RunOnVideo(SaveFormat::Html, style, false); }
 
 CommandOutcome FrameCommands::RunLibraryCommand(int code, const std::function<bool(Bitmap&)>& load) {
-  FrameFormat format;
+  SaveFormat format;
   HtmlStyle style = HtmlStyle::Color;
   switch (code) {
-    case 1: format = FrameFormat::Bmp; break;
-    case 2: format = FrameFormat::Jpeg; break;
-    case 3: format = FrameFormat::Png; break;
-    case 4: format = FrameFormat::Gif; break;
-    case 10: format = FrameFormat::Pdf; break;
-    case 11: format = FrameFormat::Html; style = HtmlStyle::Color; break;
-    case 12: format = FrameFormat::Html; style = HtmlStyle::Grayscale; break;
-    case 13: format = FrameFormat::Html; style = HtmlStyle::Mono; break;
+    case 1: format = SaveFormat::Bmp; break;
+    case 2: format = SaveFormat::Jpeg; break;
+    case 3: format = SaveFormat::Png; break;
+    case 4: format = SaveFormat::Gif; break;
+    case 10: format = SaveFormat::Pdf; break;
+    case 11: format = SaveFormat::Html; style = HtmlStyle::Color; break;
+    case 12: format = SaveFormat::Html; style = HtmlStyle::Grayscale; break;
+    case 13: format = SaveFormat::Html; style = HtmlStyle::Mono; break;
     default: return CommandOutcome::NothingToWrite;
   }
   std::optional<std::string> chosen = RunDialog(format);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/export/frame_format.h"
+#include "app/export/save_format.h"
 #include "app/export/html_page.h"
 #include "platform/bitmap.h"
 
@@ -47,7 +47,7 @@ class FrameCommands {
   // Save to BMP, JPEG, PNG or GIF: pauses a running video, and resumes it
   // after writing or cancelling. A failed write shows its message and leaves
   // the video paused.
-  CommandOutcome SaveFrame(FrameFormat format);
+  CommandOutcome SaveFrame(SaveFormat format);
   // Export as PDF or HTML: pauses a running video and leaves it paused after
   // writing; resumes it when cancelled. Failures as for SaveFrame.
   CommandOutcome ExportPdf();
@@ -67,15 +67,15 @@ class FrameCommands {
 
  private:
   // The dialog's choice; nullopt when cancelled.
-  std::optional<std::string> RunDialog(FrameFormat format);
+  std::optional<std::string> RunDialog(SaveFormat format);
   // The extension rule and the extra overwrite question; nullopt when the
   // user declines to replace the file.
-  std::optional<std::string> AdjustName(FrameFormat format, const std::string& chosen);
+  std::optional<std::string> AdjustName(SaveFormat format, const std::string& chosen);
   // Both; nullopt when the user backs out at either step.
-  std::optional<std::string> ChooseFile(FrameFormat format);
-  CommandOutcome RunOnVideo(FrameFormat format, HtmlStyle style, bool resume_after_write);
+  std::optional<std::string> ChooseFile(SaveFormat format);
+  CommandOutcome RunOnVideo(SaveFormat format, HtmlStyle style, bool resume_after_write);
   // Writes capture_; on failure shows the message and returns false.
-  bool Write(FrameFormat format, HtmlStyle style, int max_width, const std::string& path);
+  bool Write(SaveFormat format, HtmlStyle style, int max_width, const std::string& path);
 
   FramePlayback& playback_;
   FrameCommandUi ui_;

@@ -58,15 +58,15 @@ void WriteHtmlFile(const Bitmap& bitmap, const std::string& path, HtmlStyle styl
   WriteFileReplacing(path, [&](Stream& s) { s.WriteBuffer(html.data(), int64_t(html.size())); });
 }
 
-void WriteFrameFile(FrameFormat format, const Bitmap& bitmap, const std::string& path, HtmlStyle style,
+void WriteFrameFile(SaveFormat format, const Bitmap& bitmap, const std::string& path, HtmlStyle style,
                     int max_width) {
   switch (format) {
-    case FrameFormat::Bmp: return WriteBmpFile(bitmap, path);
-    case FrameFormat::Jpeg: return WriteJpegFile(bitmap, path);
-    case FrameFormat::Png: return WritePngFile(bitmap, path);
-    case FrameFormat::Gif: return WriteGifFile(bitmap, path);
-    case FrameFormat::Pdf: return WritePdfFile(bitmap, path);
-    case FrameFormat::Html: return WriteHtmlFile(bitmap, path, style, max_width);
+    case SaveFormat::Bmp: return WriteBmpFile(bitmap, path);
+    case SaveFormat::Jpeg: return WriteJpegFile(bitmap, path);
+    case SaveFormat::Png: return WritePngFile(bitmap, path);
+    case SaveFormat::Gif: return WriteGifFile(bitmap, path);
+    case SaveFormat::Pdf: return WritePdfFile(bitmap, path);
+    case SaveFormat::Html: return WriteHtmlFile(bitmap, path, style, max_width);
   }
 }
 

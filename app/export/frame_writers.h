@@ -5,7 +5,7 @@
 // and any earlier file of that name unchanged.
 #include <string>
 
-#include "app/export/frame_format.h"
+#include "app/export/save_format.h"
 #include "app/export/html_page.h"
 #include "platform/bitmap.h"
 
@@ -25,7 +25,7 @@ void WritePdfFile(const Bitmap& bitmap, const std::string& path);
 void WriteHtmlFile(const Bitmap& bitmap, const std::string& path, HtmlStyle style, int max_width);
 
 // Dispatch by format; style and max_width are used by Html only.
-void WriteFrameFile(FrameFormat format, const Bitmap& bitmap, const std::string& path,
+void WriteFrameFile(SaveFormat format, const Bitmap& bitmap, const std::string& path,
                     HtmlStyle style = HtmlStyle::Color, int max_width = 0);
 
 }  // namespace vexlo

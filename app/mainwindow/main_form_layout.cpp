@@ -89,6 +89,7 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.TBXToolbar1->setGeometry(0, 0, 600, kMenuDockHeight);
   ui.TBXToolbar1->setNativeMenuBar(false);
   ui.TBXToolbar1->setFocusPolicy(Qt::NoFocus);
+  ui.TBXToolbar1->setStyleSheet(QStringLiteral("QMenuBar { background: #e8e8e8; color: black; }"));
 
   ui.Panel_Top = new DragArea(ui.Panel_Main);
   ui.Panel_Top->setObjectName("Panel_Top");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/dialogs/tip_form.h"
+#include "app/export/main_window_commands.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/splash_form.h"
@@ -39,6 +40,7 @@ int RunApplication(QApplication& app, const MainFormServices& services, const St
     library = std::make_unique<TImageForm>();
     tip = std::make_unique<TTipForm>();
     mainForm->SetCompanions(library.get(), tip.get());
+    InstallFrameCommands(*mainForm);
   } catch (const std::exception& e) {
     splash.reset();
     if (hooks.onSplash) hooks.onSplash(nullptr);

@@ -58,10 +58,10 @@ struct FlowCase {
 
 CommandOutcome RunCommand(FrameCommands& c, Cmd cmd) {
   switch (cmd) {
-    case Cmd::SaveBmp: return c.SaveFrame(FrameFormat::Bmp);
-    case Cmd::SaveJpeg: return c.SaveFrame(FrameFormat::Jpeg);
-    case Cmd::SavePng: return c.SaveFrame(FrameFormat::Png);
-    case Cmd::SaveGif: return c.SaveFrame(FrameFormat::Gif);
+    case Cmd::SaveBmp: return c.SaveFrame(SaveFormat::Bmp);
+    case Cmd::SaveJpeg: return c.SaveFrame(SaveFormat::Jpeg);
+    case Cmd::SavePng: return c.SaveFrame(SaveFormat::Png);
+    case Cmd::SaveGif: return c.SaveFrame(SaveFormat::Gif);
     case Cmd::ExportPdf: return c.ExportPdf();
     case Cmd::ExportHtmlMono: return c.ExportHtml(HtmlStyle::Mono);
   }
@@ -124,7 +124,7 @@ TEST(FrameCommands, SaveWritesTheFrameOnScreen) {
     return dir.File("frame.BMP");
   };
   FrameCommands commands(playback, ui);
-  ASSERT_EQ(commands.SaveFrame(FrameFormat::Bmp), CommandOutcome::Written);
+  ASSERT_EQ(commands.SaveFrame(SaveFormat::Bmp), CommandOutcome::Written);
   EXPECT_EQ(filter, "Window Bitmap (*.bmp)");
   EXPECT_EQ(commands.LastWrittenPath(), dir.File("frame.BMP.bmp"));
   Bitmap back;
@@ -162,7 +162,7 @@ TEST(FrameCommands, AppendedExtensionAsksBeforeReplacing) {
       return answer;
     };
     FrameCommands commands(playback, ui);
-    EXPECT_EQ(commands.SaveFrame(FrameFormat::Bmp), answer ? CommandOutcome::Written : CommandOutcome::Cancelled);
+    EXPECT_EQ(commands.SaveFrame(SaveFormat::Bmp), answer ? CommandOutcome::Written : CommandOutcome::Cancelled);
     EXPECT_EQ(asked, dir.File("shot.bmp"));
     EXPECT_TRUE(playback.IsPlaying());
     const std::vector<uint8_t> d = ReadAll(dir.File("shot.bmp"));
@@ -180,7 +180,7 @@ TEST(FrameCommands, NoExtraQuestionWhenTheNameIsKept) {
   ui.save_dialog = [&](const std::string&) -> std::optional<std::string> { return dir.File("shot.jpeg"); };
   ui.confirm_overwrite = [&](const std::string&) { return asked = true; };
   FrameCommands commands(playback, ui);
-  EXPECT_EQ(commands.SaveFrame(FrameFormat::Jpeg), CommandOutcome::Written);
+  EXPECT_EQ(commands.SaveFrame(SaveFormat::Jpeg), CommandOutcome::Written);
   EXPECT_FALSE(asked);
   EXPECT_GT(ReadAll(dir.File("shot.jpeg")).size(), 100u);
 }
@@ -195,7 +195,7 @@ TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   ui.save_dialog = [&](const std::string&) -> std::optional<std::string> { return dir.File("shot"); };
   ui.show_message = [&](const std::string& m) { message = m; };
   FrameCommands commands(playback, ui);
-  EXPECT_EQ(commands.SaveFrame(FrameFormat::Png), CommandOutcome::Failed);
+  EXPECT_EQ(commands.SaveFrame(SaveFormat::Png), CommandOutcome::Failed);
   EXPECT_NE(message.find("Cannot create file"), std::string::npos) << message;
   EXPECT_NE(message.find(dir.File("shot.png")), std::string::npos) << message;
   EXPECT_FALSE(playback.IsPlaying());

@@ -186,8 +186,8 @@ TEST(FrameWriters, FailedWritesLeaveNoFile) {
   ScratchDir dir;
   const Bitmap frame = test::MakeTestFrame(16, 16);
   const std::string missing = dir.File("no/such/folder/f");
-  for (FrameFormat f : {FrameFormat::Bmp, FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Gif, FrameFormat::Pdf,
-                        FrameFormat::Html})
+  for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
+                        SaveFormat::Html})
     EXPECT_THROW(WriteFrameFile(f, frame, missing, HtmlStyle::Mono, 4), std::exception) << int(f);
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -197,8 +197,8 @@ TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
   std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
   const Bitmap frame = test::MakeTestFrame(16, 16);
-  for (FrameFormat f : {FrameFormat::Bmp, FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Gif, FrameFormat::Pdf,
-                        FrameFormat::Html}) {
+  for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
+                        SaveFormat::Html}) {
     try {
       WriteFrameFile(f, frame, dir.File("f"), HtmlStyle::Color, 4);
       ADD_FAILURE() << "format " << int(f) << " wrote into a read-only folder";
@@ -212,7 +212,7 @@ TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
 TEST(FrameWriters, AFailedWriteKeepsTheOldFile) {
   ScratchDir dir;
   const Bitmap empty;
-  for (FrameFormat f : {FrameFormat::Jpeg, FrameFormat::Png, FrameFormat::Pdf}) {
+  for (SaveFormat f : {SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Pdf}) {
     const std::string path = dir.File("old" + std::to_string(int(f)));
     test::WriteAll(path, "old contents");
     EXPECT_THROW(WriteFrameFile(f, empty, path), std::exception) << int(f);

@@ -5,15 +5,15 @@
 
 namespace vexlo {
 
-enum class FrameFormat { Bmp, Jpeg, Png, Gif, Pdf, Html };
+enum class SaveFormat { Bmp, Jpeg, Png, Gif, Pdf, Html };
 
-struct FrameFormatInfo {
+struct SaveFormatInfo {
   const char* filter;                     // platform form: "Description|pattern"
   std::vector<std::string> accepted;      // extensions kept as typed, dot included
   const char* appended;                   // added when none of accepted matches
 };
 
-const FrameFormatInfo& GetFrameFormatInfo(FrameFormat format);
+const SaveFormatInfo& GetSaveFormatInfo(SaveFormat format);
 
 // The platform filter ("Desc (*.a;*.b)|*.a;*.b", pairs joined by '|') in the form
 // Qt file dialogs take ("Desc (*.a *.b)", entries joined by ";;").
@@ -22,7 +22,7 @@ std::string QtFileFilter(const std::string& platform_filter);
 // The chosen name with the format's extension appended unless its own extension
 // (from the last dot of the file name, see ExtractFileExt) equals an accepted one
 // exactly, case included: "frame.BMP" -> "frame.BMP.bmp", "shot.jpeg" kept.
-std::string ApplyFrameExtension(FrameFormat format, const std::string& chosen);
+std::string ApplyFrameExtension(SaveFormat format, const std::string& chosen);
 
 // The dialog asked about replacing only the name the user typed. When the
 // extension rule changed the name and that file exists, the user must be asked

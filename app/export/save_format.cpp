@@ -1,4 +1,4 @@
-#include "app/export/frame_format.h"
+#include "app/export/save_format.h"
 
 #include "platform/file_name.h"
 
@@ -6,7 +6,7 @@ namespace vexlo {
 
 namespace {
 
-const FrameFormatInfo kInfos[] = {
+const SaveFormatInfo kInfos[] = {
     {"Window Bitmap (*.bmp)|*.bmp", {".bmp"}, ".bmp"},
     {"JPEG Image (*.jpg;*.jpeg)|*.jpg;*.jpeg", {".jpg", ".jpeg"}, ".jpg"},
     {"PNG Image (*.png)|*.png", {".png"}, ".png"},
@@ -29,7 +29,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 }  // namespace
 
-const FrameFormatInfo& GetFrameFormatInfo(FrameFormat format) { return kInfos[static_cast<int>(format)]; }
+const SaveFormatInfo& GetSaveFormatInfo(SaveFormat format) { return kInfos[static_cast<int>(format)]; }
 
 std::string QtFileFilter(const std::string& platform_filter) {
   std::vector<std::string> parts = Split(platform_filter, '|');
@@ -54,8 +54,8 @@ std::string QtFileFilter(const std::string& platform_filter) {
   return out;
 }
 
-std::string ApplyFrameExtension(FrameFormat format, const std::string& chosen) {
-  const FrameFormatInfo& info = GetFrameFormatInfo(format);
+std::string ApplyFrameExtension(SaveFormat format, const std::string& chosen) {
+  const SaveFormatInfo& info = GetSaveFormatInfo(format);
   const std::string ext = ExtractFileExt(chosen);
   for (const std::string& ok : info.accepted)
     if (ext == ok) return chosen;

@@ -1,4 +1,4 @@
-#include "app/export/frame_format.h"
+#include "app/export/save_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,50 +8,50 @@ namespace vexlo {
 namespace {
 
 struct NameCase {
-  FrameFormat format;
+  SaveFormat format;
   const char* chosen;
   const char* expected;
 };
 
 TEST(FrameFileName, ExtensionRuleIsExactCase) {
   const NameCase cases[] = {
-      {FrameFormat::Bmp, "shot", "shot.bmp"},
-      {FrameFormat::Bmp, "frame.BMP", "frame.BMP.bmp"},
-      {FrameFormat::Bmp, "frame.bmp", "frame.bmp"},
-      {FrameFormat::Jpeg, "shot", "shot.jpg"},
-      {FrameFormat::Jpeg, "shot.jpeg", "shot.jpeg"},
-      {FrameFormat::Jpeg, "shot.jpg", "shot.jpg"},
-      {FrameFormat::Jpeg, "shot.JPG", "shot.JPG.jpg"},
-      {FrameFormat::Jpeg, "shot.bmp", "shot.bmp.jpg"},
-      {FrameFormat::Png, "shot", "shot.png"},
-      {FrameFormat::Png, "shot.png", "shot.png"},
-      {FrameFormat::Gif, "shot", "shot.gif"},
-      {FrameFormat::Gif, "shot.gif", "shot.gif"},
-      {FrameFormat::Pdf, "shot", "shot.pdf"},
-      {FrameFormat::Pdf, "shot.PDF", "shot.PDF.pdf"},
-      {FrameFormat::Html, "shot", "shot.htm"},
-      {FrameFormat::Html, "shot.html", "shot.html"},
-      {FrameFormat::Html, "shot.htm", "shot.htm"},
+      {SaveFormat::Bmp, "shot", "shot.bmp"},
+      {SaveFormat::Bmp, "frame.BMP", "frame.BMP.bmp"},
+      {SaveFormat::Bmp, "frame.bmp", "frame.bmp"},
+      {SaveFormat::Jpeg, "shot", "shot.jpg"},
+      {SaveFormat::Jpeg, "shot.jpeg", "shot.jpeg"},
+      {SaveFormat::Jpeg, "shot.jpg", "shot.jpg"},
+      {SaveFormat::Jpeg, "shot.JPG", "shot.JPG.jpg"},
+      {SaveFormat::Jpeg, "shot.bmp", "shot.bmp.jpg"},
+      {SaveFormat::Png, "shot", "shot.png"},
+      {SaveFormat::Png, "shot.png", "shot.png"},
+      {SaveFormat::Gif, "shot", "shot.gif"},
+      {SaveFormat::Gif, "shot.gif", "shot.gif"},
+      {SaveFormat::Pdf, "shot", "shot.pdf"},
+      {SaveFormat::Pdf, "shot.PDF", "shot.PDF.pdf"},
+      {SaveFormat::Html, "shot", "shot.htm"},
+      {SaveFormat::Html, "shot.html", "shot.html"},
+      {SaveFormat::Html, "shot.htm", "shot.htm"},
       // The extension is taken from the file name only.
-      {FrameFormat::Bmp, "/home/me/my.pictures/frame", "/home/me/my.pictures/frame.bmp"},
-      {FrameFormat::Png, "/tmp/a.png/frame", "/tmp/a.png/frame.png"},
-      {FrameFormat::Gif, "frame.", "frame..gif"},
-      {FrameFormat::Bmp, "frame.tar.bmp", "frame.tar.bmp"},
+      {SaveFormat::Bmp, "/home/me/my.pictures/frame", "/home/me/my.pictures/frame.bmp"},
+      {SaveFormat::Png, "/tmp/a.png/frame", "/tmp/a.png/frame.png"},
+      {SaveFormat::Gif, "frame.", "frame..gif"},
+      {SaveFormat::Bmp, "frame.tar.bmp", "frame.tar.bmp"},
   };
   for (const NameCase& c : cases)
     EXPECT_EQ(ApplyFrameExtension(c.format, c.chosen), c.expected) << c.chosen;
 }
 
 TEST(FrameFileName, FiltersConvertForQt) {
-  const std::pair<FrameFormat, const char*> cases[] = {
-      {FrameFormat::Bmp, "Window Bitmap (*.bmp)"},
-      {FrameFormat::Jpeg, "JPEG Image (*.jpg *.jpeg)"},
-      {FrameFormat::Png, "PNG Image (*.png)"},
-      {FrameFormat::Gif, "GIF Image (*.gif)"},
-      {FrameFormat::Pdf, "PDF Files (*.pdf)"},
-      {FrameFormat::Html, "HTML Files (*.htm *.html)"},
+  const std::pair<SaveFormat, const char*> cases[] = {
+      {SaveFormat::Bmp, "Window Bitmap (*.bmp)"},
+      {SaveFormat::Jpeg, "JPEG Image (*.jpg *.jpeg)"},
+      {SaveFormat::Png, "PNG Image (*.png)"},
+      {SaveFormat::Gif, "GIF Image (*.gif)"},
+      {SaveFormat::Pdf, "PDF Files (*.pdf)"},
+      {SaveFormat::Html, "HTML Files (*.htm *.html)"},
   };
-  for (const auto& [format, qt] : cases) EXPECT_EQ(QtFileFilter(GetFrameFormatInfo(format).filter), qt);
+  for (const auto& [format, qt] : cases) EXPECT_EQ(QtFileFilter(GetSaveFormatInfo(format).filter), qt);
   EXPECT_EQ(QtFileFilter("All|*.*|Text (*.txt)|*.txt"), "All (*.*);;Text (*.txt)");
 }
 

@@ -1,0 +1,105 @@
+// The main window under a real X server (Xvfb, started here): a video opened through the
+// injected dialog shows its frame in the video area of a screenshot of the window.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+#include <fstream>
+
+#include "app/dialogs/tip_form.h"
+#include "app/library/image_form.h"
+#include "app/mainwindow/main_form.h"
+#include "temp_dir.h"
+
+namespace vexlo {
+namespace {
+
+class Xvfb {
+ public:
+  Xvfb() {
+    FILE* out = popen("sh -c 'Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $!'", "r");
+    if (!out) return;
+    char line[64];
+    if (fgets(line, sizeof line, out)) pid_ = atoi(line);
+    if (fgets(line, sizeof line, out)) display_ = atoi(line);
+    else display_ = -1;
+    pclose(out);
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Running() const { return pid_ > 0 && display_ >= 0; }
+  int Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  int display_ = -1;
+};
+
+TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
+  Xvfb server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  int argc = 1;
+  char name[] = "vexlo_xvfb_tests";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+
+  test::TempDir dir;
+  const std::string video = dir.File("a.vob");
+  {
+    std::ofstream out(video, std::ios::binary);
+    const std::string head = "STUB 64 48 30\n";
+    out << head << std::string(10240 * 30 - head.size(), '.');
+  }
+  MainFormServices services;
+  services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
+  QStringList messages;
+  services.showMessage = [&](const QString& text) { messages.push_back(text); };
+  services.openUrl = [](const QUrl&) {};
+  services.clock = MillisecondTimer;
+  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
+  services.settingsPath = dir.File("options.dat");
+  TVexlo_MainForm form(services);
+  TImageForm library;
+  TTipForm tip;
+  form.SetCompanions(&library, &tip);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Ui().XiButton_Open->click();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join(";").toStdString();
+  QTest::qWait(300);
+
+  const QPixmap shot = form.screen()->grabWindow(form.winId());
+  const QImage image = shot.toImage();
+  ASSERT_FALSE(image.isNull());
+  image.save(QString::fromStdString(dir.File("shot.png")));
+  // The video area: Panel_Main at (3, 29), menu dock 28, bar 56 for 16:9; the frame
+  // (G = x, R = y of 64 x 48) is stretched over 600 x 338.
+  const QPoint area = form.Ui().DirectDrawPanel_Player->mapTo(&form, QPoint(0, 0));
+  const qreal ratio = shot.devicePixelRatio();
+  auto pixel = [&](int x, int y) { return image.pixel(int((area.x() + x) * ratio), int((area.y() + y) * ratio)); };
+  // Frame pixel (x, y) lands at (x * 600 / 64, y * 338 / 48) and spans about 9 x 7 pixels.
+  for (auto [x, y] : {std::pair{62, 46}, std::pair{10, 40}, std::pair{40, 3}}) {
+    const QRgb c = pixel(x * 600 / 64 + 4, y * 338 / 48 + 3);
+    EXPECT_EQ(qGreen(c), x) << x << "," << y;
+    EXPECT_EQ(qRed(c), y) << x << "," << y;
+    EXPECT_EQ(qBlue(c), 0);  // the first frame
+  }
+  if (const char* keep = getenv("VEXLO_KEEP_SCREENSHOT")) image.save(keep);
+  form.close();
+}
+
+}  // namespace
+}  // namespace vexlo
