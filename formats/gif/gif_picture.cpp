@@ -13,6 +13,35 @@
 namespace vexlo {
 
 namespace {
+
+// Reports the starting stage at once and the ending stage when it leaves scope:
+// 100 once Done() was called, 0 when an exception ended the work.
+class ProgressScope {
+ public:
+  ProgressScope(Graphic& graphic, const char* text, bool redraw_at_end)
+      : graphic_(graphic), text_(text), redraw_at_end_(redraw_at_end) {
+    graphic_.Progress(&graphic_, ProgressStage::Starting, 0, false, Rect{}, text_);
+  }
+  ~ProgressScope() {
+    try {
+      graphic_.Progress(&graphic_, ProgressStage::Ending, done_ ? 100 : 0, redraw_at_end_, Rect{}, text_);
+    } catch (...) {
+    }
+  }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+  void Done() { done_ = true; }
+
+ private:
+  Graphic& graphic_;
+  const char* text_;
+  bool redraw_at_end_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+namespace {
 // The pixels all frames of one picture may hold together.
 constexpr int64_t kMaxPicturePixels = 2 * kMaxImagePixels;
 constexpr char kGIFClipboardName[] = "GIF Image";
@@ -155,20 +184,15 @@ void TGIFPicture::Assign(const Graphic& source) {
     ClearImage();
     OnProgress = gif->OnProgress;
     OnGIFWarning = gif->OnGIFWarning;
-    bool ok = false;
-    struct End {
+    // The borrowed handlers are dropped after the last report.
+    struct DropHandlers {
       TGIFPicture* p;
-      bool& ok;
-      ~End() {
-        try {
-          p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, false, Rect{}, "Copying...");
-        } catch (...) {
-        }
+      ~DropHandlers() {
         p->OnGIFWarning = nullptr;
         p->OnProgress = nullptr;
       }
-    } end{this, ok};
-    Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Copying...");
+    } drop{this};
+    ProgressScope progress(*this, "Copying...", false);
     FileHeader_.Assign(gif->FileHeader_);
     PainterPriority = gif->PainterPriority;
     BackgroundColor = gif->BackgroundColor;
@@ -182,7 +206,7 @@ void TGIFPicture::Assign(const Graphic& source) {
       AddFrame(std::move(frame));
       Progress(this, ProgressStage::Running, MulDiv(i + 1, 100, n), false, Rect{}, "Copying...");
     }
-    ok = true;
+    progress.Done();
     return;
   }
   ClearImage();
@@ -302,37 +326,15 @@ void TGIFPicture::SetPalette(const std::vector<RGBQuad>&) {
 }
 
 void TGIFPicture::SaveToStream(Stream& stream) {
-  Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Saving...");
-  bool ok = false;
-  struct End {
-    TGIFPicture* p;
-    bool& ok;
-    ~End() {
-      try {
-        p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, true, Rect{}, "Saving...");
-      } catch (...) {
-      }
-    }
-  } end{this, ok};
+  ProgressScope progress(*this, "Saving...", true);
   FileHeader_.SaveToStream(stream);
   Frames_.SaveToStream(stream);
   TGIFTrailer(this).SaveToStream(stream);
-  ok = true;
+  progress.Done();
 }
 
 void TGIFPicture::LoadFromStream(Stream& stream) {
-  Progress(this, ProgressStage::Starting, 0, false, Rect{}, "Loading...");
-  bool ok = false;
-  struct End {
-    TGIFPicture* p;
-    bool& ok;
-    ~End() {
-      try {
-        p->Progress(p, ProgressStage::Ending, ok ? 100 : 0, true, Rect{}, "Loading...");
-      } catch (...) {
-      }
-    }
-  } end{this, ok};
+  ProgressScope progress(*this, "Loading...", true);
   ClearImage();
   const int64_t start = stream.Position();
   try {
@@ -343,7 +345,7 @@ void TGIFPicture::LoadFromStream(Stream& stream) {
     stream.SetPosition(start);
     throw;
   }
-  ok = true;
+  progress.Done();
 }
 
 void TGIFPicture::SaveToClipboard(Clipboard& clipboard) {
