@@ -87,6 +87,8 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.TBXToolbar1 = new QMenuBar(ui.Panel_Main);
   ui.TBXToolbar1->setObjectName("TBXToolbar1");
   ui.TBXToolbar1->setGeometry(0, 0, 600, kMenuDockHeight);
+  // Fixed: once shown under X11 the bar resized itself to 0 height, leaving the strip black.
+  ui.TBXToolbar1->setFixedSize(600, kMenuDockHeight);
   ui.TBXToolbar1->setNativeMenuBar(false);
   ui.TBXToolbar1->setFocusPolicy(Qt::NoFocus);
   ui.TBXToolbar1->setStyleSheet(QStringLiteral("QMenuBar { background: #e8e8e8; color: black; }"));

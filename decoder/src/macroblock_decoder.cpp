@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bit_reader.h"
-#include "block_add.h"
+#include "dsp/block_add.h"
 #include "motion_vectors.h"
 #include "picture_context.h"
 #include "prediction.h"
@@ -42,41 +42,57 @@ int ReadMacroblockType(int picture_coding_type) {
     }
 }
 
+// One coefficient at scan position i, magnitude and sign given; false for a run past 63.
+// Dequantised values saturate to [-2048, 2047].
+template <bool intra>
+__attribute__((always_inline)) inline bool StoreCoefficient(int16_t* block, const uint8_t* scan, int i, int magnitude,
+                                                            int negative, const int32_t* matrix, int qs) {
+    if (i > 63) return false;
+    const int j = scan[i];
+    int value = intra ? (magnitude * matrix[j] * qs) >> 4 : ((2 * magnitude + 1) * matrix[j] * qs) >> 5;
+    value = std::min(value, 2047 + negative);
+    block[j] = int16_t(negative ? -value : value);
+    return true;
+}
+
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
-// past position 63. Dequantised values saturate to [-2048, 2047].
-void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, bool intra, bool table_one,
-                      const int32_t* matrix) {
+// past position 63. The first code of a non-intra block uses its own form of Table B-14.
+template <bool intra, bool table_one>
+void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const int32_t* matrix) {
     const int qs = g_state.Header.quantiser_scale;
+    const uint8_t* const scan = pc.scan;
+    BitReader& b = g_bits;
+    bool first = !intra;
     for (;;) {
-        DctEntry e = LookupDctCoefficient(PeekBits(16), table_one, !intra && i == 0);
-        if (e.length == 0) {
-            g_state.FaultCode = FaultBadDctCode;
-            return;
+        const uint32_t window = PeekBits(16);
+        DctEntry e;
+        if (first) {
+            e = LookupDctCoefficient(window, false, true);
+            first = false;
+        } else {
+            e = LookupLaterDctCoefficient<table_one>(window);
         }
+        if (e.run < kDctRunEndOfBlock && e.length != 0) {
+            // Code and sign bit together: at most 17 bits, all in the cache.
+            const int negative = int((b.cache << e.length) >> 63);
+            SkipBits(e.length + 1);
+            i += e.run;
+            if (!StoreCoefficient<intra>(block, scan, i, e.level, negative, matrix, qs)) break;
+            ++i;
+            continue;
+        }
+        if (e.length == 0) break;
         SkipBits(e.length);
         if (e.run == kDctRunEndOfBlock) return;
-        int run, magnitude;
-        bool negative;
-        if (e.run == kDctRunEscape) {
-            run = int(ReadBits(6));
-            int v = int(ReadBits(12));
-            negative = v >= 2048;
-            magnitude = negative ? 4096 - v : v;
-        } else {
-            run = e.run;
-            magnitude = e.level;
-            negative = ReadBits(1) != 0;
-        }
-        i += run;
-        if (i > 63) {
-            g_state.FaultCode = FaultBadDctCode;
-            return;
-        }
-        int j = pc.scan[i];
-        int value = intra ? (magnitude * matrix[j] * qs) >> 4 : ((2 * magnitude + 1) * matrix[j] * qs) >> 5;
-        block[j] = int16_t(Saturate(negative ? -value : value));
+        // Escape: 6-bit run, 12-bit two's complement level.
+        const uint32_t v = ReadBits(18);
+        const int level = int(v & 4095);
+        const int negative = level >= 2048;
+        i += int(v >> 12);
+        if (!StoreCoefficient<intra>(block, scan, i, negative ? 4096 - level : level, negative, matrix, qs)) break;
         ++i;
     }
+    g_state.FaultCode = FaultBadDctCode;
 }
 
 void ReadIntraBlock(PictureContext& pc, int k) {
@@ -95,7 +111,11 @@ void ReadIntraBlock(PictureContext& pc, int k) {
     block[0] = int16_t(Saturate(pc.dct_dc_pred[cc] * (1 << (3 - hs.intra_dc_precision))));
     const int32_t* matrix =
         (cc != 0 && pc.chroma_format != 1) ? hs.chroma_intra_quantiser_matrix : hs.intra_quantiser_matrix;
-    ReadCoefficients(pc, block, 1, true, hs.intra_vlc_format != 0, matrix);
+    if (hs.intra_vlc_format) {
+        ReadCoefficients<true, true>(pc, block, 1, matrix);
+    } else {
+        ReadCoefficients<true, false>(pc, block, 1, matrix);
+    }
 }
 
 void ReadNonIntraBlock(PictureContext& pc, int k) {
@@ -103,7 +123,7 @@ void ReadNonIntraBlock(PictureContext& pc, int k) {
     const bool chroma = k >= 4;
     const int32_t* matrix =
         (chroma && pc.chroma_format != 1) ? hs.chroma_non_intra_quantiser_matrix : hs.non_intra_quantiser_matrix;
-    ReadCoefficients(pc, pc.blocks[k], 0, false, false, matrix);
+    ReadCoefficients<false, false>(pc, pc.blocks[k], 0, matrix);
 }
 
 void ClearBlocks(PictureContext& pc) {
@@ -301,7 +321,7 @@ void ReconstructMacroblock(PictureContext& pc) {
             }
         }
         if (intra) {
-            pc.block_write->store(origin, step, block);
+            pc.block_write->put_intra(origin, step, block);
         } else {
             pc.block_write->add(origin, step, block);
         }

@@ -38,7 +38,7 @@ struct PictureContext {
     const uint8_t* scan = nullptr;
     InverseDctFunction idct = nullptr;
     const MotionCompKernels* mc = nullptr;
-    const struct BlockWriteKernels* block_write = nullptr;
+    const struct BlockAddKernels* block_write = nullptr;
 
     // Macroblock state, kept from one macroblock to the next within the picture.
     int macroblock_address = 0;

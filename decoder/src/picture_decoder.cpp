@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "bit_reader.h"
-#include "block_add.h"
+#include "dsp/block_add.h"
 #include "picture_context.h"
 #include "tables/header_tables.h"
 #include "tables/vlc_codes.h"
@@ -53,7 +53,7 @@ void SetUpPicture(PictureContext& pc) {
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
     pc.idct = GetInverseDct(s.IdctVariant);
     pc.mc = &GetMotionCompKernels();
-    pc.block_write = &GetBlockWriteKernels();
+    pc.block_write = &GetBlockAddKernels();
     // Blocks are zero between macroblocks; a picture cut short by the end of data may
     // have left one half read.
     std::memset(g_blocks, 0, sizeof g_blocks);

@@ -120,6 +120,7 @@ struct Builder {
                 PlaceIn(tables.dct_first, 16, 16384, 65536, 12, 4, p, e, failed);
             }
             PlaceIn(tables.dct_next, 16, 16384, 65536, 12, 4, p, e, failed);
+            PlaceIn(tables.dct_b14_next_1024, 16, 1024, 65536, 8, 4, p, e, failed);
             PlaceIn(tables.dct_b14_1024, 16, 1024, 16384, 8, 4, p, e, failed);
             PlaceIn(tables.dct_b14_512, 16, 512, 1024, 6, 8, p, e, failed);
             PlaceIn(tables.dct_256, 16, 256, 512, 4, 16, p, e, failed);

@@ -42,6 +42,7 @@ struct VlcTables {
     DctEntry dct_next[12];     // B-14 later coefficients, (>> 12) - 4
     DctEntry dct_b14_1024[60];   // (>> 8) - 4, windows 1024..16383
     DctEntry dct_b15_1024[252];  // (>> 8) - 4, windows 1024..65535
+    DctEntry dct_b14_next_1024[252];  // B-14 later coefficients, (>> 8) - 4, windows 1024..65535
     DctEntry dct_b14_512[8];   // (>> 6) - 8
     DctEntry dct_b15_512[8];
     DctEntry dct_256[16];      // (>> 4) - 16, shared by both tables
@@ -115,6 +116,14 @@ __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t win
     if (window >= 32) return g_vlc.dct_32[(window >> 1) - 16];
     if (window >= 16) return g_vlc.dct_16[window - 16];
     return {0, 0, 0};
+}
+
+// A later coefficient (not the first of a non-intra block); one table covers the codes of
+// up to 8 bits, which are nearly all of them.
+template <bool table_one>
+__attribute__((always_inline)) inline DctEntry LookupLaterDctCoefficient(uint32_t window) {
+    if (window >= 1024) return table_one ? g_vlc.dct_b15_1024[(window >> 8) - 4] : g_vlc.dct_b14_next_1024[(window >> 8) - 4];
+    return LookupDctCoefficient(window, table_one, false);
 }
 
 }  // namespace quillon

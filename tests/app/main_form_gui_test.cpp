@@ -3,10 +3,13 @@
 #include <QImage>
 #include <QWheelEvent>
 #include <QTest>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "app/export/main_window_commands.h"
 #include "app/mainwindow/main_form.h"
@@ -14,6 +17,7 @@
 #include "app/mainwindow/window_messages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
+#include "app/playback/mpeg2_lib.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 
@@ -435,6 +439,88 @@ TEST_F(FrameCommandsGuiTest, CancelResumesExportPausesWriteErrorIsShownAndPauses
   EXPECT_EQ(messages_.size(), 1);
   EXPECT_FALSE(std::filesystem::exists(*chosen_ + ".bmp"));
   EXPECT_FALSE(Form().Playback().Playing());
+}
+
+// Mean blue, green and red of an image.
+std::array<double, 3> MeanColour(const QImage& image) {
+  std::array<double, 3> sum{};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      sum[0] += qBlue(c);
+      sum[1] += qGreen(c);
+      sum[2] += qRed(c);
+    }
+  for (double& v : sum) v /= double(image.width()) * image.height();
+  return sum;
+}
+
+// Mean blue, green and red of a decoder frame in RGB24 (B, G, R bytes).
+std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
+  std::array<double, 3> sum{};
+  const size_t pixels = size_t(width) * height;
+  for (size_t i = 0; i < pixels; ++i)
+    for (int k = 0; k < 3; ++k) sum[k] += frame[i * 3 + k];
+  for (double& v : sum) v /= double(pixels);
+  return sum;
+}
+
+TEST_F(MainFormTest, RealDecoderPlaysAVob) {
+  const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
+  ASSERT_TRUE(std::ifstream(vob).good()) << vob;
+  services_.decoderFolder = VEXLO_BIN_DIR;
+  Open(vob);
+  auto& ui = Form().Ui();
+  auto& p = Form().Playback();
+  ASSERT_TRUE(p.FileOpen()) << messages_.join(";").toStdString();
+  EXPECT_EQ(ui.DIBSlider1->maximum(), p.Decoder()->Length() / 10240);
+  EXPECT_EQ(ui.DirectDrawPanel_Player->Offscreen()->Width(), 720);
+  EXPECT_EQ(ui.DirectDrawPanel_Player->Offscreen()->Height(), 576);
+
+  // The decoder's own first picture, from an independent binding.
+  std::array<double, 3> firstMean;
+  {
+    TQuillon oracle(VEXLO_BIN_DIR);
+    oracle.Open(vob, 0, -1);
+    const uint8_t* frame = oracle.GetFrame();
+    ASSERT_NE(frame, nullptr);
+    firstMean = MeanColour(frame, oracle.Width(), oracle.Height());
+  }
+
+  auto surfaceBytes = [&] {
+    SurfaceLock lock(*ui.DirectDrawPanel_Player->Offscreen());
+    const SurfaceDesc& d = lock.desc();
+    return std::vector<uint8_t>(d.bits, d.bits + size_t(d.pitch) * d.height);
+  };
+  p.StartPlayback();
+  ServeFrames(4);
+  ASSERT_TRUE(p.Playing());
+  const std::array<double, 3> playing = MeanColour(PanelImage());
+  EXPECT_GT(playing[0] + playing[1] + playing[2], 3 * 40.0);
+
+  p.PausePlayback();
+  EXPECT_TRUE(p.Paused());
+  // Step: the picture changes and the slider follows the read position.
+  const std::vector<uint8_t> before = surfaceBytes();
+  const int sliderBefore = ui.DIBSlider1->value();
+  ui.XiButton_Frame->click();
+  EXPECT_NE(surfaceBytes(), before);
+  EXPECT_GE(ui.DIBSlider1->value(), sliderBefore);
+  EXPECT_EQ(ui.DIBSlider1->value(), p.Decoder()->GetPosition() / 10240);
+
+  // Seek into the second half: another picture.
+  const std::vector<uint8_t> stepped = surfaceBytes();
+  ui.DIBSlider1->setValue(ui.DIBSlider1->maximum() * 2 / 3);
+  EXPECT_NE(surfaceBytes(), stepped);
+  EXPECT_GT(p.Decoder()->GetPosition(), int64_t{ui.DIBSlider1->maximum()} * 10240 / 2);
+
+  // Stop shows the first picture again: the panel's mean colour is the decoder's.
+  p.StopPlayback();
+  EXPECT_EQ(ui.DIBSlider1->value(), 0);
+  EXPECT_FALSE(p.Playing());
+  const std::array<double, 3> shown = MeanColour(PanelImage());
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(shown[k], firstMean[k], 6.0) << "channel " << k;
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(";").toStdString();
 }
 
 }  // namespace

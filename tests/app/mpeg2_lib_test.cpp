@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -205,6 +207,89 @@ TEST_F(BindingTest, BindsTheRealLibraryBesideThePrograms) {
   EXPECT_THROW(q.Open(missing, 0, -1), EMPEG2Error);
   EXPECT_EQ(q.Length(), 0);
   EXPECT_EQ(q.GetFrame(), nullptr);
+}
+
+// The real decoder on a DVD-like program stream made by ffmpeg (720 x 576, 25 fps, 30 frames).
+const std::string kDvdVob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
+constexpr int kDvdWidth = 720, kDvdHeight = 576;
+constexpr size_t kDvdFrameBytes = size_t{kDvdWidth} * kDvdHeight * 3;
+
+TEST_F(BindingTest, RealLibraryDecodesAVob) {
+  ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
+  TQuillon q(VEXLO_BIN_DIR);
+  q.Open(kDvdVob, 0, -1);
+  EXPECT_EQ(q.Width(), kDvdWidth);
+  EXPECT_EQ(q.Height(), kDvdHeight);
+  EXPECT_NEAR(q.FrameRate(), 25.0, 1e-9);
+  EXPECT_EQ(q.Length(), static_cast<int64_t>(fs::file_size(kDvdVob)));
+  int frames = 0;
+  int64_t lastPosition = 0;
+  uint64_t firstSum = 0;
+  while (const uint8_t* f = q.GetFrame()) {
+    if (frames == 0)
+      for (size_t i = 0; i < kDvdFrameBytes; ++i) firstSum += f[i];
+    const int64_t position = q.GetPosition();
+    EXPECT_GE(position, lastPosition);
+    lastPosition = position;
+    ASSERT_LT(++frames, 1000);
+  }
+  // 30 pictures in the stream; the last reference picture is held back for display order.
+  EXPECT_GE(frames, 25);
+  EXPECT_LE(frames, 30);
+  // ffmpeg's test pattern is colourful: the first picture is far from black.
+  EXPECT_GT(firstSum / kDvdFrameBytes, 40u);
+  q.Seek(0);
+  EXPECT_NE(q.GetFrame(), nullptr);
+}
+
+TEST_F(BindingTest, RealLibraryCopiesDecodeTheSameFileIndependently) {
+  ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
+  auto first = std::make_unique<TQuillon>(VEXLO_BIN_DIR);
+  std::string copy;
+  {
+    TQuillon second(VEXLO_BIN_DIR);
+    copy = second.TempCopy();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(fs::exists(copy));
+    first->Open(kDvdVob, 0, -1);
+    second.Open(kDvdVob, 0, -1);
+    EXPECT_EQ(second.Width(), kDvdWidth);
+    EXPECT_EQ(second.Height(), kDvdHeight);
+    // In lockstep both give the same pictures.
+    for (int n = 0; n < 6; ++n) {
+      const uint8_t* a = first->GetFrame();
+      const uint8_t* b = second.GetFrame();
+      ASSERT_TRUE(a && b) << n;
+      ASSERT_NE(a, b);
+      EXPECT_EQ(std::memcmp(a, b, kDvdFrameBytes), 0) << "frame " << n;
+    }
+    EXPECT_EQ(first->GetPosition(), second.GetPosition());
+    // The second runs three frames ahead: its pictures are the first's later ones.
+    std::vector<std::vector<uint8_t>> ahead;
+    for (int n = 0; n < 3; ++n) {
+      const uint8_t* b = second.GetFrame();
+      ASSERT_NE(b, nullptr);
+      ahead.emplace_back(b, b + kDvdFrameBytes);
+    }
+    const uint8_t* b = second.GetFrame();
+    const uint8_t* a = first->GetFrame();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(std::memcmp(a, b, kDvdFrameBytes), 0);
+    EXPECT_EQ(std::memcmp(a, ahead[0].data(), kDvdFrameBytes), 0);
+    // Rewinding one leaves the other where it was.
+    const int64_t firstAt = first->GetPosition();
+    second.Seek(0);
+    EXPECT_NE(second.GetFrame(), nullptr);
+    EXPECT_EQ(first->GetPosition(), firstAt);
+    const uint8_t* again = first->GetFrame();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(std::memcmp(again, ahead[1].data(), kDvdFrameBytes), 0);
+  }
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_NE(first->GetFrame(), nullptr);
+  first.reset();
+  EXPECT_EQ(TQuillon::InstanceCount(), 0);
+  EXPECT_EQ(CopiesLeft(), 0);
 }
 
 }  // namespace

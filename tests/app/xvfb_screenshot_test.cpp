@@ -97,6 +97,16 @@ TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
     EXPECT_EQ(qRed(c), y) << x << "," << y;
     EXPECT_EQ(qBlue(c), 0);  // the first frame
   }
+  // The menu strip above the video area shows its menus: not all black.
+  const QRect strip(form.Ui().TBXToolbar1->mapTo(&form, QPoint(0, 0)), form.Ui().TBXToolbar1->size());
+  EXPECT_TRUE(form.Ui().TBXToolbar1->isVisible());
+  EXPECT_GE(strip.height(), 20);
+  int lit = 0;
+  for (int y = strip.top(); y <= strip.bottom(); ++y)
+    for (int x = strip.left(); x <= strip.right(); ++x)
+      if (qGray(image.pixel(int(x * ratio), int(y * ratio))) > 128) ++lit;
+  EXPECT_GT(lit, strip.width() * strip.height() / 2) << "menu strip " << strip.x() << "," << strip.y() << " "
+                                                     << strip.width() << "x" << strip.height();
   if (const char* keep = getenv("VEXLO_KEEP_SCREENSHOT")) image.save(keep);
   form.close();
 }

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "block_add.h"
+#include "dsp/block_add.h"
 
 namespace quillon {
 namespace {
@@ -16,8 +16,8 @@ TEST(BlockWrite, SimdEqualsScalar) {
 #else
     const uint32_t seed = 0xB10C;
     std::mt19937 rng(seed);
-    const BlockWriteKernels& scalar = ScalarBlockWriteKernels();
-    const BlockWriteKernels& simd = Sse2BlockWriteKernels();
+    const BlockAddKernels& scalar = ScalarBlockAddKernels();
+    const BlockAddKernels& simd = Sse2BlockAddKernels();
     const int step = 40;
     for (int trial = 0; trial < 2000; ++trial) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " trial " + std::to_string(trial));
@@ -36,8 +36,8 @@ TEST(BlockWrite, SimdEqualsScalar) {
         b = a;
         for (int op = 0; op < 2; ++op) {
             std::vector<uint8_t> x = a, y = b;
-            BlockWriteFunction fs = op ? scalar.add : scalar.store;
-            BlockWriteFunction fv = op ? simd.add : simd.store;
+            BlockStoreKernel fs = op ? scalar.add : scalar.put_intra;
+            BlockStoreKernel fv = op ? simd.add : simd.put_intra;
             fs(x.data() + step + 3, step, block);
             fv(y.data() + step + 3, step, block);
             ASSERT_TRUE(x == y) << (op ? "add" : "store");
@@ -47,7 +47,7 @@ TEST(BlockWrite, SimdEqualsScalar) {
 }
 
 TEST(BlockWrite, ScalarClamps) {
-    const BlockWriteKernels& k = ScalarBlockWriteKernels();
+    const BlockAddKernels& k = ScalarBlockAddKernels();
     int16_t block[64];
     for (int i = 0; i < 64; ++i) block[i] = int16_t(i % 2 ? 32767 : -32768);
     uint8_t plane[8 * 8];
@@ -55,7 +55,7 @@ TEST(BlockWrite, ScalarClamps) {
     k.add(plane, 8, block);
     EXPECT_EQ(plane[0], 0);
     EXPECT_EQ(plane[1], 255);
-    k.store(plane, 8, block);
+    k.put_intra(plane, 8, block);
     EXPECT_EQ(plane[0], 0);
     EXPECT_EQ(plane[1], 255);
 }
