@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <utility>
 
 #include "app/export/frame_commands.h"
 #include "app/mainwindow/main_form.h"
@@ -34,29 +35,29 @@ class MainWindowPlayback : public FramePlayback {
   CaptureContext& context_;
 };
 
-FrameCommandUi QtUi() {
-  FrameCommandUi ui;
-  ui.save_dialog = [](const std::string& filter) -> std::optional<std::string> {
+// ui with its empty members filled by Qt's dialogs.
+FrameCommandUi QtUi(FrameCommandUi ui) {
+  if (!ui.save_dialog) ui.save_dialog = [](const std::string& filter) -> std::optional<std::string> {
     // No owner, folder, default extension or title; Qt asks before replacing by default.
     const QString name = QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString::fromStdString(filter));
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
   };
-  ui.confirm_overwrite = [](const std::string& path) {
+  if (!ui.confirm_overwrite) ui.confirm_overwrite = [](const std::string& path) {
     const QString text = QString::fromStdString(path) + QStringLiteral(" already exists.\nDo you want to replace it?");
     return QMessageBox::question(nullptr, QStringLiteral("Confirm Save As"), text) == QMessageBox::Yes;
   };
-  ui.show_message = [](const std::string& message) { throw Exception(message); };
+  if (!ui.show_message) ui.show_message = [](const std::string& message) { throw Exception(message); };
   return ui;
 }
 
 }  // namespace
 
-void InstallFrameCommands(TVexlo_MainForm& form, FrameCommandHandler previous) {
+void InstallFrameCommands(TVexlo_MainForm& form, FrameCommandHandler previous, FrameCommandUi ui) {
   TVexlo_MainForm* f = &form;
-  form.SetFrameCommandHandler([f, previous](FrameCommand command, CaptureContext& context) {
+  form.SetFrameCommandHandler([f, previous, ui = QtUi(std::move(ui))](FrameCommand command, CaptureContext& context) {
     MainWindowPlayback playback(*f, context);
-    FrameCommands commands(playback, QtUi());
+    FrameCommands commands(playback, ui);
     switch (command) {
       case FrameCommand::SaveToBmp: commands.SaveFrame(SaveFormat::Bmp); return;
       case FrameCommand::SaveToJpg: commands.SaveFrame(SaveFormat::Jpeg); return;

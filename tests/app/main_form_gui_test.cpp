@@ -6,10 +6,14 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
+#include "app/export/main_window_commands.h"
 #include "app/mainwindow/main_form.h"
+#include "app/playback/surface_capture.h"
 #include "app/mainwindow/window_messages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
@@ -370,6 +374,71 @@ TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
   EXPECT_FALSE(ui.TBXItem_ShowImagesLibrary->isChecked());
   EXPECT_FALSE(library_.isVisible());
   EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), 0u);
+}
+
+// The save and export commands through the menu items, with the save dialog injected.
+class FrameCommandsGuiTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    FrameCommandUi ui;
+    ui.save_dialog = [this](const std::string&) -> std::optional<std::string> {
+      pausedInDialog_ = !Form().Playback().Playing();
+      // The picture the command captured is the one on the paused surface.
+      if (auto surface = Form().Ui().DirectDrawPanel_Player->Offscreen()) CopySurfaceToBitmap(*surface, shown_);
+      return chosen_;
+    };
+    ui.confirm_overwrite = [](const std::string&) { return true; };
+    InstallFrameCommands(Form(), {}, ui);
+    Open(MakeStubVideo(dir_, "clip.vob", 40, 40000));
+    ASSERT_TRUE(Form().Playback().FileOpen()) << messages_.join(";").toStdString();
+    Form().Playback().StartPlayback();
+    ServeFrames(3);
+    ASSERT_TRUE(Form().Playback().Playing());
+  }
+  std::optional<std::string> chosen_;
+  bool pausedInDialog_ = false;
+  Bitmap shown_;
+};
+
+TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
+  chosen_ = dir_.File("frame");
+  Form().Ui().TBXItem_SaveToBMP->trigger();
+  EXPECT_TRUE(pausedInDialog_);
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(";").toStdString();
+  const QImage saved(QString::fromStdString(*chosen_ + ".bmp"));
+  ASSERT_FALSE(saved.isNull());
+  ASSERT_EQ(saved.width(), shown_.Width());
+  ASSERT_EQ(saved.height(), shown_.Height());
+  ASSERT_EQ(shown_.Width(), 64);
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) {
+      const QRgb s = saved.pixel(x, y);
+      const Color c = shown_.GetPixel(x, y);
+      ASSERT_EQ((qBlue(s) << 16) | (qGreen(s) << 8) | qRed(s), static_cast<int>(c & 0xFFFFFF)) << x << "," << y;
+    }
+  EXPECT_TRUE(Form().Playback().Playing());
+}
+
+TEST_F(FrameCommandsGuiTest, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
+  chosen_ = std::nullopt;
+  Form().Ui().TBXItem_SaveToBMP->trigger();
+  EXPECT_TRUE(pausedInDialog_);
+  EXPECT_TRUE(Form().Playback().Playing());
+
+  chosen_ = dir_.File("page");
+  Form().Ui().TBXItem_PDF->trigger();
+  EXPECT_TRUE(std::filesystem::exists(*chosen_ + ".pdf"));
+  EXPECT_FALSE(Form().Playback().Playing());
+  EXPECT_TRUE(messages_.isEmpty()) << messages_.join(";").toStdString();
+
+  Form().Playback().StartPlayback();
+  ASSERT_TRUE(Form().Playback().Playing());
+  chosen_ = dir_.File("missing/frame");
+  Form().Ui().TBXItem_SaveToBMP->trigger();
+  EXPECT_EQ(messages_.size(), 1);
+  EXPECT_FALSE(std::filesystem::exists(*chosen_ + ".bmp"));
+  EXPECT_FALSE(Form().Playback().Playing());
 }
 
 // Mean blue, green and red of an image.
