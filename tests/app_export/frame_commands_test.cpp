@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "test_support.h"
@@ -187,8 +185,8 @@ TEST(FrameCommands, NoExtraQuestionWhenTheNameIsKept) {
 
 TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   ScratchDir dir;
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  test::ReadOnlyFolder read_only(dir.Path());
+  ASSERT_FALSE(read_only.Writable());
   FakePlayback playback(true);
   std::string message;
   FrameCommandUi ui;
