@@ -1,8 +1,6 @@
 // The main window under a real X server (Xvfb, started here): a video opened through the
 // injected dialog shows its frame in the video area of a screenshot of the window.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QImage>
@@ -16,37 +14,13 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "temp_dir.h"
+#include "x_session.h"
 
 namespace vexlo {
 namespace {
 
-class Xvfb {
- public:
-  Xvfb() {
-    FILE* out = popen("sh -c 'Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $!'", "r");
-    if (!out) return;
-    char line[64];
-    if (fgets(line, sizeof line, out)) pid_ = atoi(line);
-    if (fgets(line, sizeof line, out)) display_ = atoi(line);
-    else display_ = -1;
-    pclose(out);
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return pid_ > 0 && display_ >= 0; }
-  int Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  int display_ = -1;
-};
-
 TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-  Xvfb server;
+  test::Xvfb server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
   qputenv("QT_QPA_PLATFORM", "xcb");
