@@ -19,6 +19,13 @@ extern char** environ;
 
 namespace vexlo::test {
 
+// Ends a child process this test started.
+inline void StopChild(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
 class Xvfb {
  public:
   Xvfb() {
@@ -30,12 +37,7 @@ class Xvfb {
     else display_ = -1;
     pclose(out);
   }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~Xvfb() { StopChild(pid_); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
   bool Running() const { return pid_ > 0 && display_ >= 0; }
@@ -92,12 +94,7 @@ class Openbox {
                                                .find("window id") != std::string::npos; },
                            std::chrono::seconds(10));
   }
-  ~Openbox() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~Openbox() { StopChild(pid_); }
   Openbox(const Openbox&) = delete;
   Openbox& operator=(const Openbox&) = delete;
   bool Running() const { return running_; }

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -18,8 +17,8 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
-#include "temp_dir.h"
 #include "x_session.h"
+#include "xcb_program.h"
 
 // Readable positions in failure messages.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -153,29 +152,8 @@ TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   test::Openbox wm(server.Name());
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  qputenv("DISPLAY", QByteArray::fromStdString(server.Name()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  int argc = 1;
-  char name[] = "vexlo_xvfb_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  test::XcbProgram program(server.Name());
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-
-  test::TempDir dir;
-  const std::string video = dir.File("a.vob");
-  {
-    std::ofstream out(video, std::ios::binary);
-    const std::string head = "STUB 64 48 30\n";
-    out << head << std::string(10240 * 30 - head.size(), '.');
-  }
-  QStringList messages;
-  MainFormServices services;
-  services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
-  services.showMessage = [&](const QString& text) { messages.push_back(text); };
-  services.openUrl = [](const QUrl&) {};
-  services.clock = MillisecondTimer;
-  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
-  services.settingsPath = dir.File("options.dat");  // a first start: library and tip shown
 
   StartupHooks hooks;
   hooks.onMainWindow = [&](TVexlo_MainForm& form) {
@@ -191,8 +169,8 @@ TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
       form.close();
     });
   };
-  EXPECT_EQ(RunApplication(app, services, hooks), 0);
-  EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+  EXPECT_EQ(RunApplication(program.app, program.services, hooks), 0);
+  EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join("; ").toStdString();
 }
 
 }  // namespace
