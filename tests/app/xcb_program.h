@@ -4,21 +4,20 @@
 // whose open dialog chooses it and whose message box records its texts.
 #include <QApplication>
 #include <QStringList>
-#include <fstream>
 #include <string>
 
 #include "app/mainwindow/main_form_services.h"
-#include "temp_dir.h"
+#include "stub_video.h"
+#include "support/temp_dir.h"
 
 namespace vexlo::test {
 
 class XcbProgram {
  public:
-  explicit XcbProgram(const std::string& display)
-      : platform_(UseDisplay(display)), app(Argc(), Argv()), video(dir.File("a.vob")) {
-    std::ofstream out(video, std::ios::binary);
-    const std::string head = "STUB 64 48 30\n";
-    out << head << std::string(10240 * 30 - head.size(), '.');
+  explicit XcbProgram(int display)
+      : platform_(UseDisplay(display)),
+        app(Argc(), Argv()),
+        video(dir.Write("a.vob", StubVideo(64, 48, 30, 10240 * 30))) {
     services.openFileDialog = [this](const QString&) { return QString::fromStdString(video); };
     services.showMessage = [this](const QString& text) { messages.push_back(text); };
     services.openUrl = [](const QUrl&) {};
@@ -28,8 +27,8 @@ class XcbProgram {
   }
 
  private:
-  static bool UseDisplay(const std::string& display) {
-    qputenv("DISPLAY", QByteArray::fromStdString(display));
+  static bool UseDisplay(int display) {
+    qputenv("DISPLAY", ":" + QByteArray::number(display));
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
   }

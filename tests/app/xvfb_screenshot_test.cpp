@@ -11,16 +11,16 @@
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
-#include "x_session.h"
+#include "support/xvfb_server.h"
 #include "xcb_program.h"
 
 namespace vexlo {
 namespace {
 
 TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-  test::Xvfb server;
+  test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::XcbProgram program(server.Name());
+  test::XcbProgram program(server.Display());
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
   QStringList& messages = program.messages;
   test::TempDir& dir = program.dir;

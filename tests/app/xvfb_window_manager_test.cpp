@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -17,7 +18,9 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
-#include "x_session.h"
+#include "support/openbox_session.h"
+#include "support/tool_runner.h"
+#include "support/xvfb_server.h"
 #include "xcb_program.h"
 
 // Readable positions in failure messages.
@@ -26,27 +29,25 @@ inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << 
 namespace vexlo {
 namespace {
 
-using namespace std::chrono_literals;
-
 std::string Id(const QWidget& w) { return std::to_string(w.winId()); }
 
 // The window's _NET_WM_NAME as the window manager reads it.
 std::string NetWmName(const QWidget& w) {
-  const std::string out = test::RunTool("xprop -id " + Id(w) + " _NET_WM_NAME");
+  const std::string out = test::RunTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("= \"(.*)\"")) ? m[1].str() : "(none: " + out + ")";
 }
 
 // "Normal", "Iconic" or "Withdrawn" from the client's WM_STATE.
 std::string WmState(const QWidget& w) {
-  const std::string out = test::RunTool("xprop -id " + Id(w) + " WM_STATE");
+  const std::string out = test::RunTool("xprop -id " + Id(w) + " WM_STATE").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
 }
 
 // The window's position on the screen, as the X server has it.
 QPoint ScreenPos(const QWidget& w) {
-  const std::string out = test::RunTool("xwininfo -id " + Id(w));
+  const std::string out = test::RunTool("xwininfo -id " + Id(w)).output;
   std::smatch x, y;
   if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
       !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
@@ -54,9 +55,16 @@ QPoint ScreenPos(const QWidget& w) {
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
 }
 
-void ProcessEvents() { QTest::qWait(20); }
-
-bool WaitFor(const std::function<bool()>& ready) { return test::WaitUntil(ready, 5s, ProcessEvents); }
+// Polls ready() for up to 5 s, the event loop running in between.
+bool WaitFor(const std::function<bool()>& ready) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready()) {
+    if (clock.elapsed() > 5000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
 
 // Runs xdotool with args while the event loop goes on (a drag runs its own loop).
 void Xdotool(const std::string& args) {
@@ -148,11 +156,11 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
 }
 
 TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
-  test::Xvfb server;
+  test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::Openbox wm(server.Name());
+  test::OpenboxSession wm(server.Display());
   ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  test::XcbProgram program(server.Name());
+  test::XcbProgram program(server.Display());
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
 
   StartupHooks hooks;
