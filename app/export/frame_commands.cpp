@@ -19,6 +19,7 @@ FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playb
 }
 
 std::optional<std::string> FrameCommands::RunDialog(SaveFormat format) {
+  if (!ui_.save_dialog) return std::nullopt;
   std::optional<std::string> chosen = ui_.save_dialog(QtFileFilter(GetSaveFormatInfo(format).filter));
   if (!chosen || chosen->empty()) return std::nullopt;
   return chosen;

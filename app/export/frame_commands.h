@@ -29,7 +29,8 @@ class FramePlayback {
 
 struct FrameCommandUi {
   // Runs a save dialog (with its own overwrite prompt) for a filter in Qt
-  // form; the chosen path, or nullopt (or "") when cancelled.
+  // form; the chosen path, or nullopt (or "") when cancelled. None set: every
+  // command is cancelled.
   std::function<std::optional<std::string>(const std::string& qt_filter)> save_dialog;
   // Asks whether path, which exists, may be replaced.
   std::function<bool(const std::string& path)> confirm_overwrite;

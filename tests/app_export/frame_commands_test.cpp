@@ -199,6 +199,15 @@ TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+TEST(FrameCommands, WithoutADialogEveryCommandIsCancelled) {
+  FakePlayback playback(true);
+  FrameCommands commands(playback, FrameCommandUi{});
+  EXPECT_EQ(commands.SaveFrame(SaveFormat::Png), CommandOutcome::Cancelled);
+  EXPECT_EQ(commands.ExportPdf(), CommandOutcome::Cancelled);
+  EXPECT_EQ(playback.log, "pause resume pause resume ");
+  EXPECT_EQ(commands.RunLibraryCommand(1, [](Bitmap&) { return true; }), CommandOutcome::Cancelled);
+}
+
 TEST(FrameCommands, LibraryCommands) {
   struct LibCase {
     int code;
