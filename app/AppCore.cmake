@@ -12,6 +12,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/common/wallpaper.cpp
     ${_app}/common/window_shape.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/library/viewer_pictures.cpp
     ${_app}/mainwindow/alt_letters.cpp
     ${_app}/mainwindow/app_settings.cpp
     ${_app}/mainwindow/playback_rules.cpp

@@ -37,18 +37,6 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, int 
   return b;
 }
 
-QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyph);
-  b->setToolTip(hint);
-  b->setGeometry(x, 5, 19, 19);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRaise(true);
-  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
-  return b;
-}
-
 }  // namespace
 
 MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
@@ -71,12 +59,12 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.Label_Caption = new CaptionBand(form);
   ui.Label_Caption->setObjectName("Label_Caption");
   ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kCaptionHeight);
-  ui.DIBGlyphButton_Min = Glyph(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
+  ui.DIBGlyphButton_Min = MakeGlyphButton(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
                                 "DIBGlyphButton_Min", kMainClientWidth - 3 - 2 * 22);
-  ui.DIBGlyphButton_Max = Glyph(ui.Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
+  ui.DIBGlyphButton_Max = MakeGlyphButton(ui.Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
                                 "DIBGlyphButton_Max", kMainClientWidth - 3 - 3 * 22);
   ui.DIBGlyphButton_Max->hide();
-  ui.DIBGlyphButton_Close = Glyph(ui.Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
+  ui.DIBGlyphButton_Close = MakeGlyphButton(ui.Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
                                   "DIBGlyphButton_Close", kMainClientWidth - 3 - 22);
 
   ui.Panel_Main = new QWidget(form);

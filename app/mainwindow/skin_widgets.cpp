@@ -49,6 +49,18 @@ void DragArea::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), colour_);
 }
 
+QToolButton* MakeGlyphButton(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setToolTip(hint);
+  b->setGeometry(x, 5, 19, 19);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRaise(true);
+  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
+  return b;
+}
+
 CaptionBand::CaptionBand(QWidget* parent) : DragArea(parent) {}
 
 void CaptionBand::paintEvent(QPaintEvent*) {

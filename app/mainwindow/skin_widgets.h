@@ -3,6 +3,7 @@
 // band, the video area behind the panel, and the position slider.
 #include <QPoint>
 #include <QSlider>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -29,6 +30,9 @@ class DragArea : public QWidget {
   QPoint pressGlobal_;
   QPoint pressWindowPos_;
 };
+
+// A 19 x 19 glyph button of a caption band at (x, 5), with its hint; it takes no focus.
+QToolButton* MakeGlyphButton(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x);
 
 // The caption band: its picture is the title.
 class CaptionBand : public DragArea {
