@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
@@ -149,8 +150,12 @@ void TViewForm::resizeEvent(QResizeEvent* event) {
 
 void TViewForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  raise();
-  activateWindow();
+  // To the foreground once the window is mapped: raised while mapping, the window
+  // system can leave Qt with a wrong idea of where the window is.
+  QTimer::singleShot(0, this, [this] {
+    raise();
+    activateWindow();
+  });
 }
 
 int TViewForm::ShowModal() {
@@ -267,7 +272,6 @@ void RunLibraryViewer(const std::string& framePath, const std::string& indexText
   running = &viewer;
   if (!frame.Empty()) viewer.LoadFrame(frame);
   viewer.SetIndexText(indexText);
-  viewer.activateWindow();
   viewer.ShowModal();
 }
 

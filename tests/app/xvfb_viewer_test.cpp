@@ -74,14 +74,16 @@ void InViewer(test::FakeLibraryMain& main, LibraryViewer* running, const test::T
   ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == viewer; }));
   QTest::qWait(300);
   EXPECT_EQ(test::ScreenPos(*viewer), QPoint((1280 - 720) / 2, (1024 - 576) / 2));
+  // Qt knows where the window is (popup menus and the pointer depend on it).
+  EXPECT_EQ(viewer->mapToGlobal(QPoint(0, 0)), test::ScreenPos(*viewer));
 
   // Keys typed through the X server: Right steps on, "=" zooms in, "\" back to 1:1.
   test::Xdotool("key Right");
   EXPECT_TRUE(test::WaitFor([&] { return viewer->Label_Index->text() == "2/3"; }));
   test::Xdotool("key equal");
-  EXPECT_EQ(viewer->ImgView321->Scale(), 2);
+  EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 2; }));
   test::Xdotool("key backslash");
-  EXPECT_EQ(viewer->ImgView321->Scale(), 1);
+  EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 1; }));
 
   const QImage shot = viewer->screen()->grabWindow(viewer->winId()).toImage();
   Keep(shot, dir, "viewer.png");
