@@ -1,8 +1,8 @@
 #pragma once
-// The caption band of the skinned secondary windows (the viewer and the picture
-// tools): 29 pixels high across the top of its window, with minimise,
-// maximise/restore and close buttons at the right. It drags the window unless the
-// window is maximised; a double-click maximises or restores it.
+// The caption band of the skinned secondary windows such as the viewer: 29 pixels
+// high across the top of its window, with minimise, maximise/restore and close
+// buttons at the right. It drags the window unless the window is maximised; a
+// double-click maximises or restores it.
 #include <QRect>
 #include <QToolButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Saving a picture through one dialog with four filters (BMP, JPEG, PNG, GIF): the
 // chosen filter, not the typed extension, picks the writer, and the name gets the
-// format's extension by the exact-case rule (save_format.h). The picture viewer
-// and the picture tools save this way.
+// format's extension by the exact-case rule (save_format.h). Any window that saves
+// a picture it shows uses it; the picture viewer does.
 #include <functional>
 #include <optional>
 #include <string>

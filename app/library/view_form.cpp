@@ -9,8 +9,6 @@
 #include <QToolBar>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "app/common/minimize_application.h"
 #include "app/common/shape_window.h"
@@ -255,22 +253,14 @@ void RunLibraryViewer(const std::string& framePath, const std::string& indexText
   struct Restore {
     ~Restore() { RestoreApplication(); }
   } restore;
-  Bitmap frame;
-  std::error_code ec;
-  if (!framePath.empty() && std::filesystem::is_regular_file(framePath, ec)) {
-    try {
-      frame.LoadFromFile(framePath);
-    } catch (const std::exception&) {
-      frame = Bitmap();  // an unreadable frame shows as none
-    }
-  }
+  const std::optional<Bitmap> frame = ReadViewerFrame(framePath);
   TViewForm viewer(std::move(services));
   struct Forget {
     LibraryViewer*& running;
     ~Forget() { running = nullptr; }
   } forget{running};
   running = &viewer;
-  if (!frame.Empty()) viewer.LoadFrame(frame);
+  if (frame) viewer.LoadFrame(*frame);
   viewer.SetIndexText(indexText);
   viewer.ShowModal();
 }
