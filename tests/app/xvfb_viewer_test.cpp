@@ -14,8 +14,6 @@
 #include "app/library/view_form.h"
 #include "app_export/test_frame.h"
 #include "fake_library_main.h"
-#include "support/openbox_session.h"
-#include "support/xvfb_server.h"
 #include "xcb_program.h"
 #include "xcb_tools.h"
 
@@ -119,12 +117,9 @@ void InViewer(test::FakeLibraryMain& main, LibraryViewer* running, const test::T
 }
 
 TEST(XvfbViewer, StepZoomAndSlideShowAsAUserMeetsThem) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::OpenboxSession wm(server.Display());
-  ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  test::XcbProgram program(server.Display());
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
 
   test::FakeLibraryMain main;
   for (int i = 0; i < 3; ++i) main.entries.push_back({test::MakeTestFrame(720, 576, i + 1)});
