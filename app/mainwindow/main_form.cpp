@@ -7,29 +7,16 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include "app/common/program_folder.h"
+#include "app/common/maker_addresses.h"
 #include "app/common/shape_window.h"
+#include "app/dialogs/about_form.h"
+#include "app/dialogs/first_time_form.h"
+#include "app/dialogs/help_pages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/window_messages.h"
 #include "app/playback/surface_capture.h"
 #include "platform/exceptions.h"
-
-#ifndef VEXLO_UPDATE_URL
-#define VEXLO_UPDATE_URL "https://www.calderwick.example/vexlopro/update.htm"
-#endif
-#ifndef VEXLO_CALDERWICK_URL
-#define VEXLO_CALDERWICK_URL "https://www.calderwick.example/"
-#endif
-#ifndef VEXLO_TARNWELL_URL
-#define VEXLO_TARNWELL_URL "https://www.tarnwell.example/"
-#endif
-#ifndef VEXLO_SUPPORT_MAIL
-#define VEXLO_SUPPORT_MAIL "support@calderwick.example"
-#endif
-#ifndef VEXLO_SALES_MAIL
-#define VEXLO_SALES_MAIL "sales@calderwick.example"
-#endif
 
 namespace vexlo {
 
@@ -69,6 +56,7 @@ TVexlo_MainForm::TVexlo_MainForm(MainFormServices services)
 }
 
 TVexlo_MainForm::~TVexlo_MainForm() {
+  SetCompanions(nullptr, nullptr);
   settingsFile_.reset();
   playback_->DestroyDecoder();
 }
@@ -104,8 +92,12 @@ void TVexlo_MainForm::FormCreate() {
 }
 
 void TVexlo_MainForm::SetCompanions(TImageForm* library, TTipForm* tip) {
+  if (tip_) tip_->Connect(nullptr, {}, {});
   library_ = library;
   tip_ = tip;
+  if (tip_)
+    tip_->Connect(this, [this](uint32_t m, intptr_t w, intptr_t l) { return SendMessage(m, w, l); },
+                  services_.openUrl);
 }
 
 void TVexlo_MainForm::SetLetterbox(int aspectRatio) {
@@ -130,7 +122,10 @@ void TVexlo_MainForm::FormShow() {
     move(s.left() + p.x, s.top() + p.y);
   }
   DockLibraryWindow();
-  // The first-run notice comes with the small dialogs; until then FirstTime stays set.
+  if (settings_.FirstTime) {
+    KnowledgeBaseClick();
+    settings_.FirstTime = false;
+  }
   if (settings_.ShowTip && tip_) {
     tip_->SetDontDisplay(!settings_.ShowTip);
     tip_->show();
@@ -283,6 +278,16 @@ void TVexlo_MainForm::OpenUrl(const QUrl& url) {
   if (services_.openUrl) services_.openUrl(url);
 }
 
+void TVexlo_MainForm::KnowledgeBaseClick() {
+  TFirstTimeForm notice(this, services_.openUrl);
+  if (services_.execDialog) services_.execDialog(notice);
+}
+
+void TVexlo_MainForm::AboutClick() {
+  TAboutForm about(this, services_.openUrl);
+  if (services_.execDialog) services_.execDialog(about);
+}
+
 void TVexlo_MainForm::RunFrameCommand(FrameCommand command) {
   if (!frameCommands_) return;
   PlaybackControl& p = *playback_;
@@ -349,18 +354,16 @@ void TVexlo_MainForm::ConnectCommands() {
   on(ui_.TBXItem_ShowImagesLibrary, &QAction::triggered, [this] { ShowImagesLibraryClick(); });
   on(ui_.TBXItem_Tip, &QAction::triggered, [this] { TipClick(); });
 
-  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) + "help/vexlopro.chm")); };
+  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(LocalPagePath(kHelpContentsPage)))); };
   on(ui_.TBXItem_Contents, &QAction::triggered, contents);
   on(ui_.XiButton_Help, &QPushButton::clicked, contents);
-  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_UPDATE_URL)); });
-  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_CALDERWICK_URL)); });
-  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_TARNWELL_URL)); });
-  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SUPPORT_MAIL "?subject=Vexlo%20Pro%20Support"));
-  });
-  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SALES_MAIL "?subject=Vexlo%20Pro%20Sales"));
-  });
+  on(ui_.TBXItem_KnowledgeBase, &QAction::triggered, [this] { KnowledgeBaseClick(); });
+  on(ui_.TBXItem_About, &QAction::triggered, [this] { AboutClick(); });
+  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(kUpdateUrl)); });
+  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(kCalderwickUrl)); });
+  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(kTarnwellUrl)); });
+  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] { OpenUrl(QUrl::fromEncoded(kSupportMailLink)); });
+  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] { OpenUrl(QUrl::fromEncoded(kSalesMailLink)); });
 
   const std::pair<QAction*, FrameCommand> commands[] = {
       {ui_.TBXItem_SaveToBMP, FrameCommand::SaveToBmp},

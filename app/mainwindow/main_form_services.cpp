@@ -16,6 +16,7 @@ MainFormServices DefaultMainFormServices() {
     QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), text);
   };
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.clock = MillisecondTimer;
   return s;
 }
