@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QPainter>
-#include <QScrollBar>
 
 #include "app/common/maker_addresses.h"
 #include "app/dialogs/system_info.h"
@@ -38,8 +37,7 @@ class AboutPicture : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0, QColor(0x20, 0x30, 0x58));
-    g.setColorAt(0.5, QColor(0x08, 0x0C, 0x18));
-    g.setColorAt(1, Qt::black);
+    g.setColorAt(0.5, Qt::black);  // black behind the credits
     p.fillRect(rect(), g);
     const QRectF strip(0, 96, width(), 64);
     p.fillRect(strip, QColor(0x18, 0x18, 0x1C));
@@ -122,8 +120,9 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
   Label_WinVersion->setObjectName("Label_WinVersion");
   Label_WinVersion->setWordWrap(true);
   Label_WinVersion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Text(this, QStringLiteral("Memory Available to Windows:"), QRect(x + 2, 262, 180, 18), font());
-  Label_Memory = Text(this, QStringLiteral("0 KB"), QRect(x + 182, 262, 118, 18), font());
+  auto* memory = Text(this, QStringLiteral("Memory Available to Windows:"), QRect(x + 2, 262, 200, 18), font());
+  memory->adjustSize();
+  Label_Memory = Text(this, QStringLiteral("0 KB"), QRect(memory->geometry().right() + 6, 262, 120, 18), font());
   Label_Memory->setObjectName("Label_Memory");
 
   FlatMemo1 = new QPlainTextEdit(this);
@@ -131,13 +130,14 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
   FlatMemo1->setGeometry(x - 4, 296, 305, 41);
   FlatMemo1->setReadOnly(true);
   FlatMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  FlatMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FlatMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FlatMemo1->setFont(SkinFont(QStringLiteral("Trebuchet MS"), 11));
   QPalette red = FlatMemo1->palette();
   red.setColor(QPalette::Text, Qt::red);
   FlatMemo1->setPalette(red);
-  for (const char* notice : kNoticeLines) FlatMemo1->appendPlainText(QString::fromLatin1(notice));
-  FlatMemo1->verticalScrollBar()->setValue(0);
+  QStringList notice;
+  for (const char* l : kNoticeLines) notice << QString::fromLatin1(l);
+  FlatMemo1->setPlainText(notice.join(QLatin1Char('\n')));
 
   XiButton_Ok = new QPushButton(QStringLiteral("&Ok"), this);
   XiButton_Ok->setObjectName("XiButton_Ok");

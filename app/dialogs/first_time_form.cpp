@@ -47,6 +47,10 @@ TFirstTimeForm::TFirstTimeForm(QWidget* parent, UrlOpener openUrl)
     Links.push_back(label);
   }
 
+  auto* again = new QLabel(QStringLiteral("You can open this notice again from Help > Knowledge Base."), this);
+  again->setTextFormat(Qt::PlainText);
+  again->setGeometry(20, 452, 368, 20);
+
   XiButton_Close = new QPushButton(QStringLiteral("&Close"), this);
   XiButton_Close->setObjectName("XiButton_Close");
   XiButton_Close->setGeometry(308, 494, 80, 26);

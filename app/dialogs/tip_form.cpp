@@ -95,6 +95,7 @@ TTipForm::TTipForm(const std::string& tipFile)
 
 void TTipForm::Connect(QWidget* mainWindow, MessageSink sendMessage, UrlOpener openUrl) {
   SetCentreWidget(mainWindow);
+  mainWindow_ = mainWindow;
   sendMessage_ = std::move(sendMessage);
   openUrl_ = std::move(openUrl);
 }
@@ -102,7 +103,7 @@ void TTipForm::Connect(QWidget* mainWindow, MessageSink sendMessage, UrlOpener o
 void TTipForm::ShowTip() { Label_Tip->setText(QString::fromStdString(tips_.Current())); }
 
 void TTipForm::FormClose() {
-  if (sendMessage_) sendMessage_(WM_TIP_CLOSED, DontDisplay() ? 1 : 0, 0);
+  if (mainWindow_ && sendMessage_) sendMessage_(WM_TIP_CLOSED, DontDisplay() ? 1 : 0, 0);
 }
 
 }  // namespace vexlo

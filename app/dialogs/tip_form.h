@@ -4,6 +4,7 @@
 // tells the main window (WM_TIP_CLOSED) whether "Don't display" is checked.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <cstdint>
 #include <functional>
@@ -23,8 +24,8 @@ class TTipForm : public TSkinnedDialog {
   // Loads the tips of tipFile; with none, "Tip of the day" stays and the buttons do nothing.
   explicit TTipForm(const std::string& tipFile = DefaultTipFilePath());
 
-  // The main window: the window centred on, the receiver of WM_TIP_CLOSED and the URL
-  // opener of "&Website". Empty arguments disconnect.
+  // The main window: the window centred on, the receiver of WM_TIP_CLOSED (while that
+  // window exists) and the URL opener of "&Website". Empty arguments disconnect.
   void Connect(QWidget* mainWindow, MessageSink sendMessage, UrlOpener openUrl);
 
   bool DontDisplay() const { return TBXCheckBox_DonotDisplay->isChecked(); }
@@ -43,6 +44,7 @@ class TTipForm : public TSkinnedDialog {
   void FormClose();
 
   TipList tips_;
+  QPointer<QWidget> mainWindow_;
   MessageSink sendMessage_;
   UrlOpener openUrl_;
 };

@@ -56,7 +56,6 @@ TVexlo_MainForm::TVexlo_MainForm(MainFormServices services)
 }
 
 TVexlo_MainForm::~TVexlo_MainForm() {
-  SetCompanions(nullptr, nullptr);
   settingsFile_.reset();
   playback_->DestroyDecoder();
 }
