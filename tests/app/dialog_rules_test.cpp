@@ -8,7 +8,7 @@
 #include "app/dialogs/credits_scroller.h"
 #include "app/dialogs/image_name_rule.h"
 #include "app/dialogs/tip_list.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -77,7 +77,7 @@ TEST(TipList, UnreadableFilesLeaveNoTips) {
   const std::string fifo = dir.File("fifo.tip");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string big = dir.Write("big.tip", std::string(size_t(kMaxTipFileBytes) + 1, 'x'));
-  for (const std::string& path : {dir.File("missing.tip"), dir.path().string(), fifo, big}) {
+  for (const std::string& path : {dir.File("missing.tip"), dir.Path().string(), fifo, big}) {
     TipList tips;
     tips.LoadFromText("left over\n");
     tips.LoadFromFile(path);  // a FIFO without a writer must not block

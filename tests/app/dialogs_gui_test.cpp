@@ -6,9 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -20,13 +18,15 @@
 #include "app/dialogs/help_pages.h"
 #include "app/dialogs/input_name_form.h"
 #include "app/dialogs/notify_form.h"
+#include "app/dialogs/system_info.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/mainwindow/window_messages.h"
 #include "platform/ini_file.h"
 #include "qt_app.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -36,27 +36,6 @@ struct Message {
   intptr_t wParam, lParam;
   bool operator==(const Message&) const = default;
 };
-
-std::string CommandOutput(const char* command) {
-  std::string out;
-  if (FILE* p = popen(command, "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-std::string MemTotalKb() {
-  std::ifstream in("/proc/meminfo");
-  std::string key, value;
-  while (in >> key >> value) {
-    if (key == "MemTotal:") return value;
-    in.ignore(1 << 10, '\n');
-  }
-  return {};
-}
 
 // The URL must name a file shipped beside the program (the test programs share its folder).
 void ExpectShippedPage(const QUrl& url, const char* page) {
@@ -269,8 +248,10 @@ TEST_F(DialogsTest, FirstRunNoticeLinksOpenShippedPages) {
 TEST_F(DialogsTest, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
   QWidget owner;
   TAboutForm about(&owner, Opener());
-  EXPECT_EQ(about.Label_Memory->text().toStdString(), MemTotalKb() + " KB");
-  const std::string release = CommandOutput("uname -r");
+  // The label's text against /proc/meminfo: SystemInfo.MemoryLabelIsMemTotalOfProcMeminfo.
+  EXPECT_EQ(about.Label_Memory->text().toStdString(), MemoryLabelText(TotalPhysicalMemory()));
+  std::string release = test::RunTool("uname -r").output;
+  while (!release.empty() && release.back() == '\n') release.pop_back();
   ASSERT_FALSE(release.empty());
   EXPECT_TRUE(about.Label_WinVersion->text().endsWith(QString::fromStdString(" " + release)))
       << about.Label_WinVersion->text().toStdString();
@@ -388,7 +369,7 @@ TEST_F(MainFormDialogsTest, HelpMenuOpensShippedPagesTheNoticeAndTheAboutBox) {
 
   onDialog_ = [](QDialog& dialog) {
     auto& about = dynamic_cast<TAboutForm&>(dialog);
-    EXPECT_EQ(about.Label_Memory->text().toStdString(), MemTotalKb() + " KB");
+    EXPECT_EQ(about.Label_Memory->text().toStdString(), MemoryLabelText(TotalPhysicalMemory()));
   };
   ui.TBXItem_About->trigger();
   EXPECT_EQ(ran_, (QStringList{"FirstTimeForm", "AboutForm"}));

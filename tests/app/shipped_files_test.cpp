@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/dialogs/help_pages.h"
 #include "app/dialogs/tip_list.h"
+#include "support/file_io.h"
 
 namespace vexlo {
 namespace {
@@ -19,13 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kShipped = fs::path(VEXLO_SOURCE_DIR) / "app" / "shipped";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(ShippedFiles, EveryOpenedPageExists) {
   const auto pages = OpenedPages();
@@ -42,7 +34,7 @@ TEST(ShippedFiles, LinksBetweenPagesResolve) {
   int checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(kShipped)) {
     if (entry.path().extension() != ".htm") continue;
-    const std::string text = ReadText(entry.path());
+    const std::string text = test::ReadText(entry.path());
     EXPECT_NE(text.find("<title>"), std::string::npos) << entry.path();
     for (auto m = std::sregex_iterator(text.begin(), text.end(), ref); m != std::sregex_iterator(); ++m) {
       const std::string target = (*m)[1];
@@ -55,7 +47,7 @@ TEST(ShippedFiles, LinksBetweenPagesResolve) {
           << target << " leaves the shipped folder";
       if (hash != std::string::npos) {
         const std::string anchor = target.substr(hash + 1);
-        const std::string targetText = ReadText(resolved);
+        const std::string targetText = test::ReadText(resolved);
         EXPECT_NE(targetText.find("id=\"" + anchor + "\""), std::string::npos) << entry.path() << " -> " << target;
       }
       ++checked;

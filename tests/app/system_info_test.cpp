@@ -3,21 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
 
-std::string CommandOutput(const char* command) {
-  std::string out;
-  if (FILE* p = popen(command, "r")) {
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
+// A command's standard output without its last line end.
+std::string CommandOutput(const std::string& command) {
+  std::string out = test::RunTool(command).output;
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
