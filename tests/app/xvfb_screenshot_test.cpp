@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <map>
+#include <memory>
 
 #include "app/dialogs/about_form.h"
 #include "app/dialogs/input_name_form.h"
@@ -23,16 +24,25 @@
 namespace vexlo {
 namespace {
 
-TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  int argc = 1;
-  char name[] = "vexlo_xvfb_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+// Each test has its own X server and application on it.
+class XvfbScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Running()) << "Xvfb did not start";
+    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server_.Display()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  }
+
+  test::XvfbServer server_;
+  int argc_ = 1;
+  char name_[17] = "vexlo_xvfb_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+TEST_F(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
 
   test::TempDir dir;
   const std::string video = dir.Write("a.vob", test::StubVideo(64, 48, 30, 10240 * 30));
@@ -94,16 +104,7 @@ int CountPixels(const QImage& image, const QRect& rect, Test test) {
   return n;
 }
 
-TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  int argc = 1;
-  char name[] = "vexlo_xvfb_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+TEST_F(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
 
   test::TempDir dir;
   // The screen as it shows the window, so that the cut-off corners show what is behind.
