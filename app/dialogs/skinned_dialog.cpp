@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 
 #include "app/common/shape_window.h"
 
@@ -12,6 +11,7 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
                                Placement placement)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), placement_(placement) {
   setFixedSize(width, height);
+  setWindowTitle(caption);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
   pal.setColor(QPalette::WindowText, Qt::black);
@@ -22,7 +22,6 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
   Label_Caption = new CaptionBand(this, caption);
   Label_Caption->setObjectName("Label_Caption");
   Label_Caption->setGeometry(0, 0, width, kDialogCaptionHeight);
-  Label_Caption->onDragStart = [this] { StartWindowDrag(); };
   DIBGlyphButton_Close = Glyph(Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
                                "DIBGlyphButton_Close", width - 3 - 22);
   connect(DIBGlyphButton_Close, &QToolButton::clicked, this, [this] { CloseGlyphClick(); });
@@ -30,10 +29,6 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
 }
 
 void TSkinnedDialog::CloseGlyphClick() { close(); }
-
-void TSkinnedDialog::StartWindowDrag() {
-  if (QWindow* w = windowHandle()) w->startSystemMove();
-}
 
 void TSkinnedDialog::showEvent(QShowEvent* event) {
   // Runs before the window is mapped, so it appears in its place.

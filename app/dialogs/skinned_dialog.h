@@ -1,8 +1,9 @@
 #pragma once
 // The common frame of the small dialogs and the about box: a borderless window of a
 // fixed client size with the rounded top of ShapeWindow (corner size 5), the skin's
-// background and font, a 29-pixel caption band that drags the window, and a close
-// glyph (hint "Close") at the band's right end.
+// background and font, a 29-pixel caption band that shows the caption (also the
+// window's title) and drags the window, and a close glyph (hint "Close") at the band's
+// right end.
 #include <QDialog>
 #include <QPointer>
 
@@ -31,7 +32,6 @@ class TSkinnedDialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void StartWindowDrag();
   Placement placement_;
   QPointer<QWidget> centreOn_;
 };

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QTest>
 #include <map>
-#include <memory>
 
 #include "app/dialogs/about_form.h"
 #include "app/dialogs/input_name_form.h"
@@ -17,43 +16,20 @@
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
-#include "stub_video.h"
-#include "support/temp_dir.h"
 #include "support/xvfb_server.h"
+#include "xcb_program.h"
 
 namespace vexlo {
 namespace {
 
-// Each test has its own X server and application on it.
-class XvfbScreenshot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Running()) << "Xvfb did not start";
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server_.Display()));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  }
-
-  test::XvfbServer server_;
-  int argc_ = 1;
-  char name_[17] = "vexlo_xvfb_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
-TEST_F(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-
-  test::TempDir dir;
-  const std::string video = dir.Write("a.vob", test::StubVideo(64, 48, 30, 10240 * 30));
-  MainFormServices services;
-  services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
-  QStringList messages;
-  services.showMessage = [&](const QString& text) { messages.push_back(text); };
-  services.openUrl = [](const QUrl&) {};
-  services.clock = MillisecondTimer;
-  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
-  services.settingsPath = dir.File("options.dat");
+TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
+  test::XvfbServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  test::XcbProgram program(server.Display());
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  QStringList& messages = program.messages;
+  test::TempDir& dir = program.dir;
+  const MainFormServices& services = program.services;
   TVexlo_MainForm form(services);
   TImageForm library;
   TTipForm tip;
@@ -104,9 +80,13 @@ int CountPixels(const QImage& image, const QRect& rect, Test test) {
   return n;
 }
 
-TEST_F(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
-
-  test::TempDir dir;
+TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
+  test::XvfbServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  test::XcbProgram program(server.Display());  // a first start: notice and tip
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  QStringList& messages = program.messages;
+  MainFormServices& services = program.services;
   // The screen as it shows the window, so that the cut-off corners show what is behind.
   auto grab = [](QWidget& w) {
     QTest::qWait(200);
@@ -114,11 +94,6 @@ TEST_F(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
     return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
   };
   std::map<QString, QImage> shots;
-  MainFormServices services;
-  services.openFileDialog = [](const QString&) { return QString(); };
-  QStringList messages;
-  services.showMessage = [&](const QString& text) { messages.push_back(text); };
-  services.openUrl = [](const QUrl&) {};
   services.execDialog = [&](QDialog& dialog) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -126,9 +101,6 @@ TEST_F(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
     dialog.close();
     return 0;
   };
-  services.clock = MillisecondTimer;
-  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
-  services.settingsPath = dir.File("options.dat");  // a first start: notice and tip
   TVexlo_MainForm form(services);
   TImageForm library;
   TTipForm tip;  // vexlo.tip beside the program
