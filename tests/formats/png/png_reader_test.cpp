@@ -20,8 +20,10 @@
 #include "formats/png/chunk_trns.h"
 #include "formats/png/png_errors.h"
 #include "formats/png/png_object.h"
+#include "formats/png/png_registration.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
+#include "platform/graphic.h"
 #include "platform/stream.h"
 #include "png_test_util.h"
 
@@ -117,6 +119,17 @@ TEST(PngReader, EveryFileShowsPypngsPixels) {
     ++files;
   }
   EXPECT_GE(files, 140u);
+}
+
+TEST(PngReader, ThroughThePictureRegistry) {
+  RegisterPNGFormat();
+  Picture picture;
+  picture.LoadFromFile(kReaderDir + "t6_d8_33x5_adam7.png");
+  auto* png = dynamic_cast<TPNGObject*>(picture.GetGraphic());
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(picture.Width(), 33);
+  EXPECT_EQ(png->AlphaKind(), 2);
+  UnregisterPNGFormat();
 }
 
 TEST(PngReader, ImageMagickFilesRead) {
