@@ -14,6 +14,7 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "png_test_util.h"
+#include "support/file_io.h"
 
 namespace vexlo {
 namespace {
@@ -23,10 +24,9 @@ using pngtest::kReaderDir;
 // A reader file with extra chunks inserted after the chunk named after.
 std::vector<uint8_t> WithChunks(const std::string& file, const std::string& after,
                                 const std::vector<pngtest::RawChunk>& extra) {
-  MemoryStream ms;
-  ms.LoadFromFile(kReaderDir + file);
-  std::vector<uint8_t> out(ms.Data().begin(), ms.Data().begin() + 8);
-  for (const auto& c : pngtest::SplitChunks(ms.Data())) {
+  const std::vector<uint8_t> in = test::ReadBytes(kReaderDir + file);
+  std::vector<uint8_t> out(in.begin(), in.begin() + 8);
+  for (const auto& c : pngtest::SplitChunks(in)) {
     pngtest::AppendChunk(out, c.Type, c.Data);
     if (c.Type == after)
       for (const auto& e : extra) pngtest::AppendChunk(out, e.Type, e.Data);
@@ -41,9 +41,7 @@ void Load(TPNGObject& png, const std::vector<uint8_t>& bytes) {
 
 // The colour of PLTE entry i of a file, read from its bytes.
 Color PlteEntry(const std::string& file, size_t i) {
-  MemoryStream ms;
-  ms.LoadFromFile(kReaderDir + file);
-  for (const auto& c : pngtest::SplitChunks(ms.Data()))
+  for (const auto& c : pngtest::SplitChunks(test::ReadBytes(kReaderDir + file)))
     if (c.Type == "PLTE") return MakeColor(c.Data[i * 3], c.Data[i * 3 + 1], c.Data[i * 3 + 2]);
   return 0xFFFFFFFF;
 }

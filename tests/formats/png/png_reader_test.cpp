@@ -26,6 +26,7 @@
 #include "platform/graphic.h"
 #include "platform/stream.h"
 #include "png_test_util.h"
+#include "support/file_io.h"
 
 namespace vexlo {
 namespace {
@@ -191,8 +192,7 @@ TEST(PngReader, TolerableFaults) {
     // The zlib stream ends after half of the rows with 70000 bytes left in the chunk: the rows
     // end there (the rest stays black) and the CRC covers the whole chunk.
     TPNGObject png;
-    MemoryStream ms;
-    ms.LoadFromFile(kReaderDir + "zlib_ends_early_long_idat.png");
+    MemoryStream ms(test::ReadBytes(kReaderDir + "zlib_ends_early_long_idat.png"));
     const int64_t size = ms.Size();
     ms.Data().insert(ms.Data().end(), {'j', 'u', 'n', 'k'});
     png.LoadFromStream(ms);
@@ -232,8 +232,7 @@ TEST(PngReader, TolerableFaults) {
 }
 
 TEST(PngReader, SignatureIsCheckedBeforeAnyChunk) {
-  MemoryStream ms;
-  ms.LoadFromFile(kReaderDir + "t2_d8_7x9_plain.png");
+  MemoryStream ms(test::ReadBytes(kReaderDir + "t2_d8_7x9_plain.png"));
   ms.Data()[7] ^= 1;
   TPNGObject png;
   png.Assign(pngtest::RandomBitmap(2, 2, 1));

@@ -9,6 +9,7 @@
 #include "formats/png/chunk_ihdr.h"
 #include "formats/png/png_crc.h"
 #include "platform/canvas.h"
+#include "support/file_io.h"
 
 namespace vexlo::pngtest {
 
@@ -54,9 +55,7 @@ Color Expected::ColorAt(int x, int y) const {
 uint8_t Expected::AlphaAt(int x, int y) const { return Rgba[(static_cast<size_t>(y) * Width + x) * 4 + 3]; }
 
 Expected LoadExpected(const std::string& path) {
-  MemoryStream ms;
-  ms.LoadFromFile(path);
-  const std::vector<uint8_t>& d = ms.Data();
+  const std::vector<uint8_t> d = test::ReadBytes(path);
   Expected e;
   if (d.size() < 8) return e;
   e.Width = static_cast<int>(Be32(d.data()));

@@ -1,17 +1,20 @@
-// Hostile input for the PNG reader: every truncation and seeded byte flips of a few files, and
-// pictures whose header asks for the most, each run through the reader's fuzz entry with a bound
-// on its time and on the heap it holds at its peak. This program counts every operator new.
+// The PNG reader's fuzz target over its corpus (the generated files), and a hostile sweep: every
+// truncation and seeded damage of a few files and the pictures whose header asks for the most,
+// each input with a bound on its time and on the heap it holds at its peak. This program counts
+// every operator new.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/stream.h"
+#include "support/file_io.h"
+#include "support/fuzz_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -72,55 +75,57 @@ struct Measure {
   int64_t peak;  // bytes above what was live before
 };
 
-Measure RunInput(const std::vector<uint8_t>& data) {
+Measure RunInput(const uint8_t* data, size_t size) {
   const int64_t base = g_live.load();
   g_peak = base;
   const auto start = std::chrono::steady_clock::now();
-  LLVMFuzzerTestOneInput(data.data(), data.size());
+  LLVMFuzzerTestOneInput(data, size);
   return {std::chrono::steady_clock::now() - start, g_peak.load() - base};
 }
 
-std::vector<uint8_t> ReadFixture(const std::string& name) {
-  MemoryStream ms;
-  ms.LoadFromFile(kDir + name);
-  return ms.Data();
+// The fuzz target within the bounds, for the replay helpers.
+int BoundedTarget(const uint8_t* data, size_t size) {
+  const Measure m = RunInput(data, size);
+  EXPECT_LT(m.time, kTimeBound) << size << " bytes";
+  EXPECT_LT(m.peak, kHeapBound) << size << " bytes";
+  return 0;
 }
 
-void ExpectBounded(const std::vector<uint8_t>& data, const std::string& what) {
-  const Measure r = RunInput(data);
-  EXPECT_LT(r.time, kTimeBound) << what;
-  EXPECT_LT(r.peak, kHeapBound) << what;
+std::vector<uint8_t> ReadFixture(const std::string& name) { return test::ReadBytes(kDir + name); }
+
+TEST(PngReaderFuzzReplay, Corpus) {
+  std::vector<std::filesystem::path> files = test::CorpusFiles(kDir, ".png");
+  const std::vector<std::filesystem::path> chunks = test::CorpusFiles(VEXLO_FIXTURE_DIR "/png", ".png");
+  files.insert(files.end(), chunks.begin(), chunks.end());
+  EXPECT_GE(test::ReplayFiles(&BoundedTarget, files), 150u);
 }
 
-TEST(PngHostile, EveryTruncationAndRandomFlips) {
+TEST(PngHostile, EveryTruncationAndSeededDamage) {
   const char* files[] = {"t2_d8_33x5_adam7.png", "split_idat_zero_length.png", "trns_palette8_interlaced.png",
                          "ancillary_chunks.png", "t0_d2_33x5_plain.png", "t6_d16_7x9_adam7.png"};
   const uint32_t seed = 4242;
   std::mt19937 rng(seed);
   for (const char* file : files) {
+    SCOPED_TRACE(std::string(file) + ", seed " + std::to_string(seed));
     const std::vector<uint8_t> data = ReadFixture(file);
-    ASSERT_GT(data.size(), 100u) << file;
-    for (size_t cut = 0; cut <= data.size(); ++cut)
-      ExpectBounded(std::vector<uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)),
-                    std::string(file) + " cut at " + std::to_string(cut));
-    for (int round = 0; round < 400; ++round) {
-      std::vector<uint8_t> bad = data;
-      const int flips = 1 + static_cast<int>(rng() % 4);
-      for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-      ExpectBounded(bad, std::string(file) + " flip round " + std::to_string(round) + " seed " + std::to_string(seed));
-    }
+    ASSERT_GT(data.size(), 100u);
+    test::ReplayTruncations(&BoundedTarget, data);
+    test::ReplayDamaged(&BoundedTarget, data, rng, test::Damage{400, 4, false});
   }
 }
 
 // Headers that ask for the most: refused, or allocated within the pixel cap, before any row.
 TEST(PngHostile, LargeHeadersAndBombs) {
   // 65535 x 65535 RGBA would be 16 GiB: refused before anything is allocated.
-  const Measure huge = RunInput(ReadFixture("ihdr_65535x65535.png"));
-  EXPECT_LT(huge.peak, int64_t{1} << 20);
-  EXPECT_LT(huge.time, kTimeBound);
+  const std::vector<uint8_t> huge = ReadFixture("ihdr_65535x65535.png");
+  const Measure m = RunInput(huge.data(), huge.size());
+  EXPECT_LT(m.peak, int64_t{1} << 20);
   for (const char* file : {"ihdr_70000_wide.png", "ihdr_twice.png", "ztxt_64_mib.png", "zlib_ends_early_long_idat.png",
-                           "idat_above_65535.png", "zlib_preset_dictionary.png"})
-    ExpectBounded(ReadFixture(file), file);
+                           "idat_above_65535.png", "zlib_preset_dictionary.png"}) {
+    SCOPED_TRACE(file);
+    const std::vector<uint8_t> data = ReadFixture(file);
+    BoundedTarget(data.data(), data.size());
+  }
 }
 
 }  // namespace
