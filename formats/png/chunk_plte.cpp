@@ -37,7 +37,6 @@ bool TChunkPLTE::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size)
   EntryCount = DataSize() / 3;
   const uint8_t* d = Data();
   for (uint32_t i = 0; i < EntryCount; ++i, d += 3) header.Dib.Colors[i] = MakeQuad(curve[d[0]], curve[d[1]], curve[d[2]]);
-  Owner()->ImageBuffersChanged();
   return true;
 }
 

@@ -83,19 +83,17 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
       }
     }
   }
-  try {
+  // zlib faults carry zlib's description.
+  const std::pair<const char*, const char*> zlibFaults[] = {{"zlib_preset_dictionary.png", "need dictionary (2)"},
+                                                           {"zlib_bad_block.png", "data error (-3)"}};
+  for (auto [file, description] : zlibFaults) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + "zlib_preset_dictionary.png");
-    ADD_FAILURE() << "a preset dictionary was accepted";
-  } catch (const EPNGZLIBError& e) {
-    EXPECT_EQ(e.what(), PngText(kPngZlibError) + "need dictionary (2)");
-  }
-  try {
-    TPNGObject png;
-    png.LoadFromFile(kReaderDir + "zlib_bad_block.png");
-    ADD_FAILURE() << "a bad deflate block was accepted";
-  } catch (const EPNGZLIBError& e) {
-    EXPECT_EQ(e.what(), PngText(kPngZlibError) + "data error (-3)");
+    try {
+      png.LoadFromFile(kReaderDir + file);
+      ADD_FAILURE() << file << " was read";
+    } catch (const EPNGZLIBError& e) {
+      EXPECT_EQ(e.what(), PngText(kPngZlibError) + description) << file;
+    }
   }
 }
 
