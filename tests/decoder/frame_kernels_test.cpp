@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../test_seed.h"
 #include "dsp/chroma_upsample.h"
 #include "dsp/colour_convert.h"
 #include "dsp/cpu_features.h"
@@ -41,7 +42,7 @@ class FrameKernelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
-        seed_ = std::random_device{}();
+        seed_ = vexlo_test::TestSeed();
         rng_.seed(seed_);
     }
     std::string Seed() const { return "seed " + std::to_string(seed_); }

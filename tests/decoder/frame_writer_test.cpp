@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../test_seed.h"
 #include "decoder_state.h"
 #include "dsp/dsp_dispatch.h"
 #include "frame_writer.h"
@@ -23,7 +24,7 @@ protected:
         saved_header_ = g_state.Header;
         saved_format_ = g_state.PixelFormat;
         saved_coefficients_ = g_state.Coefficients;
-        seed_ = std::random_device{}();
+        seed_ = vexlo_test::TestSeed();
         rng_.seed(seed_);
     }
     void TearDown() override {

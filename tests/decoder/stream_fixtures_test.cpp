@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "../test_seed.h"
 #include "quillon.h"
 #include "stream_builder.h"
 #include "test_files.h"
@@ -175,7 +176,7 @@ TEST(StreamFixturesTest, DamagedStreamsEndCleanly) {
     REQUIRE_FIXTURE(vob);
     std::vector<uint8_t> original = ReadFile(vob);
     original.resize(std::min<size_t>(original.size(), 160 * 1024));
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo_test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     MemoryStream ms;
