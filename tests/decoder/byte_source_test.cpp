@@ -321,7 +321,8 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-// tmpfs refuses O_DIRECT: reads fall back to buffered ones and still give every byte.
+// tmpfs (which refuses O_DIRECT on older kernels, where reads fall back to buffered ones)
+// gives every byte either way.
 TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
     if (!FileExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     std::string path = "/dev/shm/quillon_test_" + std::to_string(getpid());
