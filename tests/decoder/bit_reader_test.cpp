@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "../test_seed.h"
 #include "stream_builder.h"
+#include "support/test_seed.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -23,7 +23,7 @@ uint32_t ReferenceBits(const std::vector<uint8_t>& data, int64_t bitPos, int n) 
 // Random mixes of peeks, reads, skips and alignments against a plain bit extraction, in an
 // elementary stream and in the same bytes cut into program-stream packets at random.
 TEST(BitReaderTest, MatchesPlainBitExtraction) {
-    const uint32_t seed = vexlo_test::TestSeed();
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::vector<uint8_t> es(30000);

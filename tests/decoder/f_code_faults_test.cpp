@@ -77,8 +77,8 @@ TEST(ForbiddenFCode, PredictedMacroblocksAreAbandonedAndDecodingGoesOn) {
     };
     for (const FCodeCase& c : cases) {
         SCOPED_TRACE("f_code " + std::to_string(c.header_f_code));
-        const std::string path = testing::ScratchPath("f_code_" + std::to_string(c.header_f_code) + ".m2v");
-        quillon_test::WriteFile(path, Stream(c));
+        const std::string path = vexlo::test::ProcessTempFile("f_code_" + std::to_string(c.header_f_code) + ".m2v");
+        quillon_test::WriteBytes(path, Stream(c));
         const std::vector<testing::Planes> frames = testing::DecodeWithLibrary(path, kW, kH);
         std::remove(path.c_str());
         ASSERT_EQ(frames.size(), 4u);  // I, P0, P1, P2: the fault did not stop decoding

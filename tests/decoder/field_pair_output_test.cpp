@@ -50,8 +50,8 @@ std::string FieldStream() {
             });
         }
     }
-    const std::string path = testing::ScratchPath("field_pairs.m2v");
-    quillon_test::WriteFile(path, w.Finish());
+    const std::string path = vexlo::test::ProcessTempFile("field_pairs.m2v");
+    quillon_test::WriteBytes(path, w.Finish());
     return path;
 }
 

@@ -4,10 +4,11 @@
 
 #include <random>
 
-#include "../read_calls.h"
 #include "platform/exceptions.h"
 #include "platform/graphic.h"
-#include "test_util.h"
+#include "support/file_io.h"
+#include "support/read_calls.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -120,14 +121,14 @@ class ByteByByte : public Graphic {
 // Every picture class loads its files through LoadFromFile: a 68,000-byte file read a
 // byte at a time takes a few system calls, not one per byte.
 TEST(GraphicLoadFromFile, ReadsThroughABuffer) {
-  if (vexlo_test::ReadSystemCalls() < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  if (vexlo::test::ReadSystemCalls() < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
   test::TempDir dir;
   const std::string path = dir.File("bytes.bin");
-  test::WriteAll(path, Pattern(68000));
+  test::WriteBytes(path, Pattern(68000));
   ByteByByte g;
-  const int64_t before = vexlo_test::ReadSystemCalls();
+  const int64_t before = vexlo::test::ReadSystemCalls();
   g.LoadFromFile(path);
-  const int64_t calls = vexlo_test::ReadSystemCalls() - before;
+  const int64_t calls = vexlo::test::ReadSystemCalls() - before;
   EXPECT_EQ(g.bytes, Pattern(68000));
   EXPECT_LT(calls, 20);
 }

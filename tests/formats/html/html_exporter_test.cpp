@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../../test_seed.h"
 #include "platform/exceptions.h"
+#include "support/test_seed.h"
 
 namespace vexlo {
 namespace {
@@ -146,7 +146,7 @@ std::vector<std::vector<Cell>> Parse(const std::string& art, int* open_tags = nu
 }
 
 TEST(HtmlArt, OneToOneGridMatchesEveryPixel) {
-  const unsigned seed = vexlo_test::TestSeed();
+  const unsigned seed = vexlo::test::TestSeed();
   std::mt19937 rng(seed);
   const int w = 23, h = 17;
   Bitmap bmp(w, h, PixelFormat::pf24bit);
