@@ -196,8 +196,8 @@ double ThreadSeconds() {
 }
 
 // A frame with 100,000 comment blocks in front of it is freed in time linear in their
-// count. Freeing them takes about 5 ms here; the bound is 50 times that. Deleting them
-// one by one from the front of the list takes seconds.
+// count: about 5 ms of processor time (20 ms under the sanitizers); the bound is 50 times
+// the former. Deleting them one by one from the front of the list takes seconds.
 TEST(GIFExtensions, ManyCommentsAreFreedInLinearTime) {
   constexpr int kComments = 100000;
   Bytes data = kHeader;
