@@ -15,14 +15,19 @@ namespace {
 
 uint32_t EmptyRead(int64_t, char*, uint32_t, uintptr_t) { return 0; }
 
-TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
-    CloseMPEG2File();
+// With no usable stream all four fields are 0, whatever they held.
+void ExpectZeroFileInfo() {
     TVideoFileInfo fi{1, 2, 3, 4};
     GetMPEG2FileInfo(&fi);
     EXPECT_EQ(fi.Length, 0);
     EXPECT_EQ(fi.Position, 0);
     EXPECT_EQ(fi.FramesOutput, 0);
     EXPECT_EQ(fi.StartPts, 0);
+}
+
+TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
+    CloseMPEG2File();
+    ExpectZeroFileInfo();
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
     SkipMPEG2Frames(5);
     SkipMPEG2Frames(-1);
@@ -65,12 +70,7 @@ TEST(ExportsTest, EmptyRegionAfterAStreamGivesZeroInfo) {
     ASSERT_GT(fi.Position, 0);
     const int64_t size = fi.Length;
     EXPECT_EQ(OpenMPEG2File(vob.c_str(), size, -1), 0);
-    fi = TVideoFileInfo{1, 2, 3, 4};
-    GetMPEG2FileInfo(&fi);
-    EXPECT_EQ(fi.Length, 0);
-    EXPECT_EQ(fi.Position, 0);
-    EXPECT_EQ(fi.FramesOutput, 0);
-    EXPECT_EQ(fi.StartPts, 0);
+    ExpectZeroFileInfo();
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
     CloseMPEG2File();
 }

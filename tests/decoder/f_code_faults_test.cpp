@@ -15,11 +15,7 @@
 namespace quillon {
 namespace {
 
-using testing::MbKind;
-using testing::MbPlan;
-using testing::PictureParams;
-using testing::StreamWriter;
-using testing::Vector;
+using namespace testing;  // the stream writer and the decode helpers
 
 constexpr int kW = 64, kH = 32;
 
@@ -67,6 +63,10 @@ std::vector<uint8_t> Stream(const FCodeCase& c) {
     return w.Finish();
 }
 
+bool SamePlanes(const Planes& a, const Planes& b) {
+    return a.y == b.y && a.cb == b.cb && a.cr == b.cr;
+}
+
 TEST(ForbiddenFCode, PredictedMacroblocksAreAbandonedAndDecodingGoesOn) {
     const FCodeCase cases[] = {
         {0, 1, {0, 0}},             // r_size would be -1
@@ -79,20 +79,16 @@ TEST(ForbiddenFCode, PredictedMacroblocksAreAbandonedAndDecodingGoesOn) {
         SCOPED_TRACE("f_code " + std::to_string(c.header_f_code));
         const std::string path = vexlo::test::ProcessTempFile("f_code_" + std::to_string(c.header_f_code) + ".m2v");
         quillon_test::WriteBytes(path, Stream(c));
-        const std::vector<testing::Planes> frames = testing::DecodeWithLibrary(path, kW, kH);
+        const std::vector<Planes> frames = DecodeWithLibrary(path, kW, kH);
         std::remove(path.c_str());
         ASSERT_EQ(frames.size(), 4u);  // I, P0, P1, P2: the fault did not stop decoding
-        const testing::Planes &i = frames[0], &p0 = frames[1], &p1 = frames[2], &p2 = frames[3];
+        const Planes &i = frames[0], &p0 = frames[1], &p1 = frames[2], &p2 = frames[3];
         ASSERT_NE(p0.y, i.y) << "P0 must differ from I for the test to tell them apart";
         // P1 is decoded into the store that held I. Its intra macroblocks equal I's; the
         // abandoned ones keep I's samples, with nothing predicted from P0.
-        EXPECT_EQ(p1.y, i.y);
-        EXPECT_EQ(p1.cb, i.cb);
-        EXPECT_EQ(p1.cr, i.cr);
+        EXPECT_TRUE(SamePlanes(p1, i));
         // The picture after it decodes: a plain copy of P1.
-        EXPECT_EQ(p2.y, p1.y);
-        EXPECT_EQ(p2.cb, p1.cb);
-        EXPECT_EQ(p2.cr, p1.cr);
+        EXPECT_TRUE(SamePlanes(p2, p1));
     }
 }
 

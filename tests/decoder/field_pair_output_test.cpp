@@ -15,10 +15,7 @@
 namespace quillon {
 namespace {
 
-using testing::MbKind;
-using testing::MbPlan;
-using testing::PictureParams;
-using testing::StreamWriter;
+using namespace testing;  // the stream writer and the decode helpers
 
 constexpr int kW = 64, kH = 64;
 constexpr int kPFrames = 4;

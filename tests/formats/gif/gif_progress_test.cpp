@@ -86,12 +86,20 @@ Bytes ThreeFrameFile() {
   return file;
 }
 
-TEST(GIFProgress, LoadingReportsRoundedPercentages) {
-  const Bytes file = ThreeFrameFile();
-  ASSERT_EQ(file.size(), 2486u);
+class GIFProgress : public ::testing::Test {
+ protected:
+  void SetUp() override { r.Attach(gif); }
+  void AddThreeFrames() {
+    for (int i = 0; i < 3; ++i) gif.AddFrame(test::FewColourPicture(6, 4));
+    r.events.clear();
+  }
   TGIFPicture gif;
   Recorder r;
-  r.Attach(gif);
+};
+
+TEST_F(GIFProgress, LoadingReportsRoundedPercentages) {
+  const Bytes file = ThreeFrameFile();
+  ASSERT_EQ(file.size(), 2486u);
   MemoryStream ms(file);
   gif.LoadFromStream(ms);
   ASSERT_EQ(gif.Frames().Count(), 3);
@@ -104,12 +112,9 @@ TEST(GIFProgress, LoadingReportsRoundedPercentages) {
   EXPECT_EQ(r.events, want);
 }
 
-TEST(GIFProgress, LoadingEndsAtZeroOnAnError) {
+TEST_F(GIFProgress, LoadingEndsAtZeroOnAnError) {
   Bytes file = ThreeFrameFile();
   file.resize(1000);  // inside the second frame's comment
-  TGIFPicture gif;
-  Recorder r;
-  r.Attach(gif);
   MemoryStream ms(file);
   EXPECT_THROW(gif.LoadFromStream(ms), GIFException);
   const std::vector<Event> want = {{&gif, kStart, 0, false, "Loading..."},
@@ -119,11 +124,8 @@ TEST(GIFProgress, LoadingEndsAtZeroOnAnError) {
 }
 
 // Three frames: 33.33, 66.67 and 100 percent.
-TEST(GIFProgress, SavingReportsEachFrame) {
-  TGIFPicture gif;
-  for (int i = 0; i < 3; ++i) gif.AddFrame(test::FewColourPicture(6, 4));
-  Recorder r;
-  r.Attach(gif);
+TEST_F(GIFProgress, SavingReportsEachFrame) {
+  AddThreeFrames();
   MemoryStream ms;
   gif.SaveToStream(ms);
   const void* list = &gif.Frames();
@@ -142,11 +144,8 @@ class FillingStream : public MemoryStream {
   int64_t Write(const void* buffer, int64_t count) override { return full ? 0 : MemoryStream::Write(buffer, count); }
 };
 
-TEST(GIFProgress, SavingEndsAtZeroOnAnError) {
-  TGIFPicture gif;
-  for (int i = 0; i < 3; ++i) gif.AddFrame(test::FewColourPicture(6, 4));
-  Recorder r;
-  r.Attach(gif);
+TEST_F(GIFProgress, SavingEndsAtZeroOnAnError) {
+  AddThreeFrames();
   FillingStream ms;
   // The disk fills up once the first frame is written.
   gif.OnProgress = [&, inner = gif.OnProgress](const void* sender, ProgressStage stage, int percent, bool redraw,
@@ -162,19 +161,19 @@ TEST(GIFProgress, SavingEndsAtZeroOnAnError) {
 }
 
 // 70 rows: reports before rows 0, 32 and 64, that is 0, 45.71 and 91.43 percent.
-TEST(GIFProgress, ConvertingReportsEveryThirtyTwoRows) {
+TEST_F(GIFProgress, ConvertingReportsEveryThirtyTwoRows) {
   for (const bool indexed : {false, true}) {
     SCOPED_TRACE(indexed ? "8-bit bitmap" : "24-bit bitmap");
     Bitmap bitmap = test::FewColourPicture(5, 70);
     if (indexed) bitmap.SetPixelFormat(PixelFormat::pf8bit);
-    TGIFPicture gif;
-    Recorder r;
-    r.Attach(gif);
-    gif.AddFrame(bitmap);
-    ASSERT_EQ(gif.Frames().Count(), 1);
-    const void* frame = gif.Frames()[0];
+    TGIFPicture picture;
+    Recorder recorder;
+    recorder.Attach(picture);
+    picture.AddFrame(bitmap);
+    ASSERT_EQ(picture.Frames().Count(), 1);
+    const void* frame = picture.Frames()[0];
     std::vector<Event> converting;
-    for (const Event& e : r.events)
+    for (const Event& e : recorder.events)
       if (e.message == "Converting...") converting.push_back(e);
     const std::vector<Event> want = {{frame, kStart, 0, false, "Converting..."},
                                      {frame, kRun, 0, false, "Converting..."},
@@ -185,10 +184,7 @@ TEST(GIFProgress, ConvertingReportsEveryThirtyTwoRows) {
   }
 }
 
-TEST(GIFProgress, ConvertingEndsAtZeroOnAnError) {
-  TGIFPicture gif;
-  Recorder r;
-  r.Attach(gif);
+TEST_F(GIFProgress, ConvertingEndsAtZeroOnAnError) {
   r.throw_at = [](const Event& e) { return e.stage == kRun && e.percent == 46; };
   EXPECT_THROW(gif.Assign(test::FewColourPicture(5, 70)), std::runtime_error);
   ASSERT_GE(r.events.size(), 2u);
