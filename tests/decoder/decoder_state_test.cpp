@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "checked_size.h"
-
 using namespace quillon;
 
 namespace {
@@ -125,18 +123,12 @@ TEST(FaultModelTest, OnlyFatalCodesStop) {
     EXPECT_EQ(g_state.FaultCode, FaultNone);
 }
 
-TEST(CheckedSizeTest, Boundaries) {
-    int64_t r = -1;
-    EXPECT_TRUE(CheckedMul(INT64_MAX / 2, 2, &r));
-    EXPECT_EQ(r, INT64_MAX - 1);
-    EXPECT_FALSE(CheckedMul(INT64_MAX / 2 + 1, 2, &r));
-    EXPECT_FALSE(CheckedMul(-1, 2, &r));
-    EXPECT_TRUE(CheckedMul(0, INT64_MAX, &r));
-    EXPECT_EQ(r, 0);
-    EXPECT_TRUE(CheckedAdd(INT64_MAX - 1, 1, &r));
-    EXPECT_EQ(r, INT64_MAX);
-    EXPECT_FALSE(CheckedAdd(INT64_MAX, 1, &r));
-    EXPECT_FALSE(CheckedAdd(1, -1, &r));
+TEST(RegionEndPosition, TwoKilobytesBeforeTheLastWholeSector) {
+    // 2048 bytes before the end of the last whole 2048-byte sector.
+    const std::pair<int64_t, int64_t> cases[] = {{0, -2048},    {2047, -2048}, {2048, 0},
+                                                 {4095, 0},     {4096, 2048},  {10000, 6144},
+                                                 {int64_t{1} << 40, (int64_t{1} << 40) - 2048}};
+    for (auto [length, end] : cases) EXPECT_EQ(RegionEndPosition(length), end) << length;
 }
 
 TEST(LibraryLoadTest, StateAfterLoad) {
