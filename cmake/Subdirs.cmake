@@ -1,9 +1,10 @@
-# Adds every listed subdirectory that has a CMakeLists.txt.
-function(vexlo_add_existing_subdirs)
-  foreach(sub IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
-    endif()
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(vexlo_add_subdirs)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(sub ${child} DIRECTORY)
+    add_subdirectory(${sub})
   endforeach()
 endfunction()
 
