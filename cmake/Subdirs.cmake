@@ -9,7 +9,7 @@ function(vexlo_add_subdirs)
 endfunction()
 
 # vexlo_gtest(<name> SOURCES ... LIBS ...): one GoogleTest program registered with CTest, linked
-# with the shared test helpers (tests/support).
+# with the shared test helpers (tests/support); its tests carry the program's name as a label.
 function(vexlo_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -19,5 +19,9 @@ function(vexlo_gtest name)
   if(TARGET fixtures)
     add_dependencies(${name} fixtures)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${T_ENV}")
+  set(properties LABELS ${name})
+  if(T_ENV)
+    list(APPEND properties ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
