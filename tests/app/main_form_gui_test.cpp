@@ -32,7 +32,7 @@ std::string MakeStubVideo(const test::TempDir& dir, const std::string& name, int
   return dir.Write(name, test::StubVideo(64, 48, frames, static_cast<size_t>(bytes)));
 }
 
-class MainFormTest : public ::testing::Test {
+class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
@@ -93,7 +93,7 @@ class MainFormTest : public ::testing::Test {
   std::unique_ptr<TVexlo_MainForm> form_;
 };
 
-TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
+TEST_F(MainForm, LayoutSizesCaptionsAndHiddenItems) {
   auto& ui = Form().Ui();
   EXPECT_EQ(Form().width(), 606);
   EXPECT_EQ(Form().height(), 571);
@@ -125,7 +125,7 @@ TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
   EXPECT_TRUE(ui.XiButton_Open->isEnabled());
 }
 
-TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
+TEST_F(MainForm, OpenPlayPauseStepSeekStop) {
   Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 80));
   EXPECT_EQ(filters_.back(), "MPEG2 File (*.vob *.m*);;All Files (*)");
   auto& ui = Form().Ui();
@@ -174,7 +174,7 @@ TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
   EXPECT_FALSE(ui.XiButton_Pause->isEnabled());
 }
 
-TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
+TEST_F(MainForm, PlaybackToTheEndMovesTheSliderAndEnds) {
   Open(MakeStubVideo(dir_, "a.vob", 6, 10240 * 12));
   auto& p = Form().Playback();
   p.StartPlayback();
@@ -186,7 +186,7 @@ TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
   EXPECT_NE(p.PlayerThread(), nullptr);  // kept until the next start
 }
 
-TEST_F(MainFormTest, PacingKeepsFramesApart) {
+TEST_F(MainForm, PacingKeepsFramesApart) {
   Open(MakeStubVideo(dir_, "a.vob", 30, 10240 * 30));
   auto& p = Form().Playback();
   Form().Ui().TBXItem_25FPS->trigger();
@@ -201,7 +201,7 @@ TEST_F(MainFormTest, PacingKeepsFramesApart) {
   p.PausePlayback();
 }
 
-TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
+TEST_F(MainForm, FailedOpenKeepsPlayAndSaveDisabled) {
   Open(MakeStubVideo(dir_, "a.vob", 5, 10240 * 4));
   auto& ui = Form().Ui();
   ASSERT_TRUE(ui.XiButton_Play->isEnabled());
@@ -221,7 +221,7 @@ TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
   EXPECT_EQ(messages_.size(), 1);
 }
 
-TEST_F(MainFormTest, KeysAndWheel) {
+TEST_F(MainForm, KeysAndWheel) {
   Open(MakeStubVideo(dir_, "a.vob", 200, 10240 * 400));
   auto& ui = Form().Ui();
   auto& p = Form().Playback();
@@ -293,7 +293,7 @@ TEST_F(MainFormTest, KeysAndWheel) {
   EXPECT_EQ(filters_.size(), before + 1);
 }
 
-TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
+TEST_F(MainForm, EffectsFrameRatesAndLetterbox) {
   Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
   auto& ui = Form().Ui();
   ui.TBXItem_Gray->trigger();
@@ -331,7 +331,7 @@ TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
   EXPECT_EQ(Form().Settings().AspectRatio, 4);
 }
 
-TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
+TEST_F(MainForm, MessagesHelpAndSettingsAtClose) {
   auto& ui = Form().Ui();
   Form().SendMessage(WM_TIP_CLOSED, 1, 0);
   EXPECT_FALSE(Form().Settings().ShowTip);
@@ -362,7 +362,7 @@ TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
   EXPECT_EQ(saved.ReadString("Normal", "AspectRatio", ""), "2");
 }
 
-TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
+TEST_F(MainForm, StoredSettingsSetTheMenus) {
   dir_.Write("options.dat", "[Normal]\nFrameRate=0\nAspectRatio=7\nShowImagesLibrary=0\n");
   auto& ui = Form().Ui();
   EXPECT_TRUE(ui.TBXItem_24FPS->isChecked());   // the form's check stays
@@ -374,10 +374,10 @@ TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
 }
 
 // The save and export commands through the menu items, with the save dialog injected.
-class FrameCommandsGuiTest : public MainFormTest {
+class FrameCommandsGui : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
+    MainForm::SetUp();
     FrameCommandUi ui;
     ui.save_dialog = [this](const std::string&) -> std::optional<std::string> {
       pausedInDialog_ = !Form().Playback().Playing();
@@ -398,7 +398,7 @@ class FrameCommandsGuiTest : public MainFormTest {
   Bitmap shown_;
 };
 
-TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
+TEST_F(FrameCommandsGui, SaveToBmpWritesTheShownFrameAndResumes) {
   chosen_ = dir_.File("frame");
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -417,7 +417,7 @@ TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
   EXPECT_TRUE(Form().Playback().Playing());
 }
 
-TEST_F(FrameCommandsGuiTest, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
+TEST_F(FrameCommandsGui, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
   chosen_ = std::nullopt;
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -462,7 +462,7 @@ std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
   return sum;
 }
 
-TEST_F(MainFormTest, RealDecoderPlaysAVob) {
+TEST_F(MainForm, RealDecoderPlaysAVob) {
   const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
   ASSERT_TRUE(std::ifstream(vob).good()) << vob;
   services_.decoderFolder = VEXLO_BIN_DIR;

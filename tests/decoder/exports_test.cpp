@@ -13,7 +13,7 @@ namespace {
 
 uint32_t EmptyRead(int64_t, char*, uint32_t, uintptr_t) { return 0; }
 
-TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
+TEST(Exports, NothingOpenGivesTheDocumentedNothing) {
     CloseMPEG2File();
     TVideoFileInfo fi{1, 2, 3, 4};
     GetMPEG2FileInfo(&fi);
@@ -32,7 +32,7 @@ TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
     EXPECT_EQ(g_state.PixelFormat, PixelFormatRgb24);
 }
 
-TEST(ExportsTest, HostileOpensFail) {
+TEST(Exports, HostileOpensFail) {
     TempDir dir;
     std::string path = dir.File("data.bin");
     WriteBytes(path, Pattern(10000));
@@ -51,7 +51,7 @@ TEST(ExportsTest, HostileOpensFail) {
     CloseMPEG2File();
 }
 
-TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
+TEST(Exports, OpenOfDataWithoutVideoGivesNoFrames) {
     TempDir dir;
     std::string path = dir.File("data.bin");
     WriteBytes(path, Pattern(20000));
@@ -75,7 +75,7 @@ TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
     EXPECT_EQ(fi.Length, 0);
 }
 
-TEST(ExportsTest, PixelFormatAndScaleFlagAreStored) {
+TEST(Exports, PixelFormatAndScaleFlagAreStored) {
     SetMPEG2PixelFormat(2);
     EXPECT_EQ(g_state.PixelFormat, 2);
     SetMPEG2PixelFormat(1);
