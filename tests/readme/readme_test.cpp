@@ -92,9 +92,13 @@ TEST(Readme, NamedPathsAndFilesExist) {
   for (auto it = std::sregex_iterator(readme.begin(), readme.end(), quoted); it != std::sregex_iterator(); ++it) {
     const std::string token = (*it)[1];
     if (token.find_first_of("<>*$=()") != std::string::npos) continue;  // patterns, variables, calls
-    if (token.find('/') != std::string::npos) {
-      // Relative paths of the tree; absolute paths, commands and build output are not.
+    const size_t slash = token.find('/');
+    const std::string last = token.substr(token.rfind('/') + 1);
+    if (slash != std::string::npos) {
+      // Paths into the tree's folders, or to a source file; absolute paths, commands, build
+      // output and other names with a slash (a MIME type) are not.
       if (token[0] == '/' || token[0] == '.' || token[0] == '-' || token.rfind("build", 0) == 0) continue;
+      if (!fs::is_directory(kRoot / token.substr(0, slash)) && !std::regex_match(last, source_file)) continue;
       EXPECT_TRUE(fs::exists(kRoot / token)) << token;
       ++checked;
     } else if (std::regex_match(token, source_file)) {
