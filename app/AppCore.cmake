@@ -1,8 +1,7 @@
 # vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
 # capture, play thread, pacing, settings, entry key, image utilities, picture
 # registrations, Alt letters, the minimise bookkeeping, the rules of the small dialogs
-# and the about box's system queries). It is built with the GUI off too, so the
-# sanitizer build tests it.
+# and the about box's system queries). It is built and tested with the GUI off too.
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC

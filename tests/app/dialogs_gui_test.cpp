@@ -44,7 +44,7 @@ void ExpectShippedPage(const QUrl& url, const char* page) {
   EXPECT_TRUE(std::filesystem::is_regular_file(url.toLocalFile().toStdString())) << page;
 }
 
-class DialogsTest : public ::testing::Test {
+class Dialogs : public ::testing::Test {
  protected:
   struct AppFirst {
     AppFirst() { test::App(); }
@@ -56,7 +56,7 @@ class DialogsTest : public ::testing::Test {
   }
 };
 
-TEST_F(DialogsTest, EachWindowIsSkinnedAtItsSize) {
+TEST_F(Dialogs, EachWindowIsSkinnedAtItsSize) {
   QWidget owner;
   TTipForm tip(dir_.File("none.tip"));
   TNotifyForm notify(&owner);
@@ -81,7 +81,7 @@ TEST_F(DialogsTest, EachWindowIsSkinnedAtItsSize) {
   EXPECT_FALSE(tip.isModal());
 }
 
-TEST_F(DialogsTest, TipWindowStepsThroughTheTipsWithWrapAround) {
+TEST_F(Dialogs, TipWindowStepsThroughTheTipsWithWrapAround) {
   TTipForm tip(dir_.Write("vexlo.tip", "one\r\ntwo\r\nthree\r\n"));
   EXPECT_EQ(tip.Label_Tip->text(), "one");
   EXPECT_EQ(tip.Label_Tip->size(), QSize(217, 81));
@@ -101,7 +101,7 @@ TEST_F(DialogsTest, TipWindowStepsThroughTheTipsWithWrapAround) {
   EXPECT_EQ(empty.Label_Tip->text(), "Tip of the day");
 }
 
-TEST_F(DialogsTest, ShippedTipsFitTheTipLabel) {
+TEST_F(Dialogs, ShippedTipsFitTheTipLabel) {
   TTipForm tip;  // vexlo.tip beside the program
   ASSERT_GE(tip.Tips().Count(), 12);
   for (int i = 0; i < tip.Tips().Count(); ++i) {
@@ -110,7 +110,7 @@ TEST_F(DialogsTest, ShippedTipsFitTheTipLabel) {
   }
 }
 
-TEST_F(DialogsTest, TipWindowReportsItsClosingAndOpensTheWebsite) {
+TEST_F(Dialogs, TipWindowReportsItsClosingAndOpensTheWebsite) {
   QWidget main;
   main.setGeometry(100, 120, 606, 571);
   std::vector<Message> sent;
@@ -157,7 +157,7 @@ TEST_F(DialogsTest, TipWindowReportsItsClosingAndOpensTheWebsite) {
   EXPECT_EQ(sent.size(), 3u);
 }
 
-TEST_F(DialogsTest, NotifyAnswers) {
+TEST_F(Dialogs, NotifyAnswers) {
   QWidget owner;
   const struct {
     const char* action;
@@ -183,7 +183,7 @@ TEST_F(DialogsTest, NotifyAnswers) {
   EXPECT_GT(layout.XiButton_Ok->x(), layout.XiButton_Cancel->x());  // Ok rightmost
 }
 
-TEST_F(DialogsTest, NamePromptRefusesEmptyAndControlCharactersAndTrimsNothing) {
+TEST_F(Dialogs, NamePromptRefusesEmptyAndControlCharactersAndTrimsNothing) {
   QWidget owner;
   TInputNameForm prompt(&owner);
   QStringList shown;
@@ -220,7 +220,7 @@ TEST_F(DialogsTest, NamePromptRefusesEmptyAndControlCharactersAndTrimsNothing) {
   }
 }
 
-TEST_F(DialogsTest, FirstRunNoticeLinksOpenShippedPages) {
+TEST_F(Dialogs, FirstRunNoticeLinksOpenShippedPages) {
   QWidget owner;
   TFirstTimeForm notice(&owner, Opener());
   EXPECT_EQ(notice.Label_Intro->text().toStdString(), kFirstTimeIntro);
@@ -245,7 +245,7 @@ TEST_F(DialogsTest, FirstRunNoticeLinksOpenShippedPages) {
   EXPECT_FALSE(notice.isVisible());
 }
 
-TEST_F(DialogsTest, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
+TEST_F(Dialogs, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
   QWidget owner;
   TAboutForm about(&owner, Opener());
   // The label's text against /proc/meminfo: SystemInfo.MemoryLabelIsMemTotalOfProcMeminfo.
@@ -283,7 +283,7 @@ TEST_F(DialogsTest, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
   EXPECT_EQ(about.AAScrollText1->Scroller().TextTop(), start - static_cast<int>(ticks.count()));
 }
 
-TEST_F(DialogsTest, AboutBoxClosesByEscOkAndGlyph) {
+TEST_F(Dialogs, AboutBoxClosesByEscOkAndGlyph) {
   QWidget owner;
   for (const char* how : {"escape", "ok", "glyph"}) {
     TAboutForm about(&owner, Opener());
@@ -298,7 +298,7 @@ TEST_F(DialogsTest, AboutBoxClosesByEscOkAndGlyph) {
 
 // The main window with the dialogs: the first-run notice at the first start, the Help
 // menu, and the tip window's answer kept in options.dat.
-class MainFormDialogsTest : public DialogsTest {
+class MainFormDialogs : public Dialogs {
  protected:
   void SetUp() override {
     services_.openFileDialog = [](const QString&) { return QString(); };
@@ -330,7 +330,7 @@ class MainFormDialogsTest : public DialogsTest {
   TTipForm tip_{dir_.Write("vexlo.tip", "first tip\nsecond tip\n")};
 };
 
-TEST_F(MainFormDialogsTest, FirstStartShowsTheNoticeOnceAndClearsFirstTime) {
+TEST_F(MainFormDialogs, FirstStartShowsTheNoticeOnceAndClearsFirstTime) {
   {
     auto form = Start();
     EXPECT_EQ(ran_, QStringList{"FirstTimeForm"});
@@ -347,7 +347,7 @@ TEST_F(MainFormDialogsTest, FirstStartShowsTheNoticeOnceAndClearsFirstTime) {
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(";").toStdString();
 }
 
-TEST_F(MainFormDialogsTest, HelpMenuOpensShippedPagesTheNoticeAndTheAboutBox) {
+TEST_F(MainFormDialogs, HelpMenuOpensShippedPagesTheNoticeAndTheAboutBox) {
   dir_.Write("options.dat", "[Normal]\nFirstTime=0\n");
   auto form = Start();
   auto& ui = form->Ui();
@@ -377,7 +377,7 @@ TEST_F(MainFormDialogsTest, HelpMenuOpensShippedPagesTheNoticeAndTheAboutBox) {
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join(";").toStdString();
 }
 
-TEST_F(MainFormDialogsTest, TipWindowAnswerIsKeptAndDecidesTheNextStart) {
+TEST_F(MainFormDialogs, TipWindowAnswerIsKeptAndDecidesTheNextStart) {
   dir_.Write("options.dat", "[Normal]\nFirstTime=0\n");
   {
     auto form = Start();
