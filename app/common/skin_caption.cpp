@@ -15,12 +15,12 @@ constexpr int kButtonStep = 22;  // a 19-pixel button and its gap
 
 }  // namespace
 
-SkinCaption::SkinCaption(QWidget* window) : CaptionBand(window), window_(window) {
+SkinCaption::SkinCaption(QWidget* window, const QString& title) : CaptionBand(window, title), window_(window) {
   setObjectName("Label_Caption");
-  min_ = MakeGlyphButton(this, QStringLiteral("_"), QStringLiteral("Minimiaze"), "DIBGlyphButton_Min", 0);
+  min_ = Glyph(this, QStringLiteral("_"), QStringLiteral("Minimiaze"), "DIBGlyphButton_Min", 0);
   // The form's own hint until the first maximise or restore.
-  max_ = MakeGlyphButton(this, QStringLiteral("\u25a1"), QStringLiteral("Minimiaze"), "DIBGlyphButton_Max", 0);
-  close_ = MakeGlyphButton(this, QStringLiteral("x"), QStringLiteral("Close"), "DIBGlyphButton_Close", 0);
+  max_ = Glyph(this, QStringLiteral("\u25a1"), QStringLiteral("Minimiaze"), "DIBGlyphButton_Max", 0);
+  close_ = Glyph(this, QStringLiteral("x"), QStringLiteral("Close"), "DIBGlyphButton_Close", 0);
   connect(min_, &QToolButton::clicked, window_, [this] { window_->showMinimized(); });
   connect(max_, &QToolButton::clicked, this, [this] { ToggleMaximized(); });
   connect(close_, &QToolButton::clicked, window_, [this] { window_->close(); });

@@ -14,9 +14,9 @@ class SkinCaption : public CaptionBand {
  public:
   static constexpr int kHeight = 29;
 
-  // Joins window at its top; the buttons minimise (the window alone), maximise or
-  // restore, and close it.
-  explicit SkinCaption(QWidget* window);
+  // Joins window at its top showing title; the buttons minimise (the window alone),
+  // maximise or restore, and close it.
+  SkinCaption(QWidget* window, const QString& title);
 
   QToolButton* MinButton() const { return min_; }
   QToolButton* MaxButton() const { return max_; }

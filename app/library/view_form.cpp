@@ -49,7 +49,7 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
   resize(kWidth, kHeight);
   FillWith(this, kSkinFrame);
 
-  caption_ = new SkinCaption(this);
+  caption_ = new SkinCaption(this, windowTitle());
   toolbar_ = new QToolBar(this);
   toolbar_->setObjectName("TBXToolbar_View");
   FillWith(toolbar_, kSkinFace);

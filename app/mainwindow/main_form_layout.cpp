@@ -1,9 +1,8 @@
 #include "app/mainwindow/main_form_layout.h"
 
 #include <QActionGroup>
-#include <QFont>
-#include <QFontDatabase>
 
+#include "app/common/application_title.h"
 #include "app/mainwindow/playback_rules.h"
 
 namespace vexlo {
@@ -46,25 +45,17 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
   form->setPalette(pal);
   form->setAutoFillBackground(true);
-  if (QFontDatabase::families().contains(QStringLiteral("Trebuchet MS"))) {
-    QFont f(QStringLiteral("Trebuchet MS"));
-    f.setPixelSize(12);
-    form->setFont(f);
-  } else {
-    QFont f = form->font();
-    f.setPixelSize(12);
-    form->setFont(f);
-  }
+  form->setFont(SkinFont(QStringLiteral("Trebuchet MS"), 12));
 
-  ui.Label_Caption = new CaptionBand(form);
+  ui.Label_Caption = new CaptionBand(form, QString::fromUtf8(kApplicationTitle));
   ui.Label_Caption->setObjectName("Label_Caption");
   ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kCaptionHeight);
-  ui.DIBGlyphButton_Min = MakeGlyphButton(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
+  ui.DIBGlyphButton_Min = Glyph(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
                                 "DIBGlyphButton_Min", kMainClientWidth - 3 - 2 * 22);
-  ui.DIBGlyphButton_Max = MakeGlyphButton(ui.Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
+  ui.DIBGlyphButton_Max = Glyph(ui.Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
                                 "DIBGlyphButton_Max", kMainClientWidth - 3 - 3 * 22);
   ui.DIBGlyphButton_Max->hide();
-  ui.DIBGlyphButton_Close = MakeGlyphButton(ui.Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
+  ui.DIBGlyphButton_Close = Glyph(ui.Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
                                   "DIBGlyphButton_Close", kMainClientWidth - 3 - 22);
 
   ui.Panel_Main = new QWidget(form);

@@ -22,6 +22,7 @@ MainFormServices DefaultMainFormServices() {
   };
   s.confirmOverwrite = AskReplaceFile;
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.clock = MillisecondTimer;
   return s;
 }
