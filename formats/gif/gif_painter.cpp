@@ -43,6 +43,8 @@ bool Drawable(const Bitmap& target) {
   return !target.Empty() && (pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit);
 }
 
+std::atomic<int> g_livePainters{0};
+
 // Starts the painter's thread; false when the system has none to give.
 bool StartThread(TGIFPainter* painter, void (*body)(TGIFPainter*)) {
   try {
@@ -84,9 +86,12 @@ TGIFPainter::TGIFPainter(TGIFPicture& picture, uint16_t flags, const Rect& rect,
     ScratchBuffer_ = std::make_unique<Bitmap>(rect.Width(), rect.Height(), PixelFormat::pf24bit);
   }
   ownerSlot = this;
+  ++g_livePainters;
 }
 
-TGIFPainter::~TGIFPainter() = default;
+TGIFPainter::~TGIFPainter() { --g_livePainters; }
+
+int TGIFPainter::LiveCount() { return g_livePainters.load(); }
 
 TGIFSubImage* TGIFPainter::CurrentFrame() {
   TGIFPicture* picture = Picture();

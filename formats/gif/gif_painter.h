@@ -56,6 +56,9 @@ class TGIFPainter {
 
   PaintEvent OnAnimationStart, OnBeforeFramePaint, OnAfterFramePaint, OnAnimationLoop, OnAnimationEnd;
 
+  // Painters not yet freed, in the whole program.
+  static int LiveCount();
+
  private:
   friend TGIFPainter* StartPainter(TGIFPicture&, TGIFPainter*&, Bitmap&, uint16_t, const Rect&);
   friend void ResumePainter(TGIFPainter*);

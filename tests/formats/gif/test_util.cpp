@@ -39,6 +39,21 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
+Bitmap ReadPPM(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  if (!(in >> magic >> width >> height >> maxval) || magic != "P6" || maxval != 255 || width <= 0 || height <= 0)
+    return Bitmap();
+  in.get();  // the single white space after maxval
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  if (!in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()))) return Bitmap();
+  return MakeBitmap(width, height, [&](int x, int y) -> uint32_t {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
+  });
+}
+
 Bitmap FewColourPicture(int width, int height) {
   return MakeBitmap(width, height, [&](int x, int y) -> uint32_t {
     const uint32_t r = (x * 15 / std::max(1, width - 1)) * 17;   // 16 levels
