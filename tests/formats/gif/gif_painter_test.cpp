@@ -81,6 +81,7 @@ class GIFPainterTest : public ::testing::Test {
   std::vector<Bitmap> shown;
   std::function<void(TGIFPainter&)> afterPaint;
   bool ended = false;
+  int ends = 0;
 };
 
 std::vector<FrameSpec> FramesWithDelays(const std::vector<int>& delays) {
@@ -143,6 +144,21 @@ TEST_F(GIFPainterTest, AnOverrunShortensTheNextWaitByHalf) {
   // Frame 1 waits 120 - 40 / 2; frame 2 the full 120 again.
   EXPECT_EQ(paints, (std::vector<Paint>{{0, 0}, {1, 140}, {2, 260}}));
   EXPECT_EQ(clock.Waits(), (std::vector<int64_t>{100, 120}));
+}
+
+TEST_F(GIFPainterTest, AClockJumpBeyond32BitsGivesTheTwelveSecondWait) {
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
+  afterPaint = [this](TGIFPainter& p) {
+    if (p.FrameIndex() == 0) clock.Advance(int64_t{1} << 40);
+  };
+  DrawOnBackdrop();
+  ASSERT_TRUE(PumpUntilEnded());
+  // (120 - 2^39) x 100 does not fit in 32 bits: a wait of 12000 ms that counts as
+  // no wait, so frame 2 overran by all of it and is painted at once.
+  EXPECT_EQ(clock.Waits(), (std::vector<int64_t>{12000}));
+  ASSERT_EQ(paints.size(), 3u);
+  EXPECT_EQ(paints[1].ms, (int64_t{1} << 40) + 12000);
+  EXPECT_EQ(paints[2].ms, paints[1].ms);
 }
 
 TEST_F(GIFPainterTest, EventsComeInTheirOrder) {
@@ -212,6 +228,46 @@ TEST_F(GIFPainterTest, ACountOf0LoopsUntilStoppedFromAnEvent) {
   EXPECT_EQ(loops, 3);
   EXPECT_EQ(paints.size(), 6u);
   EXPECT_FALSE(ended);  // a stopped painter fires nothing more
+}
+
+TEST_F(GIFPainterTest, LoopForeverIgnoresTheCount) {
+  std::vector<FrameSpec> frames = FramesWithDelays({-1, -1});
+  frames[0].LoopCount = 1;
+  test::BuildAnimation(*gif, 4, 4, frames);
+  gif->PaintFlags |= PaintFlag::LoopForever;
+  int loops = 0;
+  gif->OnAnimationLoop = [&](TGIFPainter&) {
+    if (++loops == 2) gif->HaltDrawing();
+  };
+  DrawOnBackdrop();
+  ASSERT_TRUE(test::PumpUntil([&] { return Idle(); }));
+  EXPECT_EQ(loops, 2);
+  EXPECT_EQ(paints.size(), 4u);
+}
+
+TEST_F(GIFPainterTest, ClearFirstStartsEachPassOnTheBackdrop) {
+  for (bool clearFirst : {false, true}) {
+    SCOPED_TRACE(clearFirst);
+    SetUp();
+    FrameSpec holey = SolidFrame(0, 0, 2, 1, kRed);
+    holey.Colours = {kRed, kGreen};
+    holey.Pixels = {0, 1};
+    holey.Transparent = 1;
+    holey.LoopCount = 2;
+    test::BuildAnimation(*gif, 2, 1, {holey, SolidFrame(1, 0, 1, 1, kBlue)});
+    if (clearFirst) gif->PaintFlags |= PaintFlag::ClearFirst;
+    DrawOnBackdrop();
+    ASSERT_TRUE(PumpUntilEnded());
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].GetPixel(0, 0), kRed);
+    EXPECT_EQ(shown[2].GetPixel(1, 0), clearFirst ? kBackdrop : kBlue);
+    TearDown();
+    events.clear();
+    paints.clear();
+    shown.clear();
+    ended = false;
+    clock.Restart();
+  }
 }
 
 TEST_F(GIFPainterTest, AHandlerMayChooseTheNextFrame) {
@@ -440,6 +496,36 @@ TEST_F(GIFPainterTest, DirectPaintingDrawsOnTheDestinationRect) {
   EXPECT_EQ(target.GetPixel(2, 2), kRed);
   EXPECT_EQ(target.GetPixel(5, 5), kGreen);
   EXPECT_EQ(target.GetPixel(6, 6), kBackdrop);
+}
+
+TEST_F(GIFPainterTest, DrawingElsewhereReplacesTheDirectPainter) {
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
+  gif->PaintFlags |= PaintFlag::Direct;
+  Bitmap first = test::FilledBitmap(4, 4, kBackdrop), second = test::FilledBitmap(4, 4, kBackdrop);
+  gif->Draw(first, Bounds(0, 0, 4, 4));
+  ASSERT_TRUE(test::PumpUntil([&] { return !paints.empty(); }));
+  TGIFPainter* old = gif->CurrentPainterSlot();
+  // The old painter detaches on this thread while Draw holds the painter list.
+  gif->Draw(second, Bounds(0, 0, 4, 4));
+  ASSERT_NE(gif->CurrentPainterSlot(), nullptr);
+  EXPECT_TRUE(gif->CurrentPainterSlot()->PaintsOn(second, Bounds(0, 0, 4, 4)));
+  EXPECT_EQ(gif->PainterList().Items.size(), 1u);
+  EXPECT_NE(gif->PainterList().Items.front(), old);
+  ASSERT_TRUE(PumpUntilEnded());
+  EXPECT_EQ(second.GetPixel(0, 0), kBlue);
+}
+
+TEST_F(GIFPainterTest, TwoPaintersOfOnePictureRenderAheadTogether) {
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1, -1, -1, -1}));
+  gif->OnAnimationEnd = [this](TGIFPainter&) { ++ends; };
+  Bitmap a = test::FilledBitmap(4, 4, kBackdrop), b = test::FilledBitmap(8, 8, kBackdrop);
+  TGIFPainter* slotA = nullptr;
+  TGIFPainter* slotB = nullptr;
+  ResumePainter(StartPainter(*gif, slotA, a, kGIFDefaultPaintFlags, Bounds(0, 0, 4, 4)));
+  ResumePainter(StartPainter(*gif, slotB, b, kGIFDefaultPaintFlags, Bounds(0, 0, 8, 8)));
+  ASSERT_TRUE(test::PumpUntil([&] { return ends == 2 && TGIFPainter::LiveCount() == 0; }));
+  EXPECT_EQ(a.GetPixel(3, 3), kBlue);  // frame 5 is blue
+  EXPECT_EQ(b.GetPixel(7, 7), kBlue);
 }
 
 TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
