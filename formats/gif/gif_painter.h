@@ -115,7 +115,8 @@ class TGIFPainter {
 // asynchronous and animate flags. An asynchronous painter is returned
 // suspended (ResumePainter starts it); any other painter runs to its end
 // here, is freed, and nullptr is returned; an error that ended it is rethrown
-// here after it was freed.
+// here after it was freed. Owner and Canvas must outlive the painter (the
+// picture stops its painters before it goes).
 TGIFPainter* StartPainter(TGIFPicture& picture, TGIFPainter*& owner, Bitmap& canvas, uint16_t flags, const Rect& rect);
 // Starts the thread of a suspended asynchronous painter.
 void ResumePainter(TGIFPainter* painter);

@@ -196,12 +196,11 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
     test::BuildAnimation(*gif, 4, 4, frames);
     gif->PaintFlags = c.flags;
     target = test::FilledBitmap(4, 4, kBackdrop);
-    if (c.flags & PaintFlag::Animate) {
+    TGIFPainter* slot = nullptr;  // outlives the painter
+    if (c.flags & PaintFlag::Animate)
       gif->Draw(target, Bounds(0, 0, 4, 4));
-    } else {
-      TGIFPainter* slot = nullptr;
+    else
       ResumePainter(StartPainter(*gif, slot, target, c.flags, Bounds(0, 0, 4, 4)));
-    }
     EXPECT_TRUE(PumpUntilEnded());
     std::vector<int> painted;
     for (const Paint& p : paints) painted.push_back(p.frame);
