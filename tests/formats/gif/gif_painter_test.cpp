@@ -4,6 +4,7 @@
 // run on the real clock with wide bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +74,19 @@ class GIFPainterTest : public ::testing::Test {
 
   bool Idle() const { return gif->CurrentPainterSlot() == nullptr && TGIFPainter::LiveCount() == 0; }
 
+  // Ends the painters of the last case of a table and starts the next afresh.
+  void NextCase() {
+    TearDown();
+    events.clear();
+    paints.clear();
+    shown.clear();
+    afterPaint = nullptr;
+    ended = false;
+    ends = 0;
+    clock.Restart();
+    SetUp();
+  }
+
   test::FakePainterClock clock;
   std::unique_ptr<TGIFPicture> gif;
   Bitmap target;
@@ -118,19 +132,13 @@ TEST_F(GIFPainterTest, FramesArePaintedOnTime) {
   };
   for (const TimingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     test::BuildAnimation(*gif, 4, 4, FramesWithDelays(c.delays));
     gif->AnimationPercent = c.speed;
     gif->PaintFlags = c.flags;
     DrawOnBackdrop();
     EXPECT_TRUE(PumpUntilEnded());
     EXPECT_EQ(paints, c.expected);
-    TearDown();
-    events.clear();
-    paints.clear();
-    shown.clear();
-    ended = false;
-    clock.Restart();
   }
 }
 
@@ -190,7 +198,7 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     std::vector<FrameSpec> frames = FramesWithDelays({-1, -1, -1});
     if (c.loopCount >= 0) frames[c.loopFrame].LoopCount = c.loopCount;
     test::BuildAnimation(*gif, 4, 4, frames);
@@ -205,12 +213,6 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
     std::vector<int> painted;
     for (const Paint& p : paints) painted.push_back(p.frame);
     EXPECT_EQ(painted, c.frames);
-    TearDown();
-    events.clear();
-    paints.clear();
-    shown.clear();
-    ended = false;
-    clock.Restart();
   }
 }
 
@@ -247,7 +249,7 @@ TEST_F(GIFPainterTest, LoopForeverIgnoresTheCount) {
 TEST_F(GIFPainterTest, ClearFirstStartsEachPassOnTheBackdrop) {
   for (bool clearFirst : {false, true}) {
     SCOPED_TRACE(clearFirst);
-    SetUp();
+    NextCase();
     FrameSpec holey = SolidFrame(0, 0, 2, 1, kRed);
     holey.Colours = {kRed, kGreen};
     holey.Pixels = {0, 1};
@@ -260,12 +262,6 @@ TEST_F(GIFPainterTest, ClearFirstStartsEachPassOnTheBackdrop) {
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[2].GetPixel(0, 0), kRed);
     EXPECT_EQ(shown[2].GetPixel(1, 0), clearFirst ? kBackdrop : kBlue);
-    TearDown();
-    events.clear();
-    paints.clear();
-    shown.clear();
-    ended = false;
-    clock.Restart();
   }
 }
 
@@ -303,7 +299,7 @@ TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
   };
   for (const DisposalCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    NextCase();
     std::vector<FrameSpec> frames = {SolidFrame(0, 0, 8, 4, kRed), SolidFrame(1, 1, 2, 2, kGreen),
                                      SolidFrame(5, 2, 1, 1, kBlue)};
     frames[0].Disposal = c.disposal0;
@@ -317,12 +313,6 @@ TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
     EXPECT_EQ(shown[1].GetPixel(1, 1), kGreen);
     EXPECT_EQ(shown[2].GetPixel(1, 1), c.afterFrame2At11);
     EXPECT_EQ(shown[2].GetPixel(5, 2), kBlue);
-    TearDown();
-    events.clear();
-    paints.clear();
-    shown.clear();
-    ended = false;
-    clock.Restart();
   }
 }
 
@@ -429,28 +419,6 @@ TEST_F(GIFPainterTest, APictureDestroyedByItsOwnEndEventIsLeftAlone) {
   EXPECT_TRUE(test::PumpUntil([] { return TGIFPainter::LiveCount() == 0; }));
 }
 
-TEST_F(GIFPainterTest, ADroppedImageBitmapIsNeverPaintedAgain) {
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
-  afterPaint = [this](TGIFPainter& p) {
-    if (p.FrameIndex() == 0) gif->SetWidth(6);  // frees ImageBitmap
-  };
-  DrawOnBackdrop();
-  ASSERT_TRUE(test::PumpUntil([&] { return Idle(); }));
-  EXPECT_EQ(paints.size(), 1u);
-  EXPECT_FALSE(ended);
-}
-
-TEST_F(GIFPainterTest, AnErrorEndsAThreadPainterQuietly) {
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
-  gif->OnBeforeFramePaint = [](TGIFPainter& p) {
-    if (p.FrameIndex() == 1) throw std::runtime_error("handler failed");
-  };
-  DrawOnBackdrop();
-  ASSERT_TRUE(test::PumpUntil([&] { return Idle(); }));
-  EXPECT_EQ(paints.size(), 1u);
-  EXPECT_FALSE(ended);
-}
-
 TEST_F(GIFPainterTest, AnErrorInTheCallersThreadReachesTheCallerAfterCleanUp) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
   gif->PaintFlags = kCallerThread;
@@ -469,19 +437,46 @@ TEST_F(GIFPainterTest, AnErrorInTheCallersThreadReachesTheCallerAfterCleanUp) {
   EXPECT_EQ(paints.size(), 1u);
 }
 
-TEST_F(GIFPainterTest, ATargetThatStopsBeingDrawableEndsThePainter) {
-  std::vector<FrameSpec> frames = FramesWithDelays({-1, -1, -1});
-  frames[0].Disposal = 2;
-  test::BuildAnimation(*gif, 4, 4, frames);
-  gif->PaintFlags = kGIFDefaultPaintFlags | PaintFlag::Direct | PaintFlag::Validate;
-  target = test::FilledBitmap(4, 4, kBackdrop);
-  afterPaint = [this](TGIFPainter& p) {
-    if (p.FrameIndex() == 0) target.Clear();
+// Each case ends a thread painter after its first frame: nothing more is
+// painted (never into a freed bitmap) and no further event fires.
+TEST_F(GIFPainterTest, APainterEndsQuietly) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
   };
-  gif->Draw(target, Bounds(0, 0, 4, 4));
-  ASSERT_TRUE(test::PumpUntil([&] { return Idle(); }));
-  EXPECT_EQ(paints.size(), 1u);
-  EXPECT_FALSE(ended);
+  const Case cases[] = {
+      {"its ImageBitmap is dropped",
+       [this] {
+         afterPaint = [this](TGIFPainter& p) {
+           if (p.FrameIndex() == 0) gif->SetWidth(6);
+         };
+       }},
+      {"an event handler fails",
+       [this] {
+         gif->OnBeforeFramePaint = [](TGIFPainter& p) {
+           if (p.FrameIndex() == 1) throw std::runtime_error("handler failed");
+         };
+       }},
+      {"its target stops being drawable",
+       [this] {
+         gif->PaintFlags |= PaintFlag::Direct | PaintFlag::Validate;
+         afterPaint = [this](TGIFPainter& p) {
+           if (p.FrameIndex() == 0) target.Clear();
+         };
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NextCase();
+    std::vector<FrameSpec> frames = FramesWithDelays({-1, -1, -1});
+    frames[0].Disposal = 2;  // frames are composed
+    test::BuildAnimation(*gif, 4, 4, frames);
+    c.arrange();
+    DrawOnBackdrop();
+    ASSERT_TRUE(test::PumpUntil([&] { return Idle(); }));
+    EXPECT_EQ(paints.size(), 1u);
+    EXPECT_FALSE(ended);
+  }
 }
 
 TEST_F(GIFPainterTest, DirectPaintingDrawsOnTheDestinationRect) {
@@ -503,15 +498,16 @@ TEST_F(GIFPainterTest, DrawingElsewhereReplacesTheDirectPainter) {
   Bitmap first = test::FilledBitmap(4, 4, kBackdrop), second = test::FilledBitmap(4, 4, kBackdrop);
   gif->Draw(first, Bounds(0, 0, 4, 4));
   ASSERT_TRUE(test::PumpUntil([&] { return !paints.empty(); }));
-  TGIFPainter* old = gif->CurrentPainterSlot();
   // The old painter detaches on this thread while Draw holds the painter list.
   gif->Draw(second, Bounds(0, 0, 4, 4));
   ASSERT_NE(gif->CurrentPainterSlot(), nullptr);
   EXPECT_TRUE(gif->CurrentPainterSlot()->PaintsOn(second, Bounds(0, 0, 4, 4)));
   EXPECT_EQ(gif->PainterList().Items.size(), 1u);
-  EXPECT_NE(gif->PainterList().Items.front(), old);
   ASSERT_TRUE(PumpUntilEnded());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "start"), 2);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "end"), 1);
   EXPECT_EQ(second.GetPixel(0, 0), kBlue);
+  EXPECT_EQ(first.GetPixel(0, 0), kRed);
 }
 
 TEST_F(GIFPainterTest, TwoPaintersOfOnePictureRenderAheadTogether) {
