@@ -14,6 +14,8 @@
 #include "fake_painter_clock.h"
 #include "formats/gif/gif_painter.h"
 #include "formats/gif/gif_picture.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -24,11 +26,11 @@ constexpr char kBackdropText[] = "#305090";
 
 // ImageMagick's coalesced frames of Path on the backdrop.
 std::vector<Bitmap> CoalescedFrames(const std::string& path, const std::string& dir) {
-  std::string out;
-  const int rc = test::Run("convert '" + path + "' -coalesce -background '" + kBackdropText +
-                               "' -alpha remove -alpha off +adjoin '" + dir + "/frame_%03d.ppm'",
-                           &out);
-  EXPECT_EQ(rc, 0) << out;
+  const test::ToolResult result =
+      test::RunTool("convert " + test::ShellQuote(path) + " -coalesce -background '" + kBackdropText +
+                        "' -alpha remove -alpha off +adjoin " + test::ShellQuote(dir + "/frame_%03d.ppm"),
+                    test::Stderr::Merge);
+  EXPECT_EQ(result.status, 0) << result.output;
   std::vector<Bitmap> frames;
   for (int i = 0;; ++i) {
     char name[32];
@@ -87,8 +89,8 @@ TEST(GIFCoalesce, PaintedFramesEqualImageMagicksCoalescedFrames) {
       ADD_FAILURE() << "fixture missing: " << path;
       continue;
     }
-    const std::string dir = test::TempDir(std::string("coalesce_") + name);
-    const std::vector<Bitmap> expected = CoalescedFrames(path, dir);
+    const test::TempDir dir("coalesce_");
+    const std::vector<Bitmap> expected = CoalescedFrames(path, dir.Path().string());
     const std::vector<Bitmap> painted = PaintedFrames(path);
     ASSERT_GE(expected.size(), 3u);
     ASSERT_EQ(painted.size(), expected.size());

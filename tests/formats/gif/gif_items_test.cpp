@@ -13,7 +13,8 @@
 #include "formats/gif/sub_block_writer.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -64,17 +65,17 @@ TEST(GIFStream, TheWriterWritesSubBlocksAndReadsNothing) {
 }
 
 TEST(GIFItemFiles, AHeaderAloneGoesToItsOwnFileAndBack) {
-  const std::string dir = test::TempDir("item_header");
+  const test::TempDir dir("item_header_");
   TGIFPicture gif;
   test::BuildAnimation(gif, 7, 5, {test::SolidFrame(0, 0, 7, 5, MakeColor(1, 2, 3))});
   gif.GlobalTable().AddColorChecked(MakeColor(10, 20, 30));
-  gif.FileHeader().SaveToFile(dir + "/header.bin");
-  const std::vector<uint8_t> bytes = test::ReadFile(dir + "/header.bin");
+  gif.FileHeader().SaveToFile(dir.File("header.bin"));
+  const std::vector<uint8_t> bytes = test::ReadBytes(dir.File("header.bin"));
   ASSERT_EQ(bytes.size(), 13u + 6u);  // signature, screen, a global table of 2 entries
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "GIF87a");
 
   TGIFPicture other;
-  other.FileHeader().LoadFromFile(dir + "/header.bin");
+  other.FileHeader().LoadFromFile(dir.File("header.bin"));
   EXPECT_EQ(other.Width(), 7);
   EXPECT_EQ(other.Height(), 5);
   ASSERT_EQ(other.GlobalTable().EntryCount(), 2);
@@ -82,29 +83,29 @@ TEST(GIFItemFiles, AHeaderAloneGoesToItsOwnFileAndBack) {
 }
 
 TEST(GIFItemFiles, AFailedSaveLeavesTheOldFile) {
-  const std::string dir = test::TempDir("item_failed");
-  test::WriteFile(dir + "/header.bin", {1, 2, 3});
+  const test::TempDir dir("item_failed_");
+  test::WriteBytes(dir.File("header.bin"), {1, 2, 3});
   TGIFPicture empty;  // no frames: "Unsupported GIF version"
-  EXPECT_THROW(empty.FileHeader().SaveToFile(dir + "/header.bin"), GIFException);
-  EXPECT_EQ(test::ReadFile(dir + "/header.bin"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_THROW(empty.FileHeader().LoadFromFile(dir + "/missing.bin"), EFOpenError);
+  EXPECT_THROW(empty.FileHeader().SaveToFile(dir.File("header.bin")), GIFException);
+  EXPECT_EQ(test::ReadBytes(dir.File("header.bin")), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_THROW(empty.FileHeader().LoadFromFile(dir.File("missing.bin")), EFOpenError);
 }
 
 TEST(GIFItemFiles, AFrameAndAnExtensionAloneRoundTrip) {
-  const std::string dir = test::TempDir("item_frame");
+  const test::TempDir dir("item_frame_");
   TGIFPicture gif;
   test::FrameSpec spec = test::SolidFrame(0, 0, 3, 2, MakeColor(9, 8, 7));
   spec.Colours.push_back(MakeColor(1, 1, 1));
   spec.Pixels = {0, 1, 0, 1, 1, 0};
   spec.Delay = 25;
   test::BuildAnimation(gif, 3, 2, {spec});
-  gif.Frames()[0]->SaveToFile(dir + "/frame.bin");
+  gif.Frames()[0]->SaveToFile(dir.File("frame.bin"));
 
   TGIFPicture back;
   back.SetWidth(3);
   back.SetHeight(2);
   auto frame = std::make_unique<TGIFSubImage>(&back);
-  frame->LoadFromFile(dir + "/frame.bin");
+  frame->LoadFromFile(dir.File("frame.bin"));
   ASSERT_EQ(frame->Width(), 3);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(frame->IndexBuffer()[i], spec.Pixels[i]);
   ASSERT_NE(frame->ControlExtension(), nullptr);
@@ -112,9 +113,9 @@ TEST(GIFItemFiles, AFrameAndAnExtensionAloneRoundTrip) {
 
   TGIFCommentExtension comment(frame.get());
   comment.CommentLines = {"alone"};
-  comment.SaveToFile(dir + "/comment.bin");
+  comment.SaveToFile(dir.File("comment.bin"));
   TGIFCommentExtension read(frame.get());
-  read.LoadFromFile(dir + "/comment.bin");
+  read.LoadFromFile(dir.File("comment.bin"));
   EXPECT_EQ(read.CommentLines, (std::vector<std::string>{"alone"}));
 }
 
