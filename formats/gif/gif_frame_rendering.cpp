@@ -1,7 +1,6 @@
 // TGIFSubImage: rendering into an 8-bit bitmap with the transparency mask,
 // and drawing onto a canvas.
 #include <cstring>
-#include <mutex>
 
 #include "formats/gif/dib_access.h"
 #include "formats/gif/gif_drawing.h"
@@ -16,17 +15,6 @@ namespace vexlo {
 namespace {
 
 constexpr char kRendering[] = "Rendering...";
-
-// The picture's render lock, when the frame has a picture.
-class RenderGuard {
- public:
-  explicit RenderGuard(TGIFPicture* picture) {
-    if (picture) lock_ = std::unique_lock<std::recursive_mutex>(picture->RenderLock());
-  }
-
- private:
-  std::unique_lock<std::recursive_mutex> lock_;
-};
 
 }  // namespace
 

@@ -164,6 +164,17 @@ class TGIFPicture : public Graphic {
   std::unique_ptr<Bitmap> ImageBitmap_;
 };
 
+// Holds the render lock of Picture for its scope (nothing without a picture).
+class RenderGuard {
+ public:
+  explicit RenderGuard(const TGIFPicture* picture) {
+    if (picture) lock_ = std::unique_lock<std::recursive_mutex>(picture->RenderLock());
+  }
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+};
+
 // Registers "GIF" with the picture registry and the "GIF Image" clipboard
 // format (once; later calls do nothing).
 void RegisterGIFFormat();

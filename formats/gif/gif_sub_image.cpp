@@ -117,6 +117,7 @@ TGIFColorMap* TGIFSubImage::ActiveColorMap() {
 }
 
 ColorPalette TGIFSubImage::FramePalette() {
+  RenderGuard guard(OwnerImage_);
   if (FrameBitmap_ && !FrameBitmap_->Palette().empty()) return RGBQuadsToPalette(FrameBitmap_->Palette(), PC_NOCOLLAPSE);
   if (PaletteHandle_) return *PaletteHandle_;
   if (LocalTable_.EntryCount() == 0)
@@ -126,6 +127,7 @@ ColorPalette TGIFSubImage::FramePalette() {
 }
 
 void TGIFSubImage::SetFramePalette(std::optional<ColorPalette> value) {
+  RenderGuard guard(OwnerImage_);
   if (value == PaletteHandle_) return;
   PaletteHandle_ = std::move(value);
   if (FrameBitmap_ && (!PaletteHandle_ || RGBQuadsToPalette(FrameBitmap_->Palette(), PC_NOCOLLAPSE) != *PaletteHandle_)) {
@@ -139,9 +141,12 @@ void TGIFSubImage::SetFramePalette(std::optional<ColorPalette> value) {
 }
 
 void TGIFSubImage::LocalTableChanged() {
-  PaletteHandle_.reset();
-  FrameBitmap_.reset();
-  FreeMask();
+  {
+    RenderGuard guard(OwnerImage_);
+    PaletteHandle_.reset();
+    FrameBitmap_.reset();
+    FreeMask();
+  }
   if (OwnerImage_) OwnerImage_->DropImageBitmap();
 }
 

@@ -9,29 +9,29 @@
 
 namespace vexlo::test {
 
-void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const std::vector<FrameSpec>& frames) {
+void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const std::vector<TestFrame>& frames) {
   gif.ClearImage();
   gif.SetWidth(screenWidth);
   gif.SetHeight(screenHeight);
-  for (const FrameSpec& spec : frames) {
+  for (const TestFrame& desc : frames) {
     auto frame = std::make_unique<TGIFSubImage>(&gif);
-    frame->SetFrameBounds(spec.Left, spec.Top, spec.Width, spec.Height);
-    for (Color c : spec.Colours) frame->LocalTable().AddColorChecked(c);
-    for (int y = 0; y < spec.Height; ++y)
-      for (int x = 0; x < spec.Width; ++x)
-        frame->FramePixel(x, y) = spec.Pixels.empty() ? 0 : spec.Pixels[static_cast<size_t>(y) * spec.Width + x];
-    if (spec.LoopCount >= 0) {
+    frame->SetFrameBounds(desc.Left, desc.Top, desc.Width, desc.Height);
+    for (Color c : desc.Colours) frame->LocalTable().AddColorChecked(c);
+    for (int y = 0; y < desc.Height; ++y)
+      for (int x = 0; x < desc.Width; ++x)
+        frame->FramePixel(x, y) = desc.Pixels.empty() ? 0 : desc.Pixels[static_cast<size_t>(y) * desc.Width + x];
+    if (desc.LoopCount >= 0) {
       auto loop = std::make_unique<TGIFAppExtNSLoop>(frame.get());
-      loop->LoopCount = static_cast<uint16_t>(spec.LoopCount);
+      loop->LoopCount = static_cast<uint16_t>(desc.LoopCount);
       frame->ExtensionBlocks().Add(std::move(loop));
     }
-    if (spec.Delay >= 0 || spec.Disposal >= 0 || spec.Transparent >= 0) {
+    if (desc.Delay >= 0 || desc.Disposal >= 0 || desc.Transparent >= 0) {
       auto control = std::make_unique<TGIFGraphicControlExtension>(frame.get());
-      if (spec.Delay >= 0) control->SetDelay(static_cast<uint16_t>(spec.Delay));
-      if (spec.Disposal >= 0) control->SetDisposal(spec.Disposal);
-      if (spec.Transparent >= 0) {
+      if (desc.Delay >= 0) control->SetDelay(static_cast<uint16_t>(desc.Delay));
+      if (desc.Disposal >= 0) control->SetDisposal(desc.Disposal);
+      if (desc.Transparent >= 0) {
         control->SetTransparentFlag(true);
-        control->SetTransparentIndex(spec.Transparent);
+        control->SetTransparentIndex(desc.Transparent);
       }
       frame->ExtensionBlocks().Add(std::move(control));
     }
@@ -39,14 +39,14 @@ void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const s
   }
 }
 
-FrameSpec SolidFrame(int left, int top, int width, int height, Color colour) {
-  FrameSpec spec;
-  spec.Left = left;
-  spec.Top = top;
-  spec.Width = width;
-  spec.Height = height;
-  spec.Colours = {colour};
-  return spec;
+TestFrame SolidFrame(int left, int top, int width, int height, Color colour) {
+  TestFrame desc;
+  desc.Left = left;
+  desc.Top = top;
+  desc.Width = width;
+  desc.Height = height;
+  desc.Colours = {colour};
+  return desc;
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -10,7 +10,7 @@
 
 namespace vexlo::test {
 
-struct FrameSpec {
+struct TestFrame {
   int Left = 0, Top = 0, Width = 1, Height = 1;
   std::vector<Color> Colours = {kColorBlack};  // the local table
   std::vector<uint8_t> Pixels;                  // Width x Height indices; empty: all 0
@@ -20,10 +20,10 @@ struct FrameSpec {
 };
 
 // Clears Gif and builds a picture of ScreenWidth x ScreenHeight with Frames.
-void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const std::vector<FrameSpec>& frames);
+void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const std::vector<TestFrame>& frames);
 
 // A frame of one colour.
-FrameSpec SolidFrame(int left, int top, int width, int height, Color colour);
+TestFrame SolidFrame(int left, int top, int width, int height, Color colour);
 
 // Runs the main-thread calls until Done() holds or Limit (real time) passes;
 // returns Done().

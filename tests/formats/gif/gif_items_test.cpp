@@ -94,11 +94,11 @@ TEST(GIFItemFiles, AFailedSaveLeavesTheOldFile) {
 TEST(GIFItemFiles, AFrameAndAnExtensionAloneRoundTrip) {
   const test::TempDir dir("item_frame_");
   TGIFPicture gif;
-  test::FrameSpec spec = test::SolidFrame(0, 0, 3, 2, MakeColor(9, 8, 7));
-  spec.Colours.push_back(MakeColor(1, 1, 1));
-  spec.Pixels = {0, 1, 0, 1, 1, 0};
-  spec.Delay = 25;
-  test::BuildAnimation(gif, 3, 2, {spec});
+  test::TestFrame desc = test::SolidFrame(0, 0, 3, 2, MakeColor(9, 8, 7));
+  desc.Colours.push_back(MakeColor(1, 1, 1));
+  desc.Pixels = {0, 1, 0, 1, 1, 0};
+  desc.Delay = 25;
+  test::BuildAnimation(gif, 3, 2, {desc});
   gif.Frames()[0]->SaveToFile(dir.File("frame.bin"));
 
   TGIFPicture back;
@@ -107,7 +107,7 @@ TEST(GIFItemFiles, AFrameAndAnExtensionAloneRoundTrip) {
   auto frame = std::make_unique<TGIFSubImage>(&back);
   frame->LoadFromFile(dir.File("frame.bin"));
   ASSERT_EQ(frame->Width(), 3);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(frame->IndexBuffer()[i], spec.Pixels[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(frame->IndexBuffer()[i], desc.Pixels[i]);
   ASSERT_NE(frame->ControlExtension(), nullptr);
   EXPECT_EQ(frame->ControlExtension()->Delay(), 25);
 

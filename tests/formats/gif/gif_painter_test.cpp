@@ -22,7 +22,7 @@ namespace vexlo {
 namespace {
 
 using namespace std::chrono_literals;
-using test::FrameSpec;
+using test::TestFrame;
 using test::SolidFrame;
 
 constexpr Color kBackdrop = MakeColor(0x30, 0x50, 0x90);
@@ -98,11 +98,11 @@ class GIFPainterTest : public ::testing::Test {
   int ends = 0;
 };
 
-std::vector<FrameSpec> FramesWithDelays(const std::vector<int>& delays) {
-  std::vector<FrameSpec> frames;
+std::vector<TestFrame> FramesWithDelays(const std::vector<int>& delays) {
+  std::vector<TestFrame> frames;
   const Color colours[] = {kRed, kGreen, kBlue};
   for (size_t i = 0; i < delays.size(); ++i) {
-    FrameSpec f = SolidFrame(0, 0, 4, 4, colours[i % 3]);
+    TestFrame f = SolidFrame(0, 0, 4, 4, colours[i % 3]);
     f.Delay = delays[i];
     frames.push_back(f);
   }
@@ -170,7 +170,7 @@ TEST_F(GIFPainterTest, AClockJumpBeyond32BitsGivesTheTwelveSecondWait) {
 }
 
 TEST_F(GIFPainterTest, EventsComeInTheirOrder) {
-  std::vector<FrameSpec> frames = FramesWithDelays({-1, -1});
+  std::vector<TestFrame> frames = FramesWithDelays({-1, -1});
   frames[0].LoopCount = 2;
   test::BuildAnimation(*gif, 4, 4, frames);
   DrawOnBackdrop();
@@ -199,7 +199,7 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
     NextCase();
-    std::vector<FrameSpec> frames = FramesWithDelays({-1, -1, -1});
+    std::vector<TestFrame> frames = FramesWithDelays({-1, -1, -1});
     if (c.loopCount >= 0) frames[c.loopFrame].LoopCount = c.loopCount;
     test::BuildAnimation(*gif, 4, 4, frames);
     gif->PaintFlags = c.flags;
@@ -217,7 +217,7 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
 }
 
 TEST_F(GIFPainterTest, ACountOf0LoopsUntilStoppedFromAnEvent) {
-  std::vector<FrameSpec> frames = FramesWithDelays({-1, -1});
+  std::vector<TestFrame> frames = FramesWithDelays({-1, -1});
   frames[0].LoopCount = 0;
   test::BuildAnimation(*gif, 4, 4, frames);
   int loops = 0;
@@ -232,7 +232,7 @@ TEST_F(GIFPainterTest, ACountOf0LoopsUntilStoppedFromAnEvent) {
 }
 
 TEST_F(GIFPainterTest, LoopForeverIgnoresTheCount) {
-  std::vector<FrameSpec> frames = FramesWithDelays({-1, -1});
+  std::vector<TestFrame> frames = FramesWithDelays({-1, -1});
   frames[0].LoopCount = 1;
   test::BuildAnimation(*gif, 4, 4, frames);
   gif->PaintFlags |= PaintFlag::LoopForever;
@@ -250,7 +250,7 @@ TEST_F(GIFPainterTest, ClearFirstStartsEachPassOnTheBackdrop) {
   for (bool clearFirst : {false, true}) {
     SCOPED_TRACE(clearFirst);
     NextCase();
-    FrameSpec holey = SolidFrame(0, 0, 2, 1, kRed);
+    TestFrame holey = SolidFrame(0, 0, 2, 1, kRed);
     holey.Colours = {kRed, kGreen};
     holey.Pixels = {0, 1};
     holey.Transparent = 1;
@@ -289,7 +289,7 @@ struct DisposalCase {
 TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
   const DisposalCase cases[] = {
       {"none keeps", 1, 1, kRed, kGreen},
-      {"unspecified keeps", 0, 0, kRed, kGreen},
+      {"disposal 0 keeps", 0, 0, kRed, kGreen},
       {"background restores the backdrop", 2, 1, kBackdrop, kGreen},
       {"previous restores what was before", 3, 1, kBackdrop, kGreen},
       {"previous after none", 1, 3, kRed, kRed},
@@ -300,7 +300,7 @@ TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
   for (const DisposalCase& c : cases) {
     SCOPED_TRACE(c.name);
     NextCase();
-    std::vector<FrameSpec> frames = {SolidFrame(0, 0, 8, 4, kRed), SolidFrame(1, 1, 2, 2, kGreen),
+    std::vector<TestFrame> frames = {SolidFrame(0, 0, 8, 4, kRed), SolidFrame(1, 1, 2, 2, kGreen),
                                      SolidFrame(5, 2, 1, 1, kBlue)};
     frames[0].Disposal = c.disposal0;
     frames[1].Disposal = c.disposal1;
@@ -317,7 +317,7 @@ TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
 }
 
 TEST_F(GIFPainterTest, UnknownDisposalIsNotDrawnAndTheAnimationGoesOn) {
-  std::vector<FrameSpec> frames = {SolidFrame(0, 0, 4, 4, kRed), SolidFrame(0, 0, 4, 4, kGreen),
+  std::vector<TestFrame> frames = {SolidFrame(0, 0, 4, 4, kRed), SolidFrame(0, 0, 4, 4, kGreen),
                                    SolidFrame(1, 1, 1, 1, kBlue)};
   frames[0].Disposal = 1;
   frames[1].Disposal = 4;
@@ -331,7 +331,7 @@ TEST_F(GIFPainterTest, UnknownDisposalIsNotDrawnAndTheAnimationGoesOn) {
 }
 
 TEST_F(GIFPainterTest, TransparentPixelsKeepWhatIsUnder) {
-  FrameSpec hole = SolidFrame(0, 0, 2, 1, kGreen);
+  TestFrame hole = SolidFrame(0, 0, 2, 1, kGreen);
   hole.Colours = {kGreen, kBlue};
   hole.Pixels = {0, 1};
   hole.Transparent = 1;
@@ -468,7 +468,7 @@ TEST_F(GIFPainterTest, APainterEndsQuietly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NextCase();
-    std::vector<FrameSpec> frames = FramesWithDelays({-1, -1, -1});
+    std::vector<TestFrame> frames = FramesWithDelays({-1, -1, -1});
     frames[0].Disposal = 2;  // frames are composed
     test::BuildAnimation(*gif, 4, 4, frames);
     c.arrange();

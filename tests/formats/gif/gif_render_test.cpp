@@ -15,7 +15,7 @@
 namespace vexlo {
 namespace {
 
-using test::FrameSpec;
+using test::TestFrame;
 using test::SolidFrame;
 
 constexpr Color kBackdrop = MakeColor(0x30, 0x50, 0x90);
@@ -23,8 +23,8 @@ constexpr Color kRed = MakeColor(255, 0, 0), kGreen = MakeColor(0, 255, 0), kBlu
 
 // A frame of Width x Height whose pixel (x, y) has index (x + y) % 3 in the
 // table red, green, blue; index 2 (blue) transparent when Transparent.
-FrameSpec Pattern(int left, int top, int width, int height, bool transparent) {
-  FrameSpec f = SolidFrame(left, top, width, height, kRed);
+TestFrame Pattern(int left, int top, int width, int height, bool transparent) {
+  TestFrame f = SolidFrame(left, top, width, height, kRed);
   f.Colours = {kRed, kGreen, kBlue};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) f.Pixels.push_back(static_cast<uint8_t>((x + y) % 3));
@@ -108,7 +108,7 @@ TEST(GIFRender, TheMaskMarksThePixelsOfTheTransparentIndex) {
 
 TEST(GIFRender, ATransparentFrameWithoutTransparentPixelsHasNoMask) {
   TGIFPicture gif;
-  FrameSpec f = SolidFrame(0, 0, 3, 3, kRed);
+  TestFrame f = SolidFrame(0, 0, 3, 3, kRed);
   f.Colours = {kRed, kGreen};
   f.Transparent = 1;
   test::BuildAnimation(gif, 3, 3, {f});
@@ -122,7 +122,7 @@ TEST(GIFRender, ATransparentFrameWithoutTransparentPixelsHasNoMask) {
 
 TEST(GIFRender, IndicesBeyondThePaletteDrawBlack) {
   TGIFPicture gif;
-  FrameSpec f = SolidFrame(0, 0, 3, 1, kRed);
+  TestFrame f = SolidFrame(0, 0, 3, 1, kRed);
   f.Colours = {kRed, kGreen};
   f.Pixels = {1, 5, 255};
   test::BuildAnimation(gif, 3, 1, {f});
@@ -236,7 +236,7 @@ TEST(GIFPalette, ThePaletteComesFromTheTables) {
 
 TEST(GIFPalette, APaletteQueryThatNeedsItselfRaises) {
   TGIFPicture gif;
-  FrameSpec tableless = SolidFrame(0, 0, 2, 2, kRed);
+  TestFrame tableless = SolidFrame(0, 0, 2, 2, kRed);
   tableless.Colours.clear();
   test::BuildAnimation(gif, 2, 2, {tableless});
   for (int round = 0; round < 2; ++round) {  // the guard is cleared after the error
