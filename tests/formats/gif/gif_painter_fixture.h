@@ -86,6 +86,7 @@ class GIFPainterTest : public ::testing::Test {
   test::FakePainterClock clock;
   std::unique_ptr<TGIFPicture> gif;
   Bitmap target;
+  TGIFPainter* slot = nullptr;  // the owner of painters a test starts itself
   std::vector<std::string> events;
   std::vector<Paint> paints;
   std::vector<Bitmap> shown;

@@ -117,7 +117,6 @@ TEST_F(GIFPainterTest, APainterEndsQuietly) {
 TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
   target = test::FilledBitmap(4, 4, kBackdrop);
-  TGIFPainter* slot = nullptr;
   TGIFPainter* painter = StartPainter(*gif, slot, target, kGIFDefaultPaintFlags, Bounds(0, 0, 4, 4));
   ASSERT_NE(painter, nullptr);
   EXPECT_EQ(slot, painter);
@@ -130,7 +129,7 @@ TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
 
 TEST_F(GIFPainterTest, EmptyPicturesAndRectanglesGetNoPainter) {
   target = test::FilledBitmap(4, 4, kBackdrop);
-  TGIFPainter* slot = reinterpret_cast<TGIFPainter*>(&target);
+  slot = reinterpret_cast<TGIFPainter*>(&target);
   EXPECT_EQ(StartPainter(*gif, slot, target, kGIFDefaultPaintFlags, Bounds(0, 0, 4, 4)), nullptr);
   EXPECT_EQ(slot, nullptr);
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));

@@ -100,7 +100,6 @@ TEST_F(GIFPainterTest, LoopsFollowTheNetscapeBlock) {
     test::BuildAnimation(*gif, 4, 4, frames);
     gif->PaintFlags = c.flags;
     target = test::FilledBitmap(4, 4, kBackdrop);
-    TGIFPainter* slot = nullptr;  // outlives the painter
     if (c.flags & PaintFlag::Animate)
       gif->Draw(target, Bounds(0, 0, 4, 4));
     else
