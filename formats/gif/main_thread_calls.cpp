@@ -40,7 +40,7 @@ bool MainThreadQueue::CheckSynchronize(std::chrono::milliseconds timeout) {
     }
     {
       std::lock_guard<std::mutex> lock(Lock_);
-      w->Error = error;
+      w->Error = std::move(error);  // the worker holds the only reference from here
       w->Done = true;
     }
     Served_.notify_all();
