@@ -176,7 +176,9 @@ class RenderGuard {
 };
 
 // Registers "GIF" with the picture registry and the "GIF Image" clipboard
-// format (once; later calls do nothing).
+// format. Registering again changes nothing.
 void RegisterGIFFormat();
+// Removes the class from the picture registry.
+void UnregisterGIFFormat();
 
 }  // namespace vexlo
