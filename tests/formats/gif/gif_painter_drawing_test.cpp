@@ -132,6 +132,28 @@ TEST_F(GIFPainterTest, DirectPaintingDrawsOnTheDestinationRect) {
   EXPECT_EQ(target.GetPixel(6, 6), kBackdrop);
 }
 
+// Without the transparent flag a frame restoring the background is filled
+// with the fill colour: the global table's background entry here.
+TEST_F(GIFPainterTest, BackgroundWithoutBackdropFillsTheFramesPlace) {
+  for (bool tile : {false, true}) {
+    SCOPED_TRACE(tile);
+    NextCase();
+    TestFrame first = SolidFrame(0, 0, 1, 1, kRed);
+    first.Disposal = 2;
+    test::BuildAnimation(*gif, 2, 2, {first, SolidFrame(1, 1, 1, 1, kGreen)});
+    gif->GlobalTable().AddColorChecked(kRed);
+    gif->GlobalTable().AddColorChecked(kBlue);
+    gif->FileHeader().ScreenDescriptor().BackgroundIndex = 1;
+    gif->PaintFlags = (kGIFDefaultPaintFlags | PaintFlag::Direct) & ~PaintFlag::Transparent;
+    if (tile) gif->PaintFlags |= PaintFlag::Tile;
+    target = test::FilledBitmap(6, 6, kBackdrop);
+    gif->Draw(target, Bounds(2, 2, 2, 2));  // away from the target's origin
+    ASSERT_TRUE(PumpUntilEnded());
+    EXPECT_EQ(target.GetPixel(2, 2), kBlue);
+    EXPECT_EQ(target.GetPixel(3, 3), kGreen);
+  }
+}
+
 TEST_F(GIFPainterTest, DrawingElsewhereReplacesTheDirectPainter) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
   gif->PaintFlags |= PaintFlag::Direct;

@@ -99,6 +99,12 @@ TEST_F(GIFPainterTest, APainterEndsQuietly) {
            if (p.FrameIndex() == 0) target.Clear();
          };
        }},
+      {"a frame is added (the painter reads the frame list)",
+       [this] {
+         afterPaint = [this](TGIFPainter& p) {
+           if (p.FrameIndex() == 0) gif->AddFrame(test::FilledBitmap(4, 4, kGreen));
+         };
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +118,15 @@ TEST_F(GIFPainterTest, APainterEndsQuietly) {
     EXPECT_EQ(paints.size(), 1u);
     EXPECT_FALSE(ended);
   }
+}
+
+TEST_F(GIFPainterTest, APassThatPaintsNothingEndsEvenAnEndlessLoop) {
+  TestFrame nothing = SolidFrame(0, 0, 0, 0, kRed);  // no image data
+  test::BuildAnimation(*gif, 4, 4, {nothing, SolidFrame(0, 0, 4, 4, kRed)});
+  gif->PaintFlags |= PaintFlag::LoopForever;
+  DrawOnBackdrop();
+  ASSERT_TRUE(PumpUntilEnded());
+  EXPECT_TRUE(paints.empty());
 }
 
 TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {

@@ -218,6 +218,19 @@ TEST(GIFRender, AZeroScreenDrawsNothingAndNeverLoops) {
   }
 }
 
+TEST(GIFRender, AScreenBeyondThePixelCapIsRefusedBeforeAllocating) {
+  TGIFPicture gif;
+  test::BuildAnimation(gif, 65535, 65535, {SolidFrame(0, 0, 2, 2, kRed)});
+  Bitmap out;
+  try {
+    gif.AssignTo(out);
+    FAIL() << "no error";
+  } catch (const GIFException& e) {
+    EXPECT_STREQ(e.what(), "Invalid image dimensions");
+  }
+  EXPECT_EQ(gif.ImageBitmap(), nullptr);
+}
+
 // --- palettes and caches
 
 TEST(GIFPalette, ThePaletteComesFromTheTables) {
