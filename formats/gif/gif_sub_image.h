@@ -13,6 +13,7 @@
 #include "formats/gif/gif_item.h"
 #include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
+#include "platform/checked_size.h"
 #include "platform/rect.h"
 
 namespace vexlo {
@@ -42,6 +43,9 @@ struct TImageDescriptor {
 #pragma pack(pop)
 static_assert(sizeof(TImageDescriptor) == 10);
 
+// The pixels all frames of one picture may hold together.
+inline constexpr int64_t kMaxPicturePixels = 2 * kMaxImagePixels;
+
 class TGIFSubImage : public TGIFItem {
  public:
   explicit TGIFSubImage(TGIFPicture* owner);
@@ -50,6 +54,9 @@ class TGIFSubImage : public TGIFItem {
   GIFVersion ItemVersion() const override;
   void SaveToStream(Stream& stream) override;
   void LoadFromStream(Stream& stream) override;
+  // As LoadFromStream; a frame of more than pixelBudget pixels is refused ("Invalid
+  // image dimensions") as soon as its descriptor is read, before anything is allocated.
+  void LoadFromStream(Stream& stream, int64_t pixelBudget);
 
   // Bounds; setting them grows the logical screen when the frame reaches past it.
   int Left() const { return DescriptorRecord_.Left; }
