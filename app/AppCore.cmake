@@ -4,7 +4,6 @@
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
-    ${_app}/common/byte_swap.cpp
     ${_app}/common/program_folder.cpp
     ${_app}/common/smooth_resize.cpp
     ${_app}/common/wallpaper.cpp
