@@ -7,11 +7,12 @@ function(vexlo_add_existing_subdirs)
   endforeach()
 endfunction()
 
-# vexlo_gtest(<name> SOURCES ... LIBS ...): one GoogleTest program registered with CTest.
+# vexlo_gtest(<name> SOURCES ... LIBS ...): one GoogleTest program registered with CTest, linked
+# with the shared test helpers (tests/support).
 function(vexlo_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vexlo_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VEXLO_FIXTURE_DIR="${VEXLO_FIXTURE_DIR}"
                              VEXLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXLO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(TARGET fixtures)

@@ -19,7 +19,8 @@
 #include "app/library/image_form.h"
 #include "app/playback/mpeg2_lib.h"
 #include "qt_app.h"
-#include "temp_dir.h"
+#include "stub_video.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -28,11 +29,7 @@ const std::string kStubFull = std::string(VEXLO_STUB_DIR) + "/stub_full";
 
 // A stub video of 64 x 48 frames, `frames` of them, in a file of `bytes` bytes.
 std::string MakeStubVideo(const test::TempDir& dir, const std::string& name, int frames, int64_t bytes) {
-  const std::string path = dir.File(name);
-  std::ofstream out(path, std::ios::binary);
-  std::string head = "STUB 64 48 " + std::to_string(frames) + "\n";
-  out << head << std::string(static_cast<size_t>(bytes) - head.size(), '.');
-  return path;
+  return dir.Write(name, test::StubVideo(64, 48, frames, static_cast<size_t>(bytes)));
 }
 
 class MainFormTest : public ::testing::Test {

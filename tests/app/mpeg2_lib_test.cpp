@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -28,7 +28,7 @@ class BindingTest : public ::testing::Test {
   void SetUp() override {
     const char* old = getenv("TMPDIR");
     if (old) oldTmp_ = old;
-    setenv("TMPDIR", tmp_.path().c_str(), 1);
+    setenv("TMPDIR", tmp_.Path().c_str(), 1);
   }
   void TearDown() override {
     if (oldTmp_) setenv("TMPDIR", oldTmp_->c_str(), 1);
@@ -36,7 +36,7 @@ class BindingTest : public ::testing::Test {
   }
   int CopiesLeft() const {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(tmp_.path()))
+    for (const auto& e : fs::directory_iterator(tmp_.Path()))
       if (e.path().filename().string().rfind("qui", 0) == 0) ++n;
     return n;
   }
@@ -139,7 +139,7 @@ TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
     EXPECT_EQ(TQuillon::InstanceCount(), 2);
     copy = second.TempCopy();
     ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.path());
+    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.Path());
     EXPECT_EQ(fs::path(copy).filename().string().substr(0, 3), "qui");
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_EQ(fs::file_size(copy), fs::file_size(kStubFull + "/libquillon.so"));
@@ -171,7 +171,7 @@ TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
 TEST_F(BindingTest, MissingLibraryFailsWithTheLoaderText) {
   TempDir empty;
   try {
-    TQuillon q(empty.path().string());
+    TQuillon q(empty.Path().string());
     FAIL() << "loaded";
   } catch (const ELoadLibraryError& e) {
     EXPECT_NE(std::string(e.what()).find("libquillon.so"), std::string::npos) << e.what();
@@ -180,7 +180,7 @@ TEST_F(BindingTest, MissingLibraryFailsWithTheLoaderText) {
 
   // A further binding fails the same way and leaves no copy behind.
   TQuillon first(kStubFull);
-  EXPECT_THROW(TQuillon(empty.path().string()), ELoadLibraryError);
+  EXPECT_THROW(TQuillon(empty.Path().string()), ELoadLibraryError);
   EXPECT_EQ(TQuillon::InstanceCount(), 1);
   EXPECT_EQ(CopiesLeft(), 0);
 }

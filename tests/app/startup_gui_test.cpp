@@ -15,7 +15,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/splash_form.h"
 #include "qt_app.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -88,7 +88,7 @@ TEST(Startup, FailuresShowTheirTextAndRemoveTheSplash) {
   };
   test::TempDir empty;
   const Case cases[] = {
-      {empty.path().string(), 32, "libquillon.so"},
+      {empty.Path().string(), 32, "libquillon.so"},
       {std::string(VEXLO_STUB_DIR) + "/stub_missing_last", 32, "WriteDataToFile"},
       {kStubFull, 16, "Display mode is not supported: Must be 24 or 32 bit !"},
   };
@@ -145,14 +145,14 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& extraEnv
 
 TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   test::TempDir runtime;
-  chmod(runtime.path().c_str(), 0700);
-  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.path().string(),
+  chmod(runtime.Path().c_str(), 0700);
+  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.Path().string(),
                                         "QT_QPA_PLATFORM=offscreen"};
   const std::string program = std::string(VEXLO_BIN_DIR) + "/vexlopro";
   const pid_t first = Spawn(program, env);
   ASSERT_GT(first, 0);
   // Wait until the first instance holds its lock.
-  const std::string lockPath = runtime.path().string() + "/TVexlo_MainForm.lock";
+  const std::string lockPath = runtime.Path().string() + "/TVexlo_MainForm.lock";
   // Probing takes the lock for a moment when it is free, which would turn the starting
   // program away: wait for the program to create the file first.
   bool held = false;

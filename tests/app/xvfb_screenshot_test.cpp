@@ -1,52 +1,25 @@
 // The main window under a real X server (Xvfb, started here): a video opened through the
 // injected dialog shows its frame in the video area of a screenshot of the window.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <cstdio>
-#include <fstream>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
-#include "temp_dir.h"
+#include "stub_video.h"
+#include "support/temp_dir.h"
+#include "support/xvfb_server.h"
 
 namespace vexlo {
 namespace {
 
-class Xvfb {
- public:
-  Xvfb() {
-    FILE* out = popen("sh -c 'Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $!'", "r");
-    if (!out) return;
-    char line[64];
-    if (fgets(line, sizeof line, out)) pid_ = atoi(line);
-    if (fgets(line, sizeof line, out)) display_ = atoi(line);
-    else display_ = -1;
-    pclose(out);
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return pid_ > 0 && display_ >= 0; }
-  int Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  int display_ = -1;
-};
-
 TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-  Xvfb server;
+  test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
   qputenv("QT_QPA_PLATFORM", "xcb");
@@ -57,12 +30,7 @@ TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
 
   test::TempDir dir;
-  const std::string video = dir.File("a.vob");
-  {
-    std::ofstream out(video, std::ios::binary);
-    const std::string head = "STUB 64 48 30\n";
-    out << head << std::string(10240 * 30 - head.size(), '.');
-  }
+  const std::string video = dir.Write("a.vob", test::StubVideo(64, 48, 30, 10240 * 30));
   MainFormServices services;
   services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
   QStringList messages;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/tool_runner.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -27,7 +28,7 @@ protected:
     static constexpr int64_t kFileSize = 5 * 2048 * 3 + 777;  // unaligned end
     void SetUp() override {
         path_ = dir_.File("region.bin");
-        WriteFile(path_, Pattern(kFileSize));
+        WriteBytes(path_, Pattern(kFileSize));
     }
     TempDir dir_;
     std::string path_;
@@ -96,7 +97,7 @@ TEST_F(FileSourceTest, HostileRegionsAreRefused) {
     EXPECT_EQ(CreateFileSource(path_.c_str(), kFileSize + 1, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), kFileSize + 1, 100), nullptr);
     EXPECT_EQ(CreateFileSource(dir_.File("missing").c_str(), 0, -1), nullptr);
-    EXPECT_EQ(CreateFileSource(dir_.path().c_str(), 0, -1), nullptr);  // a folder
+    EXPECT_EQ(CreateFileSource(dir_.Path().c_str(), 0, -1), nullptr);  // a folder
     // A region starting exactly at the end is empty but valid.
     ByteSource* s = CreateFileSource(path_.c_str(), kFileSize, -1);
     ASSERT_NE(s, nullptr);
@@ -236,7 +237,7 @@ TEST(CallbackSourceTest, RegionLengthLimitsReads) {
 TEST(DriveSourceTest, EnvironmentNamesTheDevice) {
     TempDir dir;
     std::string path = dir.File("disk.img");
-    WriteFile(path, Pattern(40000));
+    WriteBytes(path, Pattern(40000));
     setenv("QUILLON_DRIVE9", path.c_str(), 1);
     EXPECT_EQ(DriveDevicePath(9), path);
     ByteSource* s = CreateDriveSource(9, 3000, -1);
@@ -253,12 +254,7 @@ TEST(DriveSourceTest, EnvironmentNamesTheDevice) {
 namespace {
 
 std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
+    std::string out = vexlo::test::RunTool(command).output;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
@@ -267,7 +263,7 @@ std::string RunCommand(const std::string& command) {
 TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
     if (!FileExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     std::string path = "/dev/shm/quillon_test_" + std::to_string(getpid());
-    WriteFile(path, Pattern(30000));
+    WriteBytes(path, Pattern(30000));
     ByteSource* s = CreateFileSource(path.c_str(), 3000, -1);
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> got(30000);
@@ -283,7 +279,7 @@ TEST(DriveSourceTest, LoopDevice) {
     TempDir dir;
     std::string image = dir.File("disk.img");
     const int64_t size = 256 * 1024;
-    WriteFile(image, Pattern(size));
+    WriteBytes(image, Pattern(size));
     std::string device = RunCommand("losetup -f --show '" + image + "' 2>/dev/null");
     if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "losetup does not work here";
     setenv("QUILLON_DRIVE8", device.c_str(), 1);

@@ -35,7 +35,7 @@ TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
 TEST(ExportsTest, HostileOpensFail) {
     TempDir dir;
     std::string path = dir.File("data.bin");
-    WriteFile(path, Pattern(10000));
+    WriteBytes(path, Pattern(10000));
     EXPECT_EQ(OpenMPEG2File(nullptr, 0, -1), 0);
     EXPECT_EQ(OpenMPEG2File(dir.File("missing").c_str(), 0, -1), 0);
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
@@ -54,7 +54,7 @@ TEST(ExportsTest, HostileOpensFail) {
 TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
     TempDir dir;
     std::string path = dir.File("data.bin");
-    WriteFile(path, Pattern(20000));
+    WriteBytes(path, Pattern(20000));
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     TVideoFileInfo fi{};
     GetMPEG2FileInfo(&fi);

@@ -230,12 +230,8 @@ class WrittenStreams : public ::testing::TestWithParam<WrittenStream> {};
 
 TEST_P(WrittenStreams, PlanesMatchFfmpeg) {
     const WrittenStream& ws = GetParam();
-    const std::string path = testing::ScratchPath(std::string(ws.name) + ".m2v");
-    std::vector<uint8_t> bytes = ws.make();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    const std::string path = vexlo::test::ProcessTempFile(std::string(ws.name) + ".m2v");
+    vexlo::test::WriteBytes(path, ws.make());
 
     auto reference = testing::DecodeWithFfmpeg(path, kWidth, kHeight, ws.chroma_format);
     if (reference.empty()) GTEST_SKIP() << "ffmpeg not available or decoded nothing";

@@ -8,6 +8,7 @@
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "platform/stream.h"
+#include "support/file_io.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -39,7 +40,7 @@ std::string LoadResult(const Bytes& data) {
 TEST(GIFDamage, EveryTruncationOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
-  const Bytes file = test::ReadFile(path);
+  const Bytes file = test::ReadBytes(path);
   ASSERT_GT(file.size(), 100u);
   for (size_t n = 0; n < file.size(); ++n) LoadResult(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
   EXPECT_EQ(LoadResult(file), "");
@@ -48,7 +49,7 @@ TEST(GIFDamage, EveryTruncationOfAnAnimation) {
 TEST(GIFDamage, FlippedBytesOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
-  const Bytes file = test::ReadFile(path);
+  const Bytes file = test::ReadBytes(path);
   uint32_t seed = 12345;
   for (int round = 0; round < 300; ++round) {
     Bytes damaged = file;
