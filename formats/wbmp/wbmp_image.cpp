@@ -144,19 +144,8 @@ void TWBMPImage::SaveToClipboard(Clipboard& clipboard) {
 }
 
 void TWBMPImage::LoadFromClipboard(Clipboard& clipboard) {
-  const ClipboardFormat format = clipboard.RegisterFormat(kWBMPClipboardName);
-  if (auto data = clipboard.GetData(format)) {
-    MemoryStream ms(std::move(*data));
-    LoadFromStream(ms);
-    return;
-  }
-  if (clipboard.HasFormat(kClipboardFormatDib)) {
-    Bitmap bitmap;
-    bitmap.LoadFromClipboard(clipboard);
-    Assign(bitmap);
-    return;
-  }
-  throw EInvalidGraphicOperation("Unknown clipboard format");
+  if (!LoadPictureFromClipboard(*this, clipboard, kWBMPClipboardName))
+    throw EInvalidGraphicOperation("Unknown clipboard format");
 }
 
 void RegisterWBMPFormat() {

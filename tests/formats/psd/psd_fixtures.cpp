@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/formats/gif/test_util.h"
+#include "support/file_io.h"
 
 namespace vexlo::test {
 
 std::string PsdFixture(const std::string& relative) { return std::string(VEXLO_FIXTURE_DIR) + "/psd/" + relative; }
 
 Rgba ReadRgbaFile(const std::string& path) {
-  const std::vector<uint8_t> d = ReadFile(path);
+  const std::vector<uint8_t> d = ReadBytes(path);
   Rgba r;
   if (d.size() < 8) return r;
   auto be32 = [&](size_t o) { return int(d[o] << 24 | d[o + 1] << 16 | d[o + 2] << 8 | d[o + 3]); };

@@ -11,12 +11,13 @@
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
 #include "psd_fixtures.h"
-#include "tests/formats/gif/test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
 
-std::vector<uint8_t> Fixture(const std::string& name) { return test::ReadFile(test::PsdFixture(name)); }
+std::vector<uint8_t> Fixture(const std::string& name) { return test::ReadBytes(test::PsdFixture(name)); }
 
 TEST(PSDGraphic, CanLoadStreamChecksSignatureAndVersionAndKeepsThePosition) {
   struct Case {
@@ -154,8 +155,8 @@ TEST(PSDGraphic, RegisteredForPsdAndPdd) {
   PictureRegistry& r = PictureRegistry::Instance();
   EXPECT_EQ(r.Description("psd"), "Photoshop images");
   EXPECT_EQ(r.Description("PDD"), "Photoshop images");
-  const std::string dir = test::TempDir("psd_registry");
-  const std::string pdd = dir + "/picture.PDD";
+  test::TempDir dir("psd_registry_");
+  const std::string pdd = dir.File("picture.PDD");
   std::filesystem::copy_file(test::PsdFixture("gen/grey8_rle.psd"), pdd);
   Picture picture;
   picture.LoadFromFile(pdd);

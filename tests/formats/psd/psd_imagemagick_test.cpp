@@ -7,7 +7,7 @@
 
 #include "formats/psd/psd_graphic.h"
 #include "psd_fixtures.h"
-#include "tests/formats/gif/test_util.h"
+#include "support/file_io.h"
 
 namespace vexlo {
 namespace {
@@ -15,13 +15,13 @@ namespace {
 // The oracle of make_psd.sh as 8-bit RGBA.
 test::Rgba ReadOracle(const std::string& name, int width, int height) {
   test::Rgba r{width, height, {}};
-  std::vector<uint8_t> d = test::ReadFile(test::PsdFixture("im/" + name + ".rgb"));
+  std::vector<uint8_t> d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb"));
   if (!d.empty()) {
     if (d.size() != size_t(width) * size_t(height) * 3) return {};
     for (size_t i = 0; i < d.size(); i += 3) r.pixels.insert(r.pixels.end(), {d[i], d[i + 1], d[i + 2], 255});
     return r;
   }
-  d = test::ReadFile(test::PsdFixture("im/" + name + ".rgb16"));
+  d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb16"));
   if (d.size() != size_t(width) * size_t(height) * 6) return {};
   for (size_t i = 0; i < d.size(); i += 6) {
     for (size_t k = 0; k < 6; k += 2) r.pixels.push_back(uint8_t(((d[i + k] << 8) | d[i + k + 1]) * 255 / 65535));

@@ -7,7 +7,9 @@
 
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/stream.h"
-#include "tests/formats/gif/test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -17,7 +19,10 @@ using Bytes = std::vector<uint8_t>;
 // A seeded black-and-white 24-bit picture.
 Bitmap RandomPicture(int width, int height, uint32_t seed) {
   std::mt19937 rng(seed);
-  return test::MakeBitmap(width, height, [&](int, int) -> uint32_t { return (rng() & 1) ? kColorWhite : kColorBlack; });
+  Bitmap b(width, height, PixelFormat::pf24bit);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) b.SetPixel(x, y, (rng() & 1) ? kColorWhite : kColorBlack);
+  return b;
 }
 
 // Raw PBM (P4): 1 is black, rows padded to whole bytes.
@@ -62,9 +67,9 @@ class WBMPNetpbm : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::HaveTool("pbmtowbmp") || !test::HaveTool("wbmptopbm")) GTEST_SKIP() << "netpbm missing";
-    dir_ = test::TempDir("wbmp_netpbm");
   }
-  std::string dir_;
+  test::TempDir temp_{"wbmp_netpbm_"};
+  const std::string dir_ = temp_.Path().string();
 };
 
 TEST_F(WBMPNetpbm, WritesTheBytesOfPbmtowbmpAndReadsBothWays) {
@@ -74,19 +79,19 @@ TEST_F(WBMPNetpbm, WritesTheBytesOfPbmtowbmpAndReadsBothWays) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     const Bitmap picture = RandomPicture(w, h, seed++);
     const std::string pbm = dir_ + "/in.pbm", ours = dir_ + "/ours.wbmp", theirs = dir_ + "/theirs.wbmp";
-    test::WriteFile(pbm, ToPbm(picture));
-    ASSERT_EQ(test::Run("pbmtowbmp " + pbm + " > " + theirs), 0);
+    test::WriteBytes(pbm, ToPbm(picture));
+    ASSERT_EQ(test::RunTool("pbmtowbmp " + pbm + " > " + theirs).status, 0);
 
     TWBMPImage image;
     image.Assign(picture);
     MemoryStream ms;
     image.SaveToStream(ms);
-    EXPECT_EQ(ms.Data(), test::ReadFile(theirs));
+    EXPECT_EQ(ms.Data(), test::ReadBytes(theirs));
 
-    test::WriteFile(ours, ms.Data());
-    ASSERT_EQ(test::Run("wbmptopbm " + ours + " > " + dir_ + "/back.pbm"), 0);
+    test::WriteBytes(ours, ms.Data());
+    ASSERT_EQ(test::RunTool("wbmptopbm " + ours + " > " + dir_ + "/back.pbm").status, 0);
     int bw = 0, bh = 0;
-    EXPECT_EQ(PbmPixels(test::ReadFile(dir_ + "/back.pbm"), &bw, &bh), BitmapPixels(picture));
+    EXPECT_EQ(PbmPixels(test::ReadBytes(dir_ + "/back.pbm"), &bw, &bh), BitmapPixels(picture));
     EXPECT_EQ(bw, w);
     EXPECT_EQ(bh, h);
 
