@@ -1,14 +1,17 @@
 # vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
-# capture, play thread, pacing, settings, entry key, image utilities). It is built
+# capture, play thread, pacing, settings, entry key, image utilities, picture
+# registrations, Alt letters, the minimise bookkeeping). It is built
 # with the GUI off too, so the sanitizer build tests it.
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
+    ${_app}/common/minimized_windows.cpp
     ${_app}/common/program_folder.cpp
     ${_app}/common/smooth_resize.cpp
     ${_app}/common/wallpaper.cpp
     ${_app}/common/window_shape.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/mainwindow/alt_letters.cpp
     ${_app}/mainwindow/app_settings.cpp
     ${_app}/mainwindow/playback_rules.cpp
     ${_app}/playback/direct_draw_errors.cpp
@@ -25,5 +28,5 @@ if(NOT TARGET vexlo_app_core)
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
-  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_wbmp vexlo_psd ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd ${CMAKE_DL_LIBS} Threads::Threads)
 endif()

@@ -31,6 +31,9 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, int 
   b->setGeometry(x, 32, 80, 24);
   b->setFocusPolicy(Qt::NoFocus);
   b->setEnabled(enabled);
+  // The window gives Alt letters out itself (alt_letters.h): a button's own shortcut
+  // would clash with the menu bar's.
+  b->setShortcut(QKeySequence());
   return b;
 }
 
@@ -87,7 +90,8 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.TBXToolbar1 = new QMenuBar(ui.Panel_Main);
   ui.TBXToolbar1->setObjectName("TBXToolbar1");
   ui.TBXToolbar1->setGeometry(0, 0, 600, kMenuDockHeight);
-  // Fixed: once shown under X11 the bar resized itself to 0 height, leaving the strip black.
+  // A fixed size: under X11 the bar would otherwise size itself down to 0 height once
+  // shown, leaving the strip black.
   ui.TBXToolbar1->setFixedSize(600, kMenuDockHeight);
   ui.TBXToolbar1->setNativeMenuBar(false);
   ui.TBXToolbar1->setFocusPolicy(Qt::NoFocus);

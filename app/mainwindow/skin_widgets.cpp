@@ -1,9 +1,13 @@
 #include "app/mainwindow/skin_widgets.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include "app/common/application_title.h"
 
 namespace vexlo {
 
@@ -12,8 +16,32 @@ DragArea::DragArea(QWidget* parent, QColor colour) : QWidget(parent), colour_(co
 }
 
 void DragArea::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && onDragStart) onDragStart();
+  drag_ = Drag::None;
+  if (event->button() == Qt::LeftButton && !window()->isMaximized()) {
+    drag_ = Drag::Pressed;
+    pressGlobal_ = event->globalPosition().toPoint();
+    pressWindowPos_ = window()->pos();
+    event->accept();
+    return;
+  }
   QWidget::mousePressEvent(event);
+}
+
+void DragArea::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  if (drag_ == Drag::Pressed && (event->buttons() & Qt::LeftButton) &&
+      (global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove()) drag_ = Drag::None;
+    else drag_ = Drag::ByHand;
+  }
+  if (drag_ == Drag::ByHand) window()->move(pressWindowPos_ + (global - pressGlobal_));
+  QWidget::mouseMoveEvent(event);
+}
+
+void DragArea::mouseReleaseEvent(QMouseEvent* event) {
+  drag_ = Drag::None;
+  QWidget::mouseReleaseEvent(event);
 }
 
 void DragArea::paintEvent(QPaintEvent*) {
@@ -34,8 +62,7 @@ void CaptionBand::paintEvent(QPaintEvent*) {
   f.setBold(true);
   f.setPixelSize(13);
   p.setFont(f);
-  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("Vexlo Pro v2.2"));
+  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(kApplicationTitle));
 }
 
 VideoArea::VideoArea(QWidget* parent) : DragArea(parent) {}

@@ -1,24 +1,33 @@
 #pragma once
 // The skinned controls of the main window, drawn with plain painting: the caption
 // band, the video area behind the panel, and the position slider.
+#include <QPoint>
 #include <QSlider>
 #include <QWidget>
 #include <functional>
 
 namespace vexlo {
 
-// A black area that a left press turns into a window drag.
+// A black area that moves its window when dragged with the left button (not while the
+// window is maximised). The move starts once the pointer has gone the platform's drag
+// distance, so a double-click still reaches the area; the window manager moves the
+// window where there is one, else the area moves it itself.
 class DragArea : public QWidget {
  public:
   explicit DragArea(QWidget* parent, QColor colour = Qt::black);
-  std::function<void()> onDragStart;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  enum class Drag { None, Pressed, ByHand };
   QColor colour_;
+  Drag drag_ = Drag::None;
+  QPoint pressGlobal_;
+  QPoint pressWindowPos_;
 };
 
 // The caption band: its picture is the title.

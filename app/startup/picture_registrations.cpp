@@ -1,5 +1,9 @@
 #include "app/startup/picture_registrations.h"
 
+#include <iterator>
+
+#include "formats/gif/gif_picture.h"
+#include "formats/png/png_registration.h"
 #include "formats/psd/psd_graphic.h"
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
@@ -7,19 +11,39 @@
 
 namespace vexlo {
 
+namespace {
+
+struct PictureUnit {
+  void (*start)();
+  void (*end)();
+};
+
+// Here each picture format's unit joins the start-up.
+constexpr PictureUnit kPictureUnits[] = {
+    {MainUnitInit, MainUnitDone},
+    {RegisterGIFFormat, UnregisterGIFFormat},
+    {RegisterPNGFormat, UnregisterPNGFormat},
+    {RegisterWBMPFormat, UnregisterWBMPFormat},
+    {RegisterPSDFormat, UnregisterPSDFormat},
+};
+
+}  // namespace
+
 void MainUnitInit() {
   PictureRegistry& registry = PictureRegistry::Instance();
   registry.Register<Bitmap>("bmp", "Window Bitmap");
   registry.Register<Bitmap>("sp", "Vexlo Pro Thumbnail Image");
   registry.Register<Bitmap>("bp", "Vexlo Pro Frame Image");
-  RegisterWBMPFormat();
-  RegisterPSDFormat();
 }
 
-void MainUnitDone() {
-  PictureRegistry::Instance().UnregisterClass<Bitmap>();
-  UnregisterWBMPFormat();
-  UnregisterPSDFormat();
+void MainUnitDone() { PictureRegistry::Instance().UnregisterClass<Bitmap>(); }
+
+void InitializePictureUnits() {
+  for (const PictureUnit& unit : kPictureUnits) unit.start();
+}
+
+void FinalizePictureUnits() {
+  for (auto it = std::rbegin(kPictureUnits); it != std::rend(kPictureUnits); ++it) it->end();
 }
 
 }  // namespace vexlo

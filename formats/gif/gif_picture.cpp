@@ -362,12 +362,10 @@ void TGIFPicture::LoadFromClipboard(Clipboard& clipboard) {
 }
 
 void RegisterGIFFormat() {
-  static const bool registered = [] {
-    PictureRegistry::Instance().Register<TGIFPicture>("GIF", "GIF Image");
-    DefaultClipboard().RegisterFormat(kGIFClipboardName);
-    return true;
-  }();
-  (void)registered;
+  PictureRegistry::Instance().Register<TGIFPicture>("GIF", "GIF Image");
+  DefaultClipboard().RegisterFormat(kGIFClipboardName);
 }
+
+void UnregisterGIFFormat() { PictureRegistry::Instance().UnregisterClass<TGIFPicture>(); }
 
 }  // namespace vexlo

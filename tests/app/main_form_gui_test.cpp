@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDrag>
 #include <QImage>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QTest>
 #include <array>
@@ -11,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/export/main_window_commands.h"
+#include "app/common/minimize_application.h"
 #include "app/mainwindow/main_form.h"
 #include "app/playback/surface_capture.h"
 #include "app/mainwindow/window_messages.h"
@@ -186,19 +190,40 @@ TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
   EXPECT_NE(p.PlayerThread(), nullptr);  // kept until the next start
 }
 
+// What the panel is given to show, and when by the (fake) millisecond clock: the
+// frames in order, each a frame period after the one before.
 TEST_F(MainFormTest, PacingKeepsFramesApart) {
   Open(MakeStubVideo(dir_, "a.vob", 30, 10240 * 30));
   auto& p = Form().Playback();
+  TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
   Form().Ui().TBXItem_25FPS->trigger();
-  EXPECT_EQ(p.Pacer().FramePeriod(), 40u);
-  std::vector<uint32_t> shownAt;
+  struct Shown {
+    uint32_t at;
+    uint8_t frame;  // the stub's frame number, in the blue byte
+  };
+  std::vector<Shown> shown;
+  QObject guard;
+  QObject::connect(panel, &TDirectDrawPanel::framePresented, &guard, [&] {
+    SurfaceLock lock(*panel->Offscreen());
+    shown.push_back({now_.load(), lock.desc().bits[0]});
+  });
+  now_ = 1000000;  // a clock well past the first period, as the real timer is
   p.StartPlayback();
-  for (int i = 0; i < 5; ++i) {
-    ServeFrames(1);
-    shownAt.push_back(p.Pacer().NextFrameTime() - 40);
-  }
-  for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GE(shownAt[i] - shownAt[i - 1], 40u);
+  ServeFrames(8);
   p.PausePlayback();
+  ASSERT_EQ(shown.size(), 8u);
+  // The first frame of a run sets the pace: the second follows at once (pacing starts
+  // from the first), each later one 40 ms after the one before on that schedule (the
+  // clock moves on by one at each read, so a few ms more at most).
+  EXPECT_LT(shown[1].at - shown[0].at, 40u);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i].frame, shown[i - 1].frame + 1);
+    if (i >= 2) {
+      EXPECT_GE(shown[i].at - shown[0].at, 40u * (i - 1));
+      EXPECT_LE(shown[i].at - shown[0].at, 40u * (i - 1) + 5);
+    }
+  }
 }
 
 TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
@@ -373,20 +398,166 @@ TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
   EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), 0u);
 }
 
+// Alt+letter opens the menu bar's menus; a button's letter works when no menu uses it.
+TEST_F(MainFormTest, AltLettersOpenMenusFirstThenButtons) {
+  Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 40));
+  auto& ui = Form().Ui();
+  auto& p = Form().Playback();
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  // No button holds an Alt shortcut of its own, so none clashes with a menu.
+  for (QPushButton* b : Form().findChildren<QPushButton*>()) EXPECT_TRUE(b->shortcut().isEmpty()) << b->text().toStdString();
+  const QList<QAction*> menus = ui.TBXToolbar1->actions();
+  ASSERT_EQ(menus.size(), 5);
+  auto closeMenus = [&] {
+    for (QAction* m : menus) m->menu()->close();
+    ui.TBXPopupMenu_Save->close();
+    QApplication::processEvents();
+  };
+  const std::pair<Qt::Key, int> menuLetters[] = {
+      {Qt::Key_F, 0}, {Qt::Key_P, 1}, {Qt::Key_V, 2}, {Qt::Key_T, 3}, {Qt::Key_H, 4}};
+  for (auto [key, index] : menuLetters) {
+    SCOPED_TRACE(index);
+    const int slider = ui.DIBSlider1->value();
+    QTest::keyClick(&Form(), key, Qt::AltModifier);
+    EXPECT_TRUE(menus[index]->menu()->isVisible());
+    closeMenus();
+    // Not the Frame, Play or Help button.
+    EXPECT_EQ(ui.DIBSlider1->value(), slider);
+    EXPECT_FALSE(p.Playing());
+    EXPECT_TRUE(urls_.empty());
+  }
+  // O: the Open button (its dialog is cancelled).
+  const int dialogs = filters_.size();
+  nextFile_.clear();
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(filters_.size(), dialogs + 1);
+  // U: Pause, while playing.
+  p.StartPlayback();
+  QTest::keyClick(&Form(), Qt::Key_U, Qt::AltModifier);
+  EXPECT_FALSE(p.Playing());
+  EXPECT_TRUE(p.Paused());
+  // S: Stop while it is enabled, then Save (its popup).
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_FALSE(p.Paused());
+  EXPECT_FALSE(ui.TBXPopupMenu_Save->isVisible());
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(ui.TBXPopupMenu_Save->isVisible());
+  closeMenus();
+}
+
+// Hints appear at once: the application's tool-tip wake-up delay is 0.
+TEST_F(MainFormTest, HintsAppearAtOnce) {
+  auto& ui = Form().Ui();
+  for (QWidget* w : {static_cast<QWidget*>(ui.DIBGlyphButton_Min), static_cast<QWidget*>(ui.XiButton_Open),
+                     static_cast<QWidget*>(&Form())})
+    EXPECT_EQ(w->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w), 0);
+  QTest::mouseMove(ui.DIBGlyphButton_Min, QPoint(5, 5));
+  QTest::qWait(100);  // far below the usual 700 ms
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Minimiaze");
+  QToolTip::hideText();
+}
+
+// Mouse events carrying global positions, sent straight to a widget.
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(MainFormTest, DragOnThePictureDragsThePanelAndLeavesTheWindow) {
+  Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
+  TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
+  ASSERT_TRUE(panel->isVisible());
+  const QPoint before = Form().pos();
+  std::vector<QStringList> drags;
+  QObject* source = nullptr;
+  QObject guard;
+  QObject::connect(panel, &TDirectDrawPanel::dragStarted, &guard, [&](QDrag* drag) {
+    drags.push_back(drag->mimeData()->formats());
+    source = drag->source();
+  });
+  const int distance = QApplication::startDragDistance();
+  SendMouse(panel, QEvent::MouseButtonPress, QPoint(300, 150), Qt::LeftButton);
+  SendMouse(panel, QEvent::MouseMove, QPoint(300 + distance - 1, 150), Qt::LeftButton);
+  EXPECT_TRUE(drags.empty());  // not yet the drag distance
+  SendMouse(panel, QEvent::MouseMove, QPoint(400, 200), Qt::LeftButton);
+  SendMouse(panel, QEvent::MouseButtonRelease, QPoint(400, 200), Qt::NoButton);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0], QStringList{kVideoPanelMimeType});
+  EXPECT_EQ(source, panel);
+  EXPECT_EQ(Form().pos(), before);
+  // A double-click on the picture opens nothing.
+  const int dialogs = filters_.size();
+  QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  EXPECT_EQ(filters_.size(), dialogs);
+  EXPECT_EQ(Form().pos(), before);
+}
+
+TEST_F(MainFormTest, BandsMoveTheWindowAndTheEmptyVideoAreaOpensOnDoubleClick) {
+  auto& ui = Form().Ui();
+  const QPoint before = Form().pos();
+  // Without a window manager to hand the move to, the band moves the window itself,
+  // once the pointer has gone the drag distance; the library window follows.
+  SendMouse(ui.Label_Caption, QEvent::MouseButtonPress, QPoint(100, 10), Qt::LeftButton);
+  SendMouse(ui.Label_Caption, QEvent::MouseMove, QPoint(102, 10), Qt::LeftButton);
+  EXPECT_EQ(Form().pos(), before);
+  SendMouse(ui.Label_Caption, QEvent::MouseMove, QPoint(160, 15), Qt::LeftButton);
+  SendMouse(ui.Label_Caption, QEvent::MouseButtonRelease, QPoint(160, 15), Qt::NoButton);
+  EXPECT_EQ(Form().pos(), before + QPoint(60, 5));
+  EXPECT_EQ(library_.pos(), Form().pos() + QPoint(Form().width(), 0));
+  // With no video the picture's double-click opens one, and moves nothing.
+  ASSERT_FALSE(ui.DirectDrawPanel_Player->isVisible());
+  const QPoint moved = Form().pos();
+  nextFile_.clear();
+  QTest::mouseDClick(ui.Image32_Main, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
+  EXPECT_EQ(filters_.size(), 1);
+  EXPECT_EQ(Form().pos(), moved);
+}
+
+// The minimise button takes every shown window of the program down; bringing one back
+// brings back the same set and nothing else.
+TEST_F(MainFormTest, MinimiseTakesEveryWindowAndRestoreBringsBackTheSame) {
+  Form();
+  ASSERT_TRUE(library_.isVisible());
+  ASSERT_TRUE(tip_.isVisible());
+  QWidget hidden;
+  QWidget downAlready;
+  downAlready.show();
+  downAlready.showMinimized();
+  Form().Ui().DIBGlyphButton_Min->click();
+  for (QWidget* w : {static_cast<QWidget*>(&Form()), static_cast<QWidget*>(&library_), static_cast<QWidget*>(&tip_)})
+    EXPECT_TRUE(w->isMinimized()) << w->objectName().toStdString();
+  EXPECT_FALSE(hidden.isVisible());
+  // The user restores the main window (from the task bar): the others follow.
+  Form().setWindowState(Form().windowState() & ~Qt::WindowMinimized);
+  EXPECT_FALSE(library_.isMinimized());
+  EXPECT_FALSE(tip_.isMinimized());
+  EXPECT_TRUE(library_.isVisible());
+  EXPECT_TRUE(downAlready.isMinimized());  // the user's own minimised window stays so
+  EXPECT_FALSE(hidden.isVisible());
+  // A window closed while the program is minimised stays closed.
+  MinimizeApplication();
+  tip_.close();
+  RestoreApplication();
+  EXPECT_FALSE(Form().isMinimized());
+  EXPECT_FALSE(library_.isMinimized());
+  EXPECT_FALSE(tip_.isVisible());
+}
+
 // The save and export commands through the menu items, with the save dialog injected.
 class FrameCommandsGuiTest : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    FrameCommandUi ui;
-    ui.save_dialog = [this](const std::string&) -> std::optional<std::string> {
+    services_.saveFileDialog = [this](const std::string&) -> std::optional<std::string> {
       pausedInDialog_ = !Form().Playback().Playing();
       // The picture the command captured is the one on the paused surface.
       if (auto surface = Form().Ui().DirectDrawPanel_Player->Offscreen()) CopySurfaceToBitmap(*surface, shown_);
       return chosen_;
     };
-    ui.confirm_overwrite = [](const std::string&) { return true; };
-    InstallFrameCommands(Form(), {}, ui);
+    services_.confirmOverwrite = [](const std::string&) { return true; };
     Open(MakeStubVideo(dir_, "clip.vob", 40, 40000));
     ASSERT_TRUE(Form().Playback().FileOpen()) << messages_.join(";").toStdString();
     Form().Playback().StartPlayback();
@@ -414,6 +585,12 @@ TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
       const Color c = shown_.GetPixel(x, y);
       ASSERT_EQ((qBlue(s) << 16) | (qGreen(s) << 8) | qRed(s), static_cast<int>(c & 0xFFFFFF)) << x << "," << y;
     }
+  // The window's CaptureBitmap is the picture the command captured and wrote.
+  const Bitmap& capture = Form().CaptureBitmap();
+  ASSERT_EQ(capture.Width(), shown_.Width());
+  EXPECT_EQ(capture.GetPixelFormat(), PixelFormat::pf24bit);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{20, 30}})
+    EXPECT_EQ(capture.GetPixel(x, y), shown_.GetPixel(x, y));
   EXPECT_TRUE(Form().Playback().Playing());
 }
 

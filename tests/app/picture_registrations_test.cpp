@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "formats/gif/gif_picture.h"
+#include "formats/png/png_object.h"
 #include "formats/psd/psd_graphic.h"
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
@@ -28,22 +32,42 @@ TEST(PictureRegistrations, FramesAndThumbnailsAreBitmaps) {
   EXPECT_FALSE(r.Contains("bmp"));
 }
 
-TEST(PictureRegistrations, WirelessAndLayeredPictures) {
-  MainUnitInit();
+TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   PictureRegistry& r = PictureRegistry::Instance();
-  EXPECT_EQ(r.Description("WBMP"), "Wireless Bitmap");
+  r.Clear();
+  InitializePictureUnits();
+  std::vector<std::string> extensions;
+  for (const auto& e : r.Entries()) extensions.push_back(e.extension);
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "WBMP", "psd", "pdd"}));
+  EXPECT_EQ(r.Description("gif"), "GIF Image");
+  EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
+  // The open dialog's filter offers them.
+  const std::string filter = r.FileFilter();
+  EXPECT_NE(filter.find("GIF Image (*.GIF)|*.GIF"), std::string::npos) << filter;
+  EXPECT_NE(filter.find("Portable Network Graphics (*.PNG)|*.PNG"), std::string::npos) << filter;
+
+  EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
+  EXPECT_EQ(r.Description("wbmp"), "Wireless Bitmap");
   EXPECT_EQ(r.Description("psd"), "Photoshop images");
   EXPECT_EQ(r.Description("pdd"), "Photoshop images");
-  EXPECT_NE(dynamic_cast<TWBMPImage*>(r.Create("wbmp").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TWBMPImage*>(r.Create("Wbmp").get()), nullptr);
   EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("PSD").get()), nullptr);
   EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("pdd").get()), nullptr);
-  // The clipboard format was registered at start-up, before any name registered now.
+  // The WBMP clipboard format was registered at start-up, before any name registered now.
   Clipboard& clipboard = DefaultClipboard();
   EXPECT_LT(clipboard.RegisterFormat("Wireless Bitmap"), clipboard.RegisterFormat("A format named after start-up"));
-  MainUnitDone();
-  EXPECT_FALSE(r.Contains("wbmp"));
-  EXPECT_FALSE(r.Contains("psd"));
-  EXPECT_FALSE(r.Contains("pdd"));
+  // A file written by another program opens through the registry as its class.
+  const std::string gif = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
+  ASSERT_TRUE(std::filesystem::exists(gif)) << gif;
+  Picture picture;
+  picture.LoadFromFile(gif);
+  EXPECT_NE(dynamic_cast<TGIFPicture*>(picture.GetGraphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 24);
+  EXPECT_EQ(picture.Height(), 16);
+
+  FinalizePictureUnits();
+  EXPECT_TRUE(r.Entries().empty());
 }
 
 }  // namespace

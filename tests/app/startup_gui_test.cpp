@@ -38,7 +38,7 @@ MainFormServices TestServices(const test::TempDir& dir, QStringList* messages) {
   return s;
 }
 
-TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
+TEST(Startup, SplashStaysAtLeastHalfASecondAndTheMainWindowShowsTheProgramsName) {
   test::App();
   test::TempDir dir;
   QStringList messages;
@@ -57,10 +57,10 @@ TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
       current = nullptr;
     }
   };
-  QString title, appTitle;
+  QString title, displayName;
   hooks.onMainWindow = [&](TVexlo_MainForm& form) {
     title = form.windowTitle();
-    appTitle = QGuiApplication::applicationDisplayName();
+    displayName = QGuiApplication::applicationDisplayName();
     QTimer::singleShot(0, &form, [&form] { form.close(); });
   };
   // Count the splash's paints while it is up.
@@ -75,8 +75,9 @@ TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
   ASSERT_EQ(shownAt, 0);
   EXPECT_GE(removedAt, kSplashMilliseconds);
   EXPECT_GE(paints, 1);  // events were processed during the wait
-  EXPECT_EQ(title, "Vexlo_MainForm");
-  EXPECT_EQ(appTitle, "Vexlo Pro v2.2");
+  // Only the name users are meant to see: the main window's internal name is never shown.
+  EXPECT_EQ(title, "Vexlo Pro v2.2");
+  EXPECT_NE(displayName, "Vexlo Pro v2.2");  // else Qt would append it to every window's title
 }
 
 TEST(Startup, FailuresShowTheirTextAndRemoveTheSplash) {

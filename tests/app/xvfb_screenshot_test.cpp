@@ -11,9 +11,8 @@
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
-#include "stub_video.h"
-#include "support/temp_dir.h"
 #include "support/xvfb_server.h"
+#include "xcb_program.h"
 
 namespace vexlo {
 namespace {
@@ -21,24 +20,11 @@ namespace {
 TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
   test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  int argc = 1;
-  char name[] = "vexlo_xvfb_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  test::XcbProgram program(server.Display());
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-
-  test::TempDir dir;
-  const std::string video = dir.Write("a.vob", test::StubVideo(64, 48, 30, 10240 * 30));
-  MainFormServices services;
-  services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
-  QStringList messages;
-  services.showMessage = [&](const QString& text) { messages.push_back(text); };
-  services.openUrl = [](const QUrl&) {};
-  services.clock = MillisecondTimer;
-  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
-  services.settingsPath = dir.File("options.dat");
+  QStringList& messages = program.messages;
+  test::TempDir& dir = program.dir;
+  const MainFormServices& services = program.services;
   TVexlo_MainForm form(services);
   TImageForm library;
   TTipForm tip;

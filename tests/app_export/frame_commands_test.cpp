@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "support/read_only_folder.h"
 #include "test_frame.h"
 
 namespace vexlo {
@@ -185,8 +184,8 @@ TEST(FrameCommands, NoExtraQuestionWhenTheNameIsKept) {
 
 TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   test::TempDir dir;
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  test::ReadOnlyFolder read_only(dir.Path());
+  ASSERT_FALSE(read_only.Writable());
   FakePlayback playback(true);
   std::string message;
   FrameCommandUi ui;
@@ -198,6 +197,15 @@ TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   EXPECT_NE(message.find(dir.File("shot.png")), std::string::npos) << message;
   EXPECT_FALSE(playback.IsPlaying());
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST(FrameCommands, WithoutADialogEveryCommandIsCancelled) {
+  FakePlayback playback(true);
+  FrameCommands commands(playback, FrameCommandUi{});
+  EXPECT_EQ(commands.SaveFrame(SaveFormat::Png), CommandOutcome::Cancelled);
+  EXPECT_EQ(commands.ExportPdf(), CommandOutcome::Cancelled);
+  EXPECT_EQ(playback.log, "pause resume pause resume ");
+  EXPECT_EQ(commands.RunLibraryCommand(1, [](Bitmap&) { return true; }), CommandOutcome::Cancelled);
 }
 
 TEST(FrameCommands, LibraryCommands) {

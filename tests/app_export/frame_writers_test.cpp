@@ -1,13 +1,12 @@
 #include "app/export/frame_writers.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "support/read_only_folder.h"
 #include "test_frame.h"
 
 namespace vexlo {
@@ -116,27 +115,47 @@ TEST(FrameWriters, PdfIsOnePageOfThePicturesSize) {
 }
 
 // The longest line of art in characters ("&nbsp;" counts one, tags none).
-size_t LongestArtLine(const std::string& html) {
+// The characters of each line of the art between <TT> and </TT> (tags left out,
+// "&nbsp;" one character).
+std::vector<size_t> ArtLines(const std::string& html) {
   const size_t begin = html.find("<TT>"), end = html.find("</TT>");
-  if (begin == std::string::npos || end == std::string::npos) return 0;
+  if (begin == std::string::npos || end == std::string::npos) return {};
   const std::string art = html.substr(begin + 4, end - begin - 4);
-  size_t longest = 0, current = 0;
+  std::vector<size_t> lines{0};
   for (size_t i = 0; i < art.size();) {
     if (art.compare(i, 4, "<BR>") == 0) {
-      longest = std::max(longest, current);
-      current = 0;
+      lines.push_back(0);
       i += 4;
     } else if (art[i] == '<') {
       i = art.find('>', i) + 1;
-    } else if (art.compare(i, 6, "&nbsp;") == 0) {
-      ++current;
-      i += 6;
     } else {
-      ++current;
-      ++i;
+      ++lines.back();
+      i += art.compare(i, 6, "&nbsp;") == 0 ? 6 : 1;
     }
   }
-  return std::max(longest, current);
+  return lines;
+}
+
+size_t LongestArtLine(const std::string& html) {
+  const std::vector<size_t> lines = ArtLines(html);
+  return lines.empty() ? 0 : *std::max_element(lines.begin(), lines.end());
+}
+
+// The art is sized for a monospaced cell 8 pixels wide and 15 high: 720 x 576 becomes
+// 1350 columns (720 x 15 / 8), held to 180, and 576 x 180 / 1350 = 76.8 -> 77 rows,
+// so it keeps the frame's 1.25:1 on screen (180 x 8 : 77 x 15).
+TEST(FrameWriters, HtmlGridOfA720x576FrameIs180By77) {
+  const Bitmap frame = test::MakeTestFrame(720, 576, 2);
+  for (HtmlStyle style : {HtmlStyle::Color, HtmlStyle::Grayscale, HtmlStyle::Mono}) {
+    SCOPED_TRACE(int(style));
+    const std::vector<size_t> lines = ArtLines(BuildHtmlPage(frame, style, 720 / 4));
+    ASSERT_EQ(lines.size(), 77u);
+    for (size_t n : lines) ASSERT_EQ(n, 180u);
+  }
+  // Without a width limit the grid is the full 1350 x 576.
+  const std::vector<size_t> full = ArtLines(BuildHtmlPage(frame, HtmlStyle::Mono, 0));
+  ASSERT_EQ(full.size(), 576u);
+  EXPECT_EQ(full[0], 1350u);
 }
 
 TEST(FrameWriters, HtmlOfA720WideFrameIsAtMost180Wide) {
@@ -186,8 +205,8 @@ TEST(FrameWriters, FailedWritesLeaveNoFile) {
 
 TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
   test::TempDir dir;
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  test::ReadOnlyFolder read_only(dir.Path());
+  ASSERT_FALSE(read_only.Writable());
   const Bitmap frame = test::MakeTestFrame(16, 16);
   for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
                         SaveFormat::Html}) {

@@ -7,6 +7,7 @@
 
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -37,6 +38,19 @@ TEST(TempDir, FirstUsableBase) {
   const TempDir dir("x_", {"/nonexistent/folder", inner.Path()});
   EXPECT_EQ(dir.Path().parent_path(), inner.Path());
   EXPECT_EQ(dir.Path().filename().string().rfind("x_", 0), 0u);
+}
+
+// Read-only for this thread whoever runs the test (root too), writable again afterwards.
+TEST(ReadOnlyFolder, RefusesNewFilesUntilItGoes) {
+  TempDir dir;
+  {
+    ReadOnlyFolder read_only(dir.Path());
+    EXPECT_FALSE(read_only.Writable());
+    EXPECT_THROW(WriteText(dir.Path() / "a.txt", "a"), std::exception);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+  WriteText(dir.Path() / "b.txt", "b");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"b.txt"});
 }
 
 TEST(FileIo, BytesRoundTripAndMissingFiles) {
