@@ -53,7 +53,8 @@ typedef uint32_t (*QuillonReadCallback)(int64_t position, char* buffer, uint32_t
                                         uintptr_t user);
 
 /* Opens a region of a file: start is a byte offset, length -1 means to the end.
- * Returns 1 when opened, 0 on failure (missing file, negative start, empty region). */
+ * Returns 1 when opened, 0 on failure (missing file, negative start, empty region,
+ * anything but a regular file or a block device, which is refused without blocking). */
 QUILLON_API int32_t OpenMPEG2File(const char* path, int64_t start, int64_t length);
 
 /* Opens a region of a raw disk; drive n is the n-th block device (see README). */
@@ -69,7 +70,8 @@ QUILLON_API void CloseMPEG2File(void);
 
 QUILLON_API void SetMPEG2PixelFormat(int32_t format);
 
-/* A null info pointer is ignored. */
+/* A null info pointer is ignored. With no usable stream (before the first open,
+ * after close, after an open that returned 0) GetMPEG2FileInfo gives four zeros. */
 QUILLON_API void GetMPEG2FrameInfo(TVideoFrameInfo* info);
 QUILLON_API void GetMPEG2FileInfo(TVideoFileInfo* info);
 

@@ -94,7 +94,7 @@ void GetMPEG2FrameInfo(TVideoFrameInfo* info) {
 void GetMPEG2FileInfo(TVideoFileInfo* info) {
     if (info == nullptr) return;
     const DecoderState& s = g_state;
-    if (s.Source == nullptr) {
+    if (!HaveRegion()) {  // nothing open, or an open that returned 0
         *info = TVideoFileInfo{0, 0, 0, 0};
         return;
     }

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "stream_builder.h"
+#include "support/test_seed.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -22,7 +23,7 @@ uint32_t ReferenceBits(const std::vector<uint8_t>& data, int64_t bitPos, int n) 
 // Random mixes of peeks, reads, skips and alignments against a plain bit extraction, in an
 // elementary stream and in the same bytes cut into program-stream packets at random.
 TEST(BitReaderTest, MatchesPlainBitExtraction) {
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::vector<uint8_t> es(30000);

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <vector>
 
 #include "support/tool_runner.h"
@@ -106,6 +113,57 @@ TEST_F(FileSourceTest, HostileRegionsAreRefused) {
     EXPECT_EQ(ReadSourceBytes(s, b, 8), 0u);
     ReleaseSource(s);
     ReleaseSource(nullptr);
+}
+
+// True when the file system under path reads it with O_DIRECT in aligned 4096-byte units.
+bool AcceptsDirectReads(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    if (fd < 0) return false;
+    void* buf = std::aligned_alloc(4096, 4096);
+    const bool ok = buf != nullptr && pread(fd, buf, 4096, 0) >= 0;
+    std::free(buf);
+    close(fd);
+    return ok;
+}
+
+// The buffered fallback delivers the same bytes, so only the source can tell which way
+// it read.
+TEST_F(FileSourceTest, ReadsUnbufferedWhereTheFileSystemAllows) {
+    if (!AcceptsDirectReads(path_)) GTEST_SKIP() << "the test folder refuses O_DIRECT";
+    const RegionCase cases[] = {{0, -1, 2048},   {5000, 10000, 333}, {4095, -1, 65536}, {6143, 2050, 1},
+                                {2048, 4096, 7}, {1, -1, 4096},      {12288, -1, 100},  {777, 3000, 2049}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("start " + std::to_string(c.start) + " chunk " + std::to_string(c.chunk));
+        ByteSource* s = CreateFileSource(path_.c_str(), c.start, c.length);
+        ASSERT_NE(s, nullptr);
+        const int64_t length = GetSourceLength(s);
+        EXPECT_EQ(ReadAll(s, c.chunk), Pattern(length, c.start));
+        const int64_t middle = length / 2 + 1;
+        EXPECT_EQ(SeekSource(s, middle, 0), middle);
+        uint8_t b[100];
+        const uint32_t n = ReadSourceBytes(s, b, 100);
+        EXPECT_EQ(std::vector<uint8_t>(b, b + n), Pattern(std::min<int64_t>(100, length - middle), c.start + middle));
+        EXPECT_TRUE(SourceReadsDirect(s)) << "fell back to buffered reads";
+        ReleaseSource(s);
+    }
+}
+
+// A FIFO (or anything else that is not a regular file or a block device) is refused at
+// once: opening a FIFO for reading would wait for a writer.
+TEST(FileSourceKindsTest, FifoIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] { return CreateFileSource(fifo.c_str(), 0, -1); });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Release the blocked open with a writer so the test can end.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ReleaseSource(opened.get());
+        if (writer >= 0) close(writer);
+        FAIL() << "opening a FIFO blocked";
+    }
+    EXPECT_EQ(opened.get(), nullptr);
+    EXPECT_EQ(CreateFileSource("/dev/null", 0, -1), nullptr);  // a character device
 }
 
 // Records every callback call and serves a patterned stream of a given size, with an
@@ -259,7 +317,8 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
-// tmpfs refuses O_DIRECT: reads fall back to buffered ones and still give every byte.
+// tmpfs (which refuses O_DIRECT on older kernels, where reads fall back to buffered ones)
+// gives every byte either way.
 TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
     if (!FileExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     std::string path = "/dev/shm/quillon_test_" + std::to_string(getpid());
@@ -289,6 +348,9 @@ TEST(DriveSourceTest, LoopDevice) {
         std::vector<uint8_t> got(size);
         got.resize(ReadSourceBytes(s, got.data(), size));
         EXPECT_EQ(got, Pattern(size));
+        if (AcceptsDirectReads(device)) {
+            EXPECT_TRUE(SourceReadsDirect(s)) << "fell back to buffered reads";
+        }
         SeekSource(s, 5000, 0);
         uint8_t b[3000];
         ASSERT_EQ(ReadSourceBytes(s, b, 3000), 3000u);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "decoder_state.h"
 #include "test_files.h"
 
@@ -13,14 +15,19 @@ namespace {
 
 uint32_t EmptyRead(int64_t, char*, uint32_t, uintptr_t) { return 0; }
 
-TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
-    CloseMPEG2File();
+// With no usable stream all four fields are 0, whatever they held.
+void ExpectZeroFileInfo() {
     TVideoFileInfo fi{1, 2, 3, 4};
     GetMPEG2FileInfo(&fi);
     EXPECT_EQ(fi.Length, 0);
     EXPECT_EQ(fi.Position, 0);
     EXPECT_EQ(fi.FramesOutput, 0);
     EXPECT_EQ(fi.StartPts, 0);
+}
+
+TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
+    CloseMPEG2File();
+    ExpectZeroFileInfo();
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
     SkipMPEG2Frames(5);
     SkipMPEG2Frames(-1);
@@ -48,6 +55,23 @@ TEST(ExportsTest, HostileOpensFail) {
     EXPECT_EQ(OpenMPEG2Stream(nullptr, 1, -1, 0), 0);
     EXPECT_EQ(OpenMPEG2Stream(&EmptyRead, 0, 0, 0), 0);
     EXPECT_EQ(OpenMPEG2Disk(200, 0, -1), 0);  // no such drive
+    CloseMPEG2File();
+}
+
+// An open of an empty region returns 0 and leaves nothing of the stream before it.
+TEST(ExportsTest, EmptyRegionAfterAStreamGivesZeroInfo) {
+    const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
+    if (!FileExists(vob)) GTEST_SKIP() << "fixture missing: " << vob;
+    ASSERT_EQ(OpenMPEG2File(vob.c_str(), 0, -1), 1);
+    TVideoFileInfo fi{};
+    GetMPEG2FileInfo(&fi);
+    ASSERT_EQ(fi.FramesOutput, 2);
+    ASSERT_NE(fi.StartPts, 0);
+    ASSERT_GT(fi.Position, 0);
+    const int64_t size = fi.Length;
+    EXPECT_EQ(OpenMPEG2File(vob.c_str(), size, -1), 0);
+    ExpectZeroFileInfo();
+    EXPECT_EQ(GetMPEG2Frame(), nullptr);
     CloseMPEG2File();
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/colour_convert.h"
 #include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -41,7 +42,7 @@ class FrameKernelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
-        seed_ = std::random_device{}();
+        seed_ = vexlo::test::TestSeed();
         rng_.seed(seed_);
     }
     std::string Seed() const { return "seed " + std::to_string(seed_); }

@@ -13,6 +13,7 @@
 #include "dsp/dsp_dispatch.h"
 #include "frame_writer.h"
 #include "quillon.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -23,7 +24,7 @@ protected:
         saved_header_ = g_state.Header;
         saved_format_ = g_state.PixelFormat;
         saved_coefficients_ = g_state.Coefficients;
-        seed_ = std::random_device{}();
+        seed_ = vexlo::test::TestSeed();
         rng_.seed(seed_);
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
 #include "dsp/idct.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -251,7 +252,7 @@ TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
 #if !defined(QUILLON_HAVE_X86_SIMD)
     GTEST_SKIP() << "no SIMD kernels in this build";
 #else
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Variant simd[] = {{"variant1-sse2", InverseDctMmxSse2}, {"variant2-sse2", InverseDctSseSse2}};

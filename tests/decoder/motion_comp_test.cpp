@@ -9,6 +9,7 @@
 
 #include "dsp/dsp_dispatch.h"
 #include "dsp/motion_comp.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -60,7 +61,7 @@ void RunTrial(std::mt19937& rng, const Trial& t, const MotionCompKernels& simd, 
 
 TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
     if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     SetForceScalarKernels(false);
     const MotionCompKernels& simd = GetMotionCompKernels();
@@ -95,7 +96,7 @@ TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
 // average with the destination rounding up.
 TEST(MotionCompTest, AveragingCasesEqualTwoStageRounding) {
     const MotionCompKernels& k = ScalarMotionCompKernels();
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     constexpr ptrdiff_t kLine = 40;
     for (int n = 0; n < 300; ++n) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "quillon.h"
+#include "support/test_seed.h"
 #include "support/tool_runner.h"
 #include "stream_builder.h"
 #include "test_files.h"
@@ -165,7 +166,7 @@ TEST(StreamFixturesTest, DamagedStreamsEndCleanly) {
     REQUIRE_FIXTURE(vob);
     std::vector<uint8_t> original = ReadBytes(vob);
     original.resize(std::min<size_t>(original.size(), 160 * 1024));
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     MemoryStream ms;

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/png/chunk_idat.h"
-#include "formats/png/chunk_iend.h"
 #include "formats/png/chunk_ihdr.h"
 #include "formats/png/png_object.h"
 #include "png_test_util.h"
@@ -162,20 +160,9 @@ TEST(PngTools, EveryFetcherReadBackByPypng) {
   const uint32_t width = 11, height = 6, seed = 616;
   for (const Case& c : cases) {
     for (uint8_t interlace : {0, 1}) {
-      std::mt19937 rng(seed + c.type * 100 + c.depth);
       TPNGObject png;
-      auto header = std::make_unique<TChunkIHDR>(&png);
-      TChunkIHDR* h = header.get();
-      png.Chunks.Add(std::move(header));
-      png.Chunks.Add(std::make_unique<TChunkIDAT>(&png));
-      png.Chunks.Add(std::make_unique<TChunkIEND>(&png));
-      h->Width = width;
-      h->Height = height;
-      h->BitDepth = c.depth;
-      h->ColorType = c.type;
-      h->PrepareImageBuffers();
-      for (auto& b : h->PixelBits) b = static_cast<uint8_t>(rng());
-      for (auto& a : h->AlphaPlane) a = static_cast<uint8_t>(rng());
+      pngtest::FillRandomHeader(png, c.type, c.depth, width, height, seed + c.type * 100 + c.depth);
+      const TChunkIHDR* h = &png.HeaderChunk();
       for (int i = 0; i < 256; ++i) png.SaveCurve[i] = static_cast<uint8_t>(255 - i);
       png.InterlaceKind = interlace;
 
