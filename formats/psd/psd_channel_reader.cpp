@@ -13,6 +13,9 @@ namespace vexlo {
 
 namespace {
 
+// Bytes a channel reads ahead.
+constexpr int64_t kChunkBytes = int64_t{1} << 18;
+
 [[noreturn]] void ShortData() { throw EReadError("Stream read error"); }
 
 int64_t Checked(std::optional<int64_t> v) {
@@ -27,9 +30,11 @@ PsdChannelReader::PsdChannelReader(Stream& stream, bool packbits, int64_t width,
     : stream_(stream), packbits_(packbits), height_(height) {
   row_bytes_ = Checked(AlignedRowBytes(width, bits, 8));
   const int64_t start = stream.Position();
-  const int64_t left = stream.Size() - start;
+  size_ = stream.Size();
+  const int64_t left = size_ - start;
   next_row_.assign(size_t(used_channels), 0);
   next_offset_.resize(size_t(used_channels));
+  chunks_.resize(size_t(used_channels));
   if (!packbits) {
     const int64_t plane = Checked(CheckedMul(row_bytes_, height));
     if (Checked(CheckedMul(plane, used_channels)) > left) ShortData();
@@ -52,24 +57,36 @@ PsdChannelReader::PsdChannelReader(Stream& stream, bool packbits, int64_t width,
   // cannot fill the picture, whose size would then be out of all proportion to the file.
   const int64_t least_per_row = 2 * ((row_bytes_ + 127) / 128);
   if (offset - start - table < Checked(CheckedMul(least_per_row, used_entries))) ShortData();
-  if (!counts_.empty()) packed_.resize(size_t(*std::max_element(counts_.begin(), counts_.end())));
   stream.SetPosition(start + table);
+}
+
+const uint8_t* PsdChannelReader::Fetch(int channel, int64_t offset, int64_t count) {
+  Chunk& chunk = chunks_[size_t(channel)];
+  if (offset < chunk.start || offset + count > chunk.start + chunk.length) {
+    const int64_t length = std::min(std::max(count, kChunkBytes), size_ - offset);
+    if (length < count) ShortData();
+    if (int64_t(chunk.data.size()) < length) chunk.data.resize(size_t(length));
+    stream_.SetPosition(offset);
+    stream_.ReadBuffer(chunk.data.data(), length);
+    chunk.start = offset;
+    chunk.length = length;
+  }
+  return chunk.data.data() + (offset - chunk.start);
 }
 
 void PsdChannelReader::ReadRow(int channel, uint8_t* dest) {
   const size_t c = size_t(channel);
   const int64_t y = next_row_[c]++;
   if (y >= height_) ShortData();
-  if (stream_.Position() != next_offset_[c]) stream_.SetPosition(next_offset_[c]);
   if (!packbits_) {
-    stream_.ReadBuffer(dest, row_bytes_);
+    std::memcpy(dest, Fetch(channel, next_offset_[c], row_bytes_), size_t(row_bytes_));
     next_offset_[c] += row_bytes_;
     return;
   }
   const uint16_t count = counts_[size_t(int64_t(channel) * height_ + y)];
-  stream_.ReadBuffer(packed_.data(), count);
+  const uint8_t* packed = Fetch(channel, next_offset_[c], count);
   next_offset_[c] += count;
-  const int64_t written = decoder_.Decode(packed_.data(), dest, count, row_bytes_);
+  const int64_t written = decoder_.Decode(packed, dest, count, row_bytes_);
   std::memset(dest + written, 0, size_t(row_bytes_ - written));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Reads rows of the merged image's channels, raw or PackBits, one channel row at a time.
 // Channels are stored one after another, each from the top row down; with PackBits a table
-// of 16-bit big-endian byte counts (every row of every channel) comes first.
+// of 16-bit big-endian byte counts (every row of every channel) comes first. Each channel
+// reads ahead in chunks of its own, so rows taken channel by channel cost few reads.
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +35,16 @@ class PsdChannelReader {
   std::vector<uint16_t> counts_;     // used channels x height
   std::vector<int64_t> next_offset_;  // per used channel
   std::vector<int64_t> next_row_;     // per used channel
-  std::vector<uint8_t> packed_;
+  struct Chunk {
+    std::vector<uint8_t> data;
+    int64_t start = 0, length = 0;  // stream bytes [start, start + length) in data
+  };
+  std::vector<Chunk> chunks_;  // per used channel
+  int64_t size_;               // of the stream
   TPackbitsRLEDecoder decoder_;
+
+  // Stream bytes [Offset, Offset + Count) through Channel's chunk.
+  const uint8_t* Fetch(int channel, int64_t offset, int64_t count);
 };
 
 }  // namespace vexlo

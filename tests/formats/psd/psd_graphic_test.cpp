@@ -12,6 +12,7 @@
 #include "platform/stream.h"
 #include "psd_fixtures.h"
 #include "support/file_io.h"
+#include "support/read_calls.h"
 #include "support/temp_dir.h"
 
 namespace vexlo {
@@ -85,6 +86,36 @@ TEST(PSDGraphic, SameResultWhateverTheReadSizes) {
       EXPECT_EQ(test::MaxDifference(test::BitmapRgba(pieces), test::BitmapRgba(whole), true), 0) << name << piece;
     }
   }
+}
+
+// A raw 8-bit RGB file of Width x Height with empty sections; pixel (x, y) is
+// (x, y, x + y) modulo 256.
+std::vector<uint8_t> RawRgbFile(int width, int height) {
+  std::vector<uint8_t> d = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+  for (int v : {height, width})
+    for (int shift : {24, 16, 8, 0}) d.push_back(uint8_t(v >> shift));
+  d.insert(d.end(), {0, 8, 0, 3});
+  d.insert(d.end(), 14, 0);  // three empty sections, raw data
+  for (int c = 0; c < 3; ++c)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) d.push_back(uint8_t(c == 0 ? x : c == 1 ? y : x + y));
+  return d;
+}
+
+// The channels lie far apart in the file; each reads ahead on its own, so the rows taken
+// channel by channel do not cost a read each.
+TEST(PSDGraphic, PlanarChannelsReadInFewSystemCalls) {
+  if (test::ReadSystemCalls() < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  test::TempDir dir("psd_reads_");
+  const std::string path = dir.File("planes.psd");
+  test::WriteBytes(path, RawRgbFile(600, 400));
+  TQXPSDGraphic psd;
+  const int64_t before = test::ReadSystemCalls();
+  psd.LoadFromFile(path);
+  const int64_t calls = test::ReadSystemCalls() - before;
+  EXPECT_EQ(psd.GetPixel(599, 399), MakeColor(599 % 256, 399 % 256, 998 % 256));
+  EXPECT_EQ(psd.GetPixel(17, 3), MakeColor(17, 3, 20));
+  EXPECT_LT(calls, 40);  // 3 x 400 rows
 }
 
 struct Event {

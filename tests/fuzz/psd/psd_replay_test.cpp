@@ -8,6 +8,7 @@
 
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
+#include "support/test_seed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -41,7 +42,7 @@ std::vector<size_t> FieldOffsets(const Bytes& d) {
 
 TEST(PSDFuzzReplay, HostileSweep) {
   const uint32_t values[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
-  const uint32_t seed = 20240611;
+  const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);
   const auto files = test::CorpusFiles(kFixtures, ".psd");
   ASSERT_GE(files.size(), 40u);

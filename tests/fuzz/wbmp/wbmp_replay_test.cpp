@@ -8,6 +8,7 @@
 #include "formats/wbmp/multi_byte_int.h"
 #include "platform/stream.h"
 #include "support/fuzz_replay.h"
+#include "support/test_seed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -28,7 +29,7 @@ Bytes Written(uint32_t width, uint32_t height, uint32_t seed) {
 TEST(WBMPFuzzReplay, Corpus) { EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, test::CorpusFiles(FUZZ_CORPUS)), 5u); }
 
 TEST(WBMPFuzzReplay, HostileSweep) {
-  const uint32_t seed = 20240611;
+  const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);
   for (const Bytes& d : {Written(10, 2, 1), Written(200, 3, 2), Written(1, 17, 3), Written(129, 1, 4)}) {
     test::ReplayTruncations(&LLVMFuzzerTestOneInput, d);
