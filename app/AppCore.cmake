@@ -1,7 +1,7 @@
 # vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
 # capture, play thread, pacing, settings, entry key, image utilities, picture
-# registrations, Alt letters, the minimise bookkeeping). It is built
-# with the GUI off too, so the sanitizer build tests it.
+# registrations, Alt letters, the minimise bookkeeping). It is built and tested with
+# the GUI off too.
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC

@@ -129,7 +129,7 @@ void SkipMPEG2Frames(int32_t count) {
 void MPEG2Seek(int64_t bytePos) {
     DecoderState& s = g_state;
     if (!HaveRegion()) return;
-    s.EndPosition = (s.RegionLength / kSectorSize) * kSectorSize - kSectorSize;
+    s.EndPosition = RegionEndPosition(s.RegionLength);
     s.StartPosition = bytePos < 0 ? 0 : bytePos;
     s.Mode = ModeSeeking;
     try {

@@ -36,7 +36,7 @@ std::string MakeStubVideo(const test::TempDir& dir, const std::string& name, int
   return dir.Write(name, test::StubVideo(64, 48, frames, static_cast<size_t>(bytes)));
 }
 
-class MainFormTest : public ::testing::Test {
+class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
@@ -97,7 +97,7 @@ class MainFormTest : public ::testing::Test {
   std::unique_ptr<TVexlo_MainForm> form_;
 };
 
-TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
+TEST_F(MainForm, LayoutSizesCaptionsAndHiddenItems) {
   auto& ui = Form().Ui();
   EXPECT_EQ(Form().width(), 606);
   EXPECT_EQ(Form().height(), 571);
@@ -129,7 +129,7 @@ TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
   EXPECT_TRUE(ui.XiButton_Open->isEnabled());
 }
 
-TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
+TEST_F(MainForm, OpenPlayPauseStepSeekStop) {
   Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 80));
   EXPECT_EQ(filters_.back(), "MPEG2 File (*.vob *.m*);;All Files (*)");
   auto& ui = Form().Ui();
@@ -178,7 +178,7 @@ TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
   EXPECT_FALSE(ui.XiButton_Pause->isEnabled());
 }
 
-TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
+TEST_F(MainForm, PlaybackToTheEndMovesTheSliderAndEnds) {
   Open(MakeStubVideo(dir_, "a.vob", 6, 10240 * 12));
   auto& p = Form().Playback();
   p.StartPlayback();
@@ -192,7 +192,7 @@ TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
 
 // What the panel is given to show, and when by the (fake) millisecond clock: the
 // frames in order, each a frame period after the one before.
-TEST_F(MainFormTest, PacingKeepsFramesApart) {
+TEST_F(MainForm, PacingKeepsFramesApart) {
   Open(MakeStubVideo(dir_, "a.vob", 30, 10240 * 30));
   auto& p = Form().Playback();
   TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
@@ -226,7 +226,7 @@ TEST_F(MainFormTest, PacingKeepsFramesApart) {
   }
 }
 
-TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
+TEST_F(MainForm, FailedOpenKeepsPlayAndSaveDisabled) {
   Open(MakeStubVideo(dir_, "a.vob", 5, 10240 * 4));
   auto& ui = Form().Ui();
   ASSERT_TRUE(ui.XiButton_Play->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
   EXPECT_EQ(messages_.size(), 1);
 }
 
-TEST_F(MainFormTest, KeysAndWheel) {
+TEST_F(MainForm, KeysAndWheel) {
   Open(MakeStubVideo(dir_, "a.vob", 200, 10240 * 400));
   auto& ui = Form().Ui();
   auto& p = Form().Playback();
@@ -318,7 +318,7 @@ TEST_F(MainFormTest, KeysAndWheel) {
   EXPECT_EQ(filters_.size(), before + 1);
 }
 
-TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
+TEST_F(MainForm, EffectsFrameRatesAndLetterbox) {
   Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
   auto& ui = Form().Ui();
   ui.TBXItem_Gray->trigger();
@@ -356,7 +356,7 @@ TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
   EXPECT_EQ(Form().Settings().AspectRatio, 4);
 }
 
-TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
+TEST_F(MainForm, MessagesHelpAndSettingsAtClose) {
   auto& ui = Form().Ui();
   Form().SendMessage(WM_TIP_CLOSED, 1, 0);
   EXPECT_FALSE(Form().Settings().ShowTip);
@@ -387,7 +387,7 @@ TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
   EXPECT_EQ(saved.ReadString("Normal", "AspectRatio", ""), "2");
 }
 
-TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
+TEST_F(MainForm, StoredSettingsSetTheMenus) {
   dir_.Write("options.dat", "[Normal]\nFrameRate=0\nAspectRatio=7\nShowImagesLibrary=0\n");
   auto& ui = Form().Ui();
   EXPECT_TRUE(ui.TBXItem_24FPS->isChecked());   // the form's check stays
@@ -399,7 +399,7 @@ TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
 }
 
 // Alt+letter opens the menu bar's menus; a button's letter works when no menu uses it.
-TEST_F(MainFormTest, AltLettersOpenMenusFirstThenButtons) {
+TEST_F(MainForm, AltLettersOpenMenusFirstThenButtons) {
   Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 40));
   auto& ui = Form().Ui();
   auto& p = Form().Playback();
@@ -447,7 +447,7 @@ TEST_F(MainFormTest, AltLettersOpenMenusFirstThenButtons) {
 }
 
 // Hints appear at once: the application's tool-tip wake-up delay is 0.
-TEST_F(MainFormTest, HintsAppearAtOnce) {
+TEST_F(MainForm, HintsAppearAtOnce) {
   auto& ui = Form().Ui();
   for (QWidget* w : {static_cast<QWidget*>(ui.DIBGlyphButton_Min), static_cast<QWidget*>(ui.XiButton_Open),
                      static_cast<QWidget*>(&Form())})
@@ -466,7 +466,7 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) 
   QApplication::sendEvent(w, &e);
 }
 
-TEST_F(MainFormTest, DragOnThePictureDragsThePanelAndLeavesTheWindow) {
+TEST_F(MainForm, DragOnThePictureDragsThePanelAndLeavesTheWindow) {
   Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
   TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
   ASSERT_TRUE(panel->isVisible());
@@ -495,7 +495,7 @@ TEST_F(MainFormTest, DragOnThePictureDragsThePanelAndLeavesTheWindow) {
   EXPECT_EQ(Form().pos(), before);
 }
 
-TEST_F(MainFormTest, BandsMoveTheWindowAndTheEmptyVideoAreaOpensOnDoubleClick) {
+TEST_F(MainForm, BandsMoveTheWindowAndTheEmptyVideoAreaOpensOnDoubleClick) {
   auto& ui = Form().Ui();
   const QPoint before = Form().pos();
   // Without a window manager to hand the move to, the band moves the window itself,
@@ -518,7 +518,7 @@ TEST_F(MainFormTest, BandsMoveTheWindowAndTheEmptyVideoAreaOpensOnDoubleClick) {
 
 // The minimise button takes every shown window of the program down; bringing one back
 // brings back the same set and nothing else.
-TEST_F(MainFormTest, MinimiseTakesEveryWindowAndRestoreBringsBackTheSame) {
+TEST_F(MainForm, MinimiseTakesEveryWindowAndRestoreBringsBackTheSame) {
   Form();
   ASSERT_TRUE(library_.isVisible());
   ASSERT_TRUE(tip_.isVisible());
@@ -547,10 +547,10 @@ TEST_F(MainFormTest, MinimiseTakesEveryWindowAndRestoreBringsBackTheSame) {
 }
 
 // The save and export commands through the menu items, with the save dialog injected.
-class FrameCommandsGuiTest : public MainFormTest {
+class FrameCommandsGui : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
+    MainForm::SetUp();
     services_.saveFileDialog = [this](const std::string&) -> std::optional<std::string> {
       pausedInDialog_ = !Form().Playback().Playing();
       // The picture the command captured is the one on the paused surface.
@@ -569,7 +569,7 @@ class FrameCommandsGuiTest : public MainFormTest {
   Bitmap shown_;
 };
 
-TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
+TEST_F(FrameCommandsGui, SaveToBmpWritesTheShownFrameAndResumes) {
   chosen_ = dir_.File("frame");
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -594,7 +594,7 @@ TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
   EXPECT_TRUE(Form().Playback().Playing());
 }
 
-TEST_F(FrameCommandsGuiTest, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
+TEST_F(FrameCommandsGui, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
   chosen_ = std::nullopt;
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -639,7 +639,7 @@ std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
   return sum;
 }
 
-TEST_F(MainFormTest, RealDecoderPlaysAVob) {
+TEST_F(MainForm, RealDecoderPlaysAVob) {
   const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
   ASSERT_TRUE(std::ifstream(vob).good()) << vob;
   services_.decoderFolder = VEXLO_BIN_DIR;

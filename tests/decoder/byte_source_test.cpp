@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadAll(ByteSource* s, uint32_t chunk) {
     return out;
 }
 
-class FileSourceTest : public ::testing::Test {
+class FileSource : public ::testing::Test {
 protected:
     static constexpr int64_t kFileSize = 5 * 2048 * 3 + 777;  // unaligned end
     void SetUp() override {
@@ -46,7 +46,7 @@ struct RegionCase {
     uint32_t chunk;
 };
 
-TEST_F(FileSourceTest, RegionsGiveExactlyTheFileBytes) {
+TEST_F(FileSource, RegionsGiveExactlyTheFileBytes) {
     const RegionCase cases[] = {
         {0, -1, 2048},      {0, -1, 1},          {5000, 10000, 2048}, {5000, 10000, 333},
         {2048, 4096, 4096}, {4095, -1, 65536},   {1, 1, 7},           {kFileSize - 5, -1, 2048},
@@ -68,7 +68,7 @@ TEST_F(FileSourceTest, RegionsGiveExactlyTheFileBytes) {
     }
 }
 
-TEST_F(FileSourceTest, SeeksLandOnTheRightBytes) {
+TEST_F(FileSource, SeeksLandOnTheRightBytes) {
     ByteSource* s = CreateFileSource(path_.c_str(), 5000, 20000);
     ASSERT_NE(s, nullptr);
     const int64_t targets[] = {0, 1, 2047, 2048, 4096 - 5000 + 8192, 19999, 12345, 3};
@@ -98,7 +98,7 @@ TEST_F(FileSourceTest, SeeksLandOnTheRightBytes) {
     ReleaseSource(s);
 }
 
-TEST_F(FileSourceTest, HostileRegionsAreRefused) {
+TEST_F(FileSource, HostileRegionsAreRefused) {
     EXPECT_EQ(CreateFileSource(nullptr, 0, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), -1, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), kFileSize + 1, -1), nullptr);
@@ -128,7 +128,7 @@ bool AcceptsDirectReads(const std::string& path) {
 
 // The buffered fallback delivers the same bytes, so only the source can tell which way
 // it read.
-TEST_F(FileSourceTest, ReadsUnbufferedWhereTheFileSystemAllows) {
+TEST_F(FileSource, ReadsUnbufferedWhereTheFileSystemAllows) {
     if (!AcceptsDirectReads(path_)) GTEST_SKIP() << "the test folder refuses O_DIRECT";
     const RegionCase cases[] = {{0, -1, 2048},   {5000, 10000, 333}, {4095, -1, 65536}, {6143, 2050, 1},
                                 {2048, 4096, 7}, {1, -1, 4096},      {12288, -1, 100},  {777, 3000, 2049}};
@@ -150,7 +150,7 @@ TEST_F(FileSourceTest, ReadsUnbufferedWhereTheFileSystemAllows) {
 
 // A FIFO (or anything else that is not a regular file or a block device) is refused at
 // once: opening a FIFO for reading would wait for a writer.
-TEST(FileSourceKindsTest, FifoIsRefusedWithoutBlocking) {
+TEST(FileSourceKinds, FifoIsRefusedWithoutBlocking) {
     TempDir dir;
     const std::string fifo = dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -188,7 +188,7 @@ struct FakeStream {
     }
 };
 
-TEST(CallbackSourceTest, UncachedForwardsEachReadOnce) {
+TEST(CallbackSource, UncachedForwardsEachReadOnce) {
     FakeStream fs{.size = 100000};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 0, -1, reinterpret_cast<uintptr_t>(&fs));
     ASSERT_NE(s, nullptr);
@@ -203,7 +203,7 @@ TEST(CallbackSourceTest, UncachedForwardsEachReadOnce) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, UncachedShortReadIsReturnedAsIs) {
+TEST(CallbackSource, UncachedShortReadIsReturnedAsIs) {
     FakeStream fs{.size = 100000, .maxPerCall = 700};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 0, 100000, reinterpret_cast<uintptr_t>(&fs));
     std::vector<uint8_t> b(2048);
@@ -212,7 +212,7 @@ TEST(CallbackSourceTest, UncachedShortReadIsReturnedAsIs) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, OverDeliveryIsClamped) {
+TEST(CallbackSource, OverDeliveryIsClamped) {
     for (int cache : {0, 1}) {
         FakeStream fs{.size = 1 << 20, .claimsMore = true};
         ByteSource* s = CreateCallbackSource(&FakeStream::Read, cache, -1, reinterpret_cast<uintptr_t>(&fs));
@@ -223,7 +223,7 @@ TEST(CallbackSourceTest, OverDeliveryIsClamped) {
     }
 }
 
-TEST(CallbackSourceTest, CacheReadsForwardOnlyAndServesBackwardMoves) {
+TEST(CallbackSource, CacheReadsForwardOnlyAndServesBackwardMoves) {
     FakeStream fs{.size = 4 << 20};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 1, -1, reinterpret_cast<uintptr_t>(&fs));
     ASSERT_NE(s, nullptr);
@@ -260,7 +260,7 @@ TEST(CallbackSourceTest, CacheReadsForwardOnlyAndServesBackwardMoves) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
+TEST(CallbackSource, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
     const int64_t size = 3 * 1048576 + 1234;
     FakeStream fs{.size = size, .maxPerCall = 1000};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 1, -1, reinterpret_cast<uintptr_t>(&fs));
@@ -281,7 +281,7 @@ TEST(CallbackSourceTest, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, RegionLengthLimitsReads) {
+TEST(CallbackSource, RegionLengthLimitsReads) {
     for (int cache : {0, 1}) {
         FakeStream fs{.size = 1 << 20};
         ByteSource* s = CreateCallbackSource(&FakeStream::Read, cache, 3000, reinterpret_cast<uintptr_t>(&fs));
@@ -292,7 +292,7 @@ TEST(CallbackSourceTest, RegionLengthLimitsReads) {
     EXPECT_EQ(CreateCallbackSource(nullptr, 1, 100, 0), nullptr);
 }
 
-TEST(DriveSourceTest, EnvironmentNamesTheDevice) {
+TEST(DriveSource, EnvironmentNamesTheDevice) {
     TempDir dir;
     std::string path = dir.File("disk.img");
     WriteBytes(path, Pattern(40000));
@@ -319,7 +319,7 @@ std::string RunCommand(const std::string& command) {
 
 // tmpfs (which refuses O_DIRECT on older kernels, where reads fall back to buffered ones)
 // gives every byte either way.
-TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
+TEST(FileSourceFallback, FileSystemWithoutDirectReads) {
     if (!FileExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     std::string path = "/dev/shm/quillon_test_" + std::to_string(getpid());
     WriteBytes(path, Pattern(30000));
@@ -333,7 +333,7 @@ TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
 }
 
 // A real block device: a loop device over a patterned image (root only).
-TEST(DriveSourceTest, LoopDevice) {
+TEST(DriveSource, LoopDevice) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root";
     TempDir dir;
     std::string image = dir.File("disk.img");

@@ -25,7 +25,7 @@ void ExpectZeroFileInfo() {
     EXPECT_EQ(fi.StartPts, 0);
 }
 
-TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
+TEST(Exports, NothingOpenGivesTheDocumentedNothing) {
     CloseMPEG2File();
     ExpectZeroFileInfo();
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
@@ -39,7 +39,7 @@ TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
     EXPECT_EQ(g_state.PixelFormat, PixelFormatRgb24);
 }
 
-TEST(ExportsTest, HostileOpensFail) {
+TEST(Exports, HostileOpensFail) {
     TempDir dir;
     std::string path = dir.File("data.bin");
     WriteBytes(path, Pattern(10000));
@@ -59,7 +59,7 @@ TEST(ExportsTest, HostileOpensFail) {
 }
 
 // An open of an empty region returns 0 and leaves nothing of the stream before it.
-TEST(ExportsTest, EmptyRegionAfterAStreamGivesZeroInfo) {
+TEST(Exports, EmptyRegionAfterAStreamGivesZeroInfo) {
     const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
     if (!FileExists(vob)) GTEST_SKIP() << "fixture missing: " << vob;
     ASSERT_EQ(OpenMPEG2File(vob.c_str(), 0, -1), 1);
@@ -75,7 +75,7 @@ TEST(ExportsTest, EmptyRegionAfterAStreamGivesZeroInfo) {
     CloseMPEG2File();
 }
 
-TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
+TEST(Exports, OpenOfDataWithoutVideoGivesNoFrames) {
     TempDir dir;
     std::string path = dir.File("data.bin");
     WriteBytes(path, Pattern(20000));
@@ -99,7 +99,7 @@ TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
     EXPECT_EQ(fi.Length, 0);
 }
 
-TEST(ExportsTest, PixelFormatAndScaleFlagAreStored) {
+TEST(Exports, PixelFormatAndScaleFlagAreStored) {
     SetMPEG2PixelFormat(2);
     EXPECT_EQ(g_state.PixelFormat, 2);
     SetMPEG2PixelFormat(1);

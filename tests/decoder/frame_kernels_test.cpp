@@ -38,7 +38,7 @@ struct Guarded {
     std::vector<uint8_t> bytes;
 };
 
-class FrameKernelsTest : public ::testing::Test {
+class FrameKernels : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
@@ -63,7 +63,7 @@ std::vector<RowKernel> SimdRowKernels() {
     return v;
 }
 
-TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
+TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 24, 360, 23, 960}) {
         for (int rows : {4, 8, 144, 30}) {
             for (bool progressive : {true, false}) {
@@ -78,7 +78,7 @@ TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
     }
 }
 
-TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
+TEST_F(FrameKernels, HorizontalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 9, 24, 40, 360, 961}) {
         const int rows = 5;
         const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
@@ -90,7 +90,7 @@ TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
     }
 }
 
-TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
+TEST_F(FrameKernels, ColourConversionSimdMatchesScalar) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
         for (int width : {16, 720, 1, 23, 47, 32, 31}) {
             const int height = 6;
@@ -113,7 +113,7 @@ TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
     }
 }
 
-TEST_F(FrameKernelsTest, ColourConversionSimdCoversEveryInput) {
+TEST_F(FrameKernels, ColourConversionSimdCoversEveryInput) {
     // Every (Y, Cb, Cr) for a few Y values, every (Cb, Cr) pair once.
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
         for (int yv : {0, 15, 16, 17, 128, 235, 255}) {

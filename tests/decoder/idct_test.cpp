@@ -19,7 +19,7 @@ namespace {
 
 using Block = int16_t[64];
 
-class IdctTest : public ::testing::Test {
+class Idct : public ::testing::Test {
 protected:
     void SetUp() override { InitFloatInverseDct(); }
 };
@@ -100,7 +100,7 @@ const Variant kVariants[] = {
     {"fixed-scalar", InverseDctFixedScalar},
 };
 
-TEST_F(IdctTest, Ieee1180Accuracy) {
+TEST_F(Idct, Ieee1180Accuracy) {
     struct Range {
         int low, high, sign;
     };
@@ -157,7 +157,7 @@ TEST_F(IdctTest, Ieee1180Accuracy) {
     }
 }
 
-TEST_F(IdctTest, ZeroBlockStaysZero) {
+TEST_F(Idct, ZeroBlockStaysZero) {
     for (const Variant& v : kVariants) {
         Block b = {};
         v.fn(b);
@@ -165,7 +165,7 @@ TEST_F(IdctTest, ZeroBlockStaysZero) {
     }
 }
 
-TEST_F(IdctTest, LoneDcCoefficient) {
+TEST_F(Idct, LoneDcCoefficient) {
     struct Case {
         int16_t dc;
         int16_t fixed;  // variants 1 and 2
@@ -184,7 +184,7 @@ TEST_F(IdctTest, LoneDcCoefficient) {
     }
 }
 
-TEST_F(IdctTest, FloatRoundsHalfToEven) {
+TEST_F(Idct, FloatRoundsHalfToEven) {
     // DC 20 is 2.5 everywhere, -12 is -1.5.
     const struct {
         int16_t dc, want;
@@ -197,7 +197,7 @@ TEST_F(IdctTest, FloatRoundsHalfToEven) {
     }
 }
 
-TEST_F(IdctTest, FloatMismatchOnlyBlockBecomesZero) {
+TEST_F(Idct, FloatMismatchOnlyBlockBecomesZero) {
     Block b = {};
     b[63] = 1;
     InverseDctFloat(b);
@@ -211,7 +211,7 @@ TEST_F(IdctTest, FloatMismatchOnlyBlockBecomesZero) {
     EXPECT_TRUE(any);
 }
 
-TEST_F(IdctTest, FloatClampsExtremeInputs) {
+TEST_F(Idct, FloatClampsExtremeInputs) {
     std::mt19937 rng(7);
     for (int n = 0; n < 2000; ++n) {
         Block b;
@@ -248,7 +248,7 @@ void FillAdversarial(std::mt19937& rng, int kind, Block b) {
 
 #endif
 
-TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
+TEST_F(Idct, SimdMatchesScalarBitForBit) {
 #if !defined(QUILLON_HAVE_X86_SIMD)
     GTEST_SKIP() << "no SIMD kernels in this build";
 #else
@@ -274,7 +274,7 @@ TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
 #endif
 }
 
-TEST_F(IdctTest, DispatchFollowsVariantAndScalarHook) {
+TEST_F(Idct, DispatchFollowsVariantAndScalarHook) {
     EXPECT_EQ(GetInverseDct(3), &InverseDctFloat);
     EXPECT_EQ(GetInverseDct(0), &InverseDctFloat);
     SetForceScalarKernels(true);
@@ -287,7 +287,7 @@ TEST_F(IdctTest, DispatchFollowsVariantAndScalarHook) {
 #endif
 }
 
-TEST(CpuFeaturesTest, VariantChoice) {
+TEST(CpuFeatures, VariantChoice) {
     CpuFeatures f;
     EXPECT_EQ(ChooseIdctVariant(f), 3);
     f.mmx = true;

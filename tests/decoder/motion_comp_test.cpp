@@ -59,7 +59,7 @@ void RunTrial(std::mt19937& rng, const Trial& t, const MotionCompKernels& simd, 
     }
 }
 
-TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
+TEST(MotionComp, SimdMatchesScalarForEveryCaseAndWidth) {
     if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
     const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
@@ -94,7 +94,7 @@ TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
 
 // The one-step formulas of the averaging cases equal the two-stage rounding: predict, then
 // average with the destination rounding up.
-TEST(MotionCompTest, AveragingCasesEqualTwoStageRounding) {
+TEST(MotionComp, AveragingCasesEqualTwoStageRounding) {
     const MotionCompKernels& k = ScalarMotionCompKernels();
     const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
@@ -117,7 +117,7 @@ TEST(MotionCompTest, AveragingCasesEqualTwoStageRounding) {
     }
 }
 
-TEST(MotionCompTest, KnownValues) {
+TEST(MotionComp, KnownValues) {
     // 2x2 neighbourhood 10, 11 / 13, 17 and destination 100.
     uint8_t src[2 * 17] = {};
     src[0] = 10;

@@ -11,7 +11,7 @@ using namespace quillon_test;
 
 namespace {
 
-class RawCopyTest : public ::testing::Test {
+class RawCopy : public ::testing::Test {
 protected:
     static constexpr int64_t kSize = 300000;
     void SetUp() override {
@@ -22,7 +22,7 @@ protected:
     std::string src_;
 };
 
-TEST_F(RawCopyTest, CopiesFromThePositionAndRestoresIt) {
+TEST_F(RawCopy, CopiesFromThePositionAndRestoresIt) {
     struct Case {
         int64_t start, seekTo, count, expect;
     };
@@ -53,7 +53,7 @@ TEST_F(RawCopyTest, CopiesFromThePositionAndRestoresIt) {
     }
 }
 
-TEST_F(RawCopyTest, ExistingTargetIsTruncated) {
+TEST_F(RawCopy, ExistingTargetIsTruncated) {
     std::string out = dir_.File("out.bin");
     WriteBytes(out, Pattern(500000, 99));
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
@@ -62,7 +62,7 @@ TEST_F(RawCopyTest, ExistingTargetIsTruncated) {
     ReleaseSource(s);
 }
 
-TEST_F(RawCopyTest, RefusesTheSourceItselfAndDevices) {
+TEST_F(RawCopy, RefusesTheSourceItselfAndDevices) {
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
     EXPECT_EQ(WriteRawData(s, src_.c_str(), -1), 0);
     std::string link = dir_.File("hardlink.bin");
@@ -81,7 +81,7 @@ TEST_F(RawCopyTest, RefusesTheSourceItselfAndDevices) {
     ReleaseSource(s);
 }
 
-TEST_F(RawCopyTest, FullDeviceStopsAtTheFirstFailedWrite) {
+TEST_F(RawCopy, FullDeviceStopsAtTheFirstFailedWrite) {
     struct stat st {};
     if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
@@ -90,7 +90,7 @@ TEST_F(RawCopyTest, FullDeviceStopsAtTheFirstFailedWrite) {
     ReleaseSource(s);
 }
 
-TEST(RawCopyExportTest, NoSourceCreatesNothing) {
+TEST(RawCopyExport, NoSourceCreatesNothing) {
     TempDir dir;
     CloseMPEG2File();
     std::string out = dir.File("out.bin");

@@ -35,7 +35,7 @@ std::vector<uint8_t> DemultiplexFile(const std::string& path, bool programStream
     return out;
 }
 
-TEST(StreamFixturesTest, DemultiplexedBytesEqualFfmpegStreamCopy) {
+TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
     for (const char* name : {"dvd_pal", "vob_mp2"}) {
         SCOPED_TRACE(name);
         std::string vob = Fixture(std::string(name) + ".vob");
@@ -50,7 +50,7 @@ TEST(StreamFixturesTest, DemultiplexedBytesEqualFfmpegStreamCopy) {
     }
 }
 
-TEST(StreamFixturesTest, ElementaryStreamIsReadByteForByte) {
+TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
     std::string es = Fixture("elementary.m2v");
     REQUIRE_FIXTURE(es);
     std::vector<uint8_t> file = ReadBytes(es);
@@ -61,7 +61,7 @@ TEST(StreamFixturesTest, ElementaryStreamIsReadByteForByte) {
 
 // Whatever the sizes of the client's deliveries, the cached callback source gives the same
 // stream.
-TEST(StreamFixturesTest, CallbackChunkingDoesNotChangeTheStream) {
+TEST(StreamFixtures, CallbackChunkingDoesNotChangeTheStream) {
     std::string vob = Fixture("vob_mp2.vob");
     REQUIRE_FIXTURE(vob);
     std::vector<uint8_t> reference = DemultiplexFile(vob, true);
@@ -108,7 +108,7 @@ ProbeInfo Probe(const std::string& path, bool withPts) {
     return info;
 }
 
-TEST(StreamFixturesTest, OpenReportsWhatFfprobeSees) {
+TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
     struct Case {
         const char* name;
         bool programStream;
@@ -145,7 +145,7 @@ TEST(StreamFixturesTest, OpenReportsWhatFfprobeSees) {
     }
 }
 
-TEST(StreamFixturesTest, FeatureStreamHeaders) {
+TEST(StreamFixtures, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
     REQUIRE_FIXTURE(path);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
@@ -161,7 +161,7 @@ TEST(StreamFixturesTest, FeatureStreamHeaders) {
 }
 
 // Truncated and corrupted program streams end in faults or the end of data, never a crash.
-TEST(StreamFixturesTest, DamagedStreamsEndCleanly) {
+TEST(StreamFixtures, DamagedStreamsEndCleanly) {
     std::string vob = Fixture("dvd_pal.vob");
     REQUIRE_FIXTURE(vob);
     std::vector<uint8_t> original = ReadBytes(vob);

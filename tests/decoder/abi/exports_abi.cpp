@@ -29,9 +29,9 @@ const std::set<std::string> kExports = {
     "SkipMPEG2Frames",  "MPEG2Seek",        "SetRGBScaleFlag", "WriteDataToFile",
 };
 
-TEST(LibraryAbiTest, HeaderIsPlainC) { EXPECT_EQ(quillon_header_compiles_as_c(), 4); }
+TEST(LibraryAbi, HeaderIsPlainC) { EXPECT_EQ(quillon_header_compiles_as_c(), 4); }
 
-TEST(LibraryAbiTest, ExportsExactlyTheTwelveFunctions) {
+TEST(LibraryAbi, ExportsExactlyTheTwelveFunctions) {
     ASSERT_TRUE(fs::exists(kLibrary));
     // Defined dynamic symbols, with their types; version nodes are not functions.
     std::string out = vexlo::test::RunTool("nm -D --defined-only '" + kLibrary + "'").output;
@@ -80,7 +80,7 @@ uint32_t ZeroStream(int64_t position, char* buffer, uint32_t count, uintptr_t) {
     return count;
 }
 
-TEST(LibraryAbiTest, TwoCopiesKeepTheirOwnState) {
+TEST(LibraryAbi, TwoCopiesKeepTheirOwnState) {
     const vexlo::test::TempDir temp("quillon_abi_");
     const fs::path& dir = temp.Path();
     fs::copy_file(kLibrary, dir / "copy1.so", fs::copy_options::overwrite_existing);

@@ -43,9 +43,9 @@ TEST(PdfExportLayout, WorkedExampleOffsets) {
   EXPECT_NE(file.find("/Length 38\r\n"), std::string::npos);
 }
 
-class PdfExporterTest : public ::testing::TestWithParam<std::pair<int, int>> {};
+class PdfExporterSizes : public ::testing::TestWithParam<std::pair<int, int>> {};
 
-TEST_P(PdfExporterTest, FileEqualsTheLayoutByteForByte) {
+TEST_P(PdfExporterSizes, FileEqualsTheLayoutByteForByte) {
   const auto [w, h] = GetParam();
   const Bitmap bmp = Quadrants(w, h);
   const std::string path = test::ProcessTempFile("layout_" + std::to_string(w) + ".pdf");
@@ -57,7 +57,7 @@ TEST_P(PdfExporterTest, FileEqualsTheLayoutByteForByte) {
   EXPECT_EQ(test::RunTool("qpdf --check " + path).status, 0);
 }
 
-TEST_P(PdfExporterTest, RealClockDatesMasked) {
+TEST_P(PdfExporterSizes, RealClockDatesMasked) {
   const auto [w, h] = GetParam();
   const Bitmap bmp = Quadrants(w, h);
   const std::string path = test::ProcessTempFile("clock_" + std::to_string(w) + ".pdf");
@@ -67,7 +67,7 @@ TEST_P(PdfExporterTest, RealClockDatesMasked) {
   EXPECT_TRUE(SameBytes(masked, ExpectedExport(w, h, JpegOf(bmp), "D:XXXXXXXXXXXXXX", "D:XXXXXXXXXXXXXX")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PdfExporterTest, ::testing::Values(std::make_pair(720, 576), std::make_pair(1, 1)));
+INSTANTIATE_TEST_SUITE_P(Sizes, PdfExporterSizes, ::testing::Values(std::make_pair(720, 576), std::make_pair(1, 1)));
 
 TEST(PdfExporter, SmallestPage) {
   const std::string path = test::ProcessTempFile("one.pdf");
