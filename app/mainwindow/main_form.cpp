@@ -98,8 +98,12 @@ void TVexlo_MainForm::FormCreate() {
 }
 
 void TVexlo_MainForm::SetCompanions(TImageForm* library, TTipForm* tip) {
+  if (tip_) tip_->Connect(nullptr, {}, {});
   library_ = library;
   tip_ = tip;
+  if (tip_)
+    tip_->Connect(this, [this](uint32_t m, intptr_t w, intptr_t l) { return SendMessage(m, w, l); },
+                  services_.openUrl);
 }
 
 void TVexlo_MainForm::SetLetterbox(int aspectRatio) {
@@ -124,7 +128,10 @@ void TVexlo_MainForm::FormShow() {
     move(s.left() + p.x, s.top() + p.y);
   }
   DockLibraryWindow();
-  // The first-run notice comes with the small dialogs; until then FirstTime stays set.
+  if (settings_.FirstTime) {
+    KnowledgeBaseClick();
+    settings_.FirstTime = false;
+  }
   if (settings_.ShowTip && tip_) {
     tip_->SetDontDisplay(!settings_.ShowTip);
     tip_->show();

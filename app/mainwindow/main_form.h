@@ -75,6 +75,8 @@ class TVexlo_MainForm : public QWidget {
   void HandleTipClosed(intptr_t wParam);
   void TipClick();
   void OpenUrl(const QUrl& url);
+  void KnowledgeBaseClick();
+  void AboutClick();
   void DockLibraryWindow();
 
   MainFormServices services_;

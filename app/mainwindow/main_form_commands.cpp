@@ -2,26 +2,13 @@
 // playback, the frame commands and the help and web links.
 #include <QUrl>
 
+#include "app/common/maker_addresses.h"
 #include "app/common/minimize_application.h"
-#include "app/common/program_folder.h"
+#include "app/dialogs/about_form.h"
+#include "app/dialogs/first_time_form.h"
+#include "app/dialogs/help_pages.h"
 #include "app/mainwindow/alt_letters.h"
 #include "app/mainwindow/main_form.h"
-
-#ifndef VEXLO_UPDATE_URL
-#define VEXLO_UPDATE_URL "https://www.calderwick.example/vexlopro/update.htm"
-#endif
-#ifndef VEXLO_CALDERWICK_URL
-#define VEXLO_CALDERWICK_URL "https://www.calderwick.example/"
-#endif
-#ifndef VEXLO_TARNWELL_URL
-#define VEXLO_TARNWELL_URL "https://www.tarnwell.example/"
-#endif
-#ifndef VEXLO_SUPPORT_MAIL
-#define VEXLO_SUPPORT_MAIL "support@calderwick.example"
-#endif
-#ifndef VEXLO_SALES_MAIL
-#define VEXLO_SALES_MAIL "sales@calderwick.example"
-#endif
 
 namespace vexlo {
 
@@ -42,6 +29,16 @@ void TVexlo_MainForm::RunFrameCommand(FrameCommand command) {
       case FrameCommand::SaveToImagesLibrary: break;
     }
   });
+}
+
+void TVexlo_MainForm::KnowledgeBaseClick() {
+  TFirstTimeForm notice(this, services_.openUrl);
+  if (services_.execDialog) services_.execDialog(notice);
+}
+
+void TVexlo_MainForm::AboutClick() {
+  TAboutForm about(this, services_.openUrl);
+  if (services_.execDialog) services_.execDialog(about);
 }
 
 bool TVexlo_MainForm::AltLetter(char letter) {
@@ -113,18 +110,16 @@ void TVexlo_MainForm::ConnectCommands() {
   on(ui_.TBXItem_ShowImagesLibrary, &QAction::triggered, [this] { ShowImagesLibraryClick(); });
   on(ui_.TBXItem_Tip, &QAction::triggered, [this] { TipClick(); });
 
-  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) + "help/vexlopro.chm")); };
+  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(LocalPagePath(kHelpContentsPage)))); };
   on(ui_.TBXItem_Contents, &QAction::triggered, contents);
   on(ui_.XiButton_Help, &QPushButton::clicked, contents);
-  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_UPDATE_URL)); });
-  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_CALDERWICK_URL)); });
-  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_TARNWELL_URL)); });
-  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SUPPORT_MAIL "?subject=Vexlo%20Pro%20Support"));
-  });
-  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SALES_MAIL "?subject=Vexlo%20Pro%20Sales"));
-  });
+  on(ui_.TBXItem_KnowledgeBase, &QAction::triggered, [this] { KnowledgeBaseClick(); });
+  on(ui_.TBXItem_About, &QAction::triggered, [this] { AboutClick(); });
+  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(kUpdateUrl)); });
+  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(kCalderwickUrl)); });
+  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(kTarnwellUrl)); });
+  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] { OpenUrl(QUrl::fromEncoded(kSupportMailLink)); });
+  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] { OpenUrl(QUrl::fromEncoded(kSalesMailLink)); });
 
   const std::pair<QAction*, FrameCommand> commands[] = {
       {ui_.TBXItem_SaveToBMP, FrameCommand::SaveToBmp},

@@ -1,9 +1,8 @@
 #include "app/mainwindow/main_form_layout.h"
 
 #include <QActionGroup>
-#include <QFont>
-#include <QFontDatabase>
 
+#include "app/common/application_title.h"
 #include "app/mainwindow/playback_rules.h"
 
 namespace vexlo {
@@ -37,18 +36,6 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, int 
   return b;
 }
 
-QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyph);
-  b->setToolTip(hint);
-  b->setGeometry(x, 5, 19, 19);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRaise(true);
-  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
-  return b;
-}
-
 }  // namespace
 
 MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
@@ -58,17 +45,9 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
   form->setPalette(pal);
   form->setAutoFillBackground(true);
-  if (QFontDatabase::families().contains(QStringLiteral("Trebuchet MS"))) {
-    QFont f(QStringLiteral("Trebuchet MS"));
-    f.setPixelSize(12);
-    form->setFont(f);
-  } else {
-    QFont f = form->font();
-    f.setPixelSize(12);
-    form->setFont(f);
-  }
+  form->setFont(SkinFont(QStringLiteral("Trebuchet MS"), 12));
 
-  ui.Label_Caption = new CaptionBand(form);
+  ui.Label_Caption = new CaptionBand(form, QString::fromUtf8(kApplicationTitle));
   ui.Label_Caption->setObjectName("Label_Caption");
   ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kCaptionHeight);
   ui.DIBGlyphButton_Min = Glyph(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),

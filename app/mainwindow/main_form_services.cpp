@@ -28,6 +28,7 @@ MainFormServices DefaultMainFormServices() {
     return QMessageBox::question(nullptr, QStringLiteral("Confirm Save As"), text) == QMessageBox::Yes;
   };
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.clock = MillisecondTimer;
   return s;
 }

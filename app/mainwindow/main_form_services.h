@@ -2,6 +2,7 @@
 // What the main window takes from outside: dialogs, message boxes, the URL opener,
 // the clock and the places of its files. The defaults are the real ones; tests pass
 // their own.
+#include <QDialog>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -24,6 +25,9 @@ struct MainFormServices {
   std::function<bool(const std::string& path)> confirmOverwrite;
   // Opens a web page, mail link or local file.
   std::function<void(const QUrl& url)> openUrl;
+  // Runs a modal window (first-run notice, about box) and returns its result; when
+  // empty the window is not shown.
+  std::function<int(QDialog& dialog)> execDialog;
   MillisecondClock clock;
   // Folder of libquillon.so; empty for the program's own folder.
   std::string decoderFolder;

@@ -1,13 +1,12 @@
 #include "app/mainwindow/skin_widgets.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
-
-#include "app/common/application_title.h"
 
 namespace vexlo {
 
@@ -49,7 +48,7 @@ void DragArea::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), colour_);
 }
 
-CaptionBand::CaptionBand(QWidget* parent) : DragArea(parent) {}
+CaptionBand::CaptionBand(QWidget* parent, QString title) : DragArea(parent), title_(std::move(title)) {}
 
 void CaptionBand::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -62,7 +61,25 @@ void CaptionBand::paintEvent(QPaintEvent*) {
   f.setBold(true);
   f.setPixelSize(13);
   p.setFont(f);
-  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromUtf8(kApplicationTitle));
+  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
+}
+
+QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setToolTip(hint);
+  b->setGeometry(x, 5, 19, 19);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRaise(true);
+  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
+  return b;
+}
+
+QFont SkinFont(const QString& family, int pixelSize) {
+  QFont f = QFontDatabase::families().contains(family) ? QFont(family) : QApplication::font();
+  f.setPixelSize(pixelSize);
+  return f;
 }
 
 VideoArea::VideoArea(QWidget* parent) : DragArea(parent) {}

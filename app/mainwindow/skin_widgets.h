@@ -1,8 +1,10 @@
 #pragma once
-// The skinned controls of the main window, drawn with plain painting: the caption
-// band, the video area behind the panel, and the position slider.
+// The skinned controls of the program's windows, drawn with plain painting: the
+// caption band and its glyph buttons, the video area behind the panel, the position
+// slider, and the skin's fonts.
 #include <QPoint>
 #include <QSlider>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -30,14 +32,24 @@ class DragArea : public QWidget {
   QPoint pressWindowPos_;
 };
 
-// The caption band: its picture is the title.
+// The caption band: its picture is the window's title.
 class CaptionBand : public DragArea {
  public:
-  explicit CaptionBand(QWidget* parent);
+  CaptionBand(QWidget* parent, QString title);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
 };
+
+// A 19 x 19 glyph button of a caption band at (x, 5), taking no focus.
+QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x);
+
+// The font family at pixelSize pixels, or the application's font at that size when the
+// family is not installed.
+QFont SkinFont(const QString& family, int pixelSize);
 
 // Image32_Main: shows a picture centred until a video is opened; double-click opens one.
 class VideoArea : public DragArea {

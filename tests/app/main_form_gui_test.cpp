@@ -377,7 +377,7 @@ TEST_F(MainForm, MessagesHelpAndSettingsAtClose) {
   EXPECT_NE(urls_[0].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Support"), -1);
   EXPECT_NE(urls_[1].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Sales"), -1);
   EXPECT_TRUE(urls_[2].isLocalFile());
-  EXPECT_TRUE(urls_[2].toLocalFile().endsWith("help/vexlopro.chm"));
+  EXPECT_TRUE(urls_[2].toLocalFile().endsWith("help/vexlopro.htm"));
 
   Form().close();
   IniFile saved(dir_.File("options.dat"));

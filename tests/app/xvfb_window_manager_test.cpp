@@ -99,9 +99,15 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   EXPECT_EQ(NetWmName(library), library.windowTitle().toStdString());
   EXPECT_EQ(NetWmName(tip), tip.windowTitle().toStdString());
 
+  // The tip window sits on the middle of the main window: the pointer goes to the left
+  // of it.
+  const QRect tipArea = tip.frameGeometry();
+
   // A double-click on the empty video area opens a video, and moves nothing.
   const QPoint start = ScreenPos(form);
-  Xdotool(At(ui.Image32_Main, ui.Image32_Main->rect().center()) + " sleep 0.2 click --repeat 2 --delay 80 1");
+  const QPoint video(40, 40);
+  ASSERT_FALSE(tipArea.contains(ui.Image32_Main->mapToGlobal(video)));
+  Xdotool(At(ui.Image32_Main, video) + " sleep 0.2 click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitFor([&] { return form.Playback().FileOpen(); })) << "no video opened";
   EXPECT_TRUE(ui.DirectDrawPanel_Player->isVisible());
   EXPECT_EQ(ScreenPos(form), start);
@@ -111,8 +117,10 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   QObject guard;
   QObject::connect(ui.DirectDrawPanel_Player, &TDirectDrawPanel::dragStarted, &guard, [&](QDrag*) { ++drags; });
   TDirectDrawPanel* panel = ui.DirectDrawPanel_Player;
-  const QPoint from = panel->mapToGlobal(QPoint(200, 100));
-  Xdotool(Path(from, from + QPoint(100, 50)));
+  const QPoint from = panel->mapToGlobal(QPoint(30, 40));
+  const QPoint to = from + QPoint(40, 150);
+  ASSERT_FALSE(tipArea.contains(from) || tipArea.contains(to));
+  Xdotool(Path(from, to));
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(ScreenPos(form), start);
 

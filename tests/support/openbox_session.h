@@ -5,8 +5,8 @@
 
 namespace vexlo::test {
 
-// Starts openbox on display :<display> and waits (up to 10 s) until it manages the
-// screen; stops it on destruction.
+// Starts openbox on display :<display> and waits (up to 10 s, starting it again when it
+// exits early) until it manages the screen; stops it on destruction.
 class OpenboxSession {
  public:
   explicit OpenboxSession(int display);
