@@ -42,7 +42,7 @@ ColourCoefficients ToColourCoefficients(const CoefficientSet& set) {
     return {set.YOffset, set.YGain, set.CbToB, set.CbToG, set.CrToG, set.CrToR};
 }
 
-void EmitFrame(const FrameStore* frame, PictureRecord record, int32_t /*frameNumber*/) {
+void EmitFrame(const FrameStore* frame, PictureRecord record) {
     DecoderState& s = g_state;
     if (s.FaultCode != FaultNone) {
         if (s.FaultCode < FaultFatalThreshold) s.FaultCode = FaultNone;

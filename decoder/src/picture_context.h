@@ -10,8 +10,6 @@
 
 namespace quillon {
 
-inline constexpr int kMaxBlocks = 12;  // 4:4:4
-
 enum MotionType : int {
     kMotionReserved = 0,
     kMotionField = 1,  // frame pictures: field; field pictures: field (16x16)
@@ -52,7 +50,7 @@ struct PictureContext {
     int dct_type = 0;
     int coded_block_pattern = 0;
 
-    int16_t* blocks[kMaxBlocks] = {};
+    int16_t* blocks[kBlockCount] = {};  // into BlockBuffers
 };
 
 // Slice and macroblock layer (macroblock_decoder.cpp). Each returns false when the

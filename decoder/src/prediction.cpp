@@ -7,27 +7,11 @@
 #include "tables/vlc_codes.h"
 
 namespace quillon {
-namespace {
-
-// One predicted sample from the (up to) four source samples and the destination.
-inline uint8_t Predict(int c, int s0, int s1, int sl, int sl1, int d) {
-    int p;
-    switch (c & 3) {
-        case 0: p = s0; break;
-        case 1: p = (s0 + sl + 1) >> 1; break;
-        case 2: p = (s0 + s1 + 1) >> 1; break;
-        default: p = (s0 + s1 + sl + sl1 + 2) >> 2; break;
-    }
-    if (c & 4) p = (d + p + 1) >> 1;
-    return uint8_t(p);
-}
-
-}  // namespace
 
 void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
                  const PlaneRef& destination, int destination_field, int lx, int lx2, int w, int h, int x, int y,
                  int dx, int dy, bool average) {
-    const int c = (dy & 1) + 2 * (dx & 1) + 4 * (average ? 1 : 0);
+    const MotionCompKernel kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
     // Destination origin; the caller's macroblock positions keep it inside the plane.
     int64_t d_origin = int64_t(lx) * y + x + (destination_field ? lx2 / 2 : 0);
     int64_t d_last = d_origin + int64_t(lx2) * (h - 1) + w - 1;
@@ -45,11 +29,12 @@ void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int s
     const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
     if (sx >= 0 && sx + need_w <= source.stride && first_line >= 0 && last_line < source.lines) {
         const uint8_t* src = source.base + int64_t(first_line) * source.stride + sx;
-        kernels.Get(w, c)(dst, src, lx, lx2, h);
+        kernel(dst, src, lx, lx2, h);
         return;
     }
     // Slow path: clamp every source coordinate into the plane, keeping the field parity
-    // of rows that are two lines apart.
+    // of rows that are two lines apart, into a patch of two rows (the row and its lower
+    // neighbour) that the kernel predicts one row from.
     const int parity = first_line & 1;
     auto line_at = [&](int line) {
         if (line_step == 2) {
@@ -60,19 +45,17 @@ void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int s
         }
         return std::clamp(line, 0, source.lines - 1);
     };
-    auto sample = [&](int line, int col) {
-        return int(source.base[int64_t(line_at(line)) * source.stride + std::clamp(col, 0, source.stride - 1)]);
+    auto fill = [&](uint8_t* out, int line) {
+        const uint8_t* row = source.base + int64_t(line_at(line)) * source.stride;
+        for (int i = 0; i <= w; ++i) out[i] = row[std::clamp(sx + i, 0, source.stride - 1)];
     };
+    constexpr int kPatchStride = 32;
+    uint8_t patch[2 * kPatchStride];
     for (int row = 0; row < h; ++row) {
-        int line = first_line + row * row_step;
-        uint8_t* out = dst + int64_t(row) * lx2;
-        for (int i = 0; i < w; ++i) {
-            int s0 = sample(line, sx + i);
-            int s1 = sample(line, sx + i + 1);
-            int sl = sample(line + line_step, sx + i);
-            int sl1 = sample(line + line_step, sx + i + 1);
-            out[i] = Predict(c, s0, s1, sl, sl1, out[i]);
-        }
+        const int line = first_line + row * row_step;
+        fill(patch, line);
+        fill(patch + kPatchStride, line + line_step);
+        kernel(dst + int64_t(row) * lx2, patch, kPatchStride, 0, 1);
     }
 }
 

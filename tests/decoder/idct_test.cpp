@@ -92,10 +92,11 @@ struct Variant {
     void (*fn)(int16_t*);
 };
 
+// The kernels the picture decoder runs for each variant, and the scalar reference.
 const Variant kVariants[] = {
-    {"variant1", InverseDctMmx},
-    {"variant2", InverseDctSse},
-    {"variant3", InverseDctFloat},
+    {"variant1", GetInverseDct(kIdctVariantMmx)},
+    {"variant2", GetInverseDct(kIdctVariantSse)},
+    {"variant3", GetInverseDct(kIdctVariantFloat)},
     {"fixed-scalar", InverseDctFixedScalar},
 };
 
