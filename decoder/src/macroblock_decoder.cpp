@@ -42,56 +42,102 @@ int ReadMacroblockType(int picture_coding_type) {
     }
 }
 
-// One coefficient at scan position i, magnitude and sign given; false for a run past 63.
-// Dequantised values saturate to [-2048, 2047].
+// The quantiser weights of a block kind in scan order at the current quantiser_scale.
+const uint16_t* ScanWeights(PictureContext& pc, int kind) {
+    ScanQuantiser& q = pc.quant[kind];
+    const int qs = g_state.Header.quantiser_scale;
+    if (q.scale != qs) {
+        for (int i = 0; i < 64; ++i) q.weight[i] = uint16_t(q.matrix[i] * qs);
+        q.scale = qs;
+    }
+    return q.weight;
+}
+
+// One dequantised coefficient at scan position i; values saturate to [-2048, 2047], the
+// sign applied after the shift.
 template <bool intra>
-__attribute__((always_inline)) inline bool StoreCoefficient(int16_t* block, const uint8_t* scan, int i, int magnitude,
-                                                            int negative, const int32_t* matrix, int qs) {
-    if (i > 63) return false;
-    const int j = scan[i];
-    int value = intra ? (magnitude * matrix[j] * qs) >> 4 : ((2 * magnitude + 1) * matrix[j] * qs) >> 5;
+__attribute__((always_inline)) inline void StoreCoefficient(int16_t* block, int j, int weight, int magnitude,
+                                                            int negative) {
+    int value = intra ? (magnitude * weight) >> 4 : ((2 * magnitude + 1) * weight) >> 5;
     value = std::min(value, 2047 + negative);
     block[j] = int16_t(negative ? -value : value);
-    return true;
 }
 
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
 // past position 63. The first code of a non-intra block uses its own form of Table B-14.
+// The bit cache lives in registers for the whole block and goes back to g_bits on every
+// way out, and before each slow fetch, which may stop decoding.
 template <bool intra, bool table_one>
-void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const int32_t* matrix) {
-    const int qs = g_state.Header.quantiser_scale;
+void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
     const uint8_t* const scan = pc.scan;
     BitReader& b = g_bits;
+    uint64_t cache = b.cache;
+    int valid = b.valid;
+    // Consumes n bits (n <= 24, valid > 32 before), refilling to keep more than 32.
+    auto skip = [&](int n) __attribute__((always_inline)) {
+        if (__builtin_expect(valid - n > 32, 1)) {
+            cache <<= n;
+            valid -= n;
+            return;
+        }
+        uint64_t w;
+        if (__builtin_expect(b.pos + 4 <= b.fastEnd, 1)) {
+            const uint8_t* q = b.buffer + b.pos;
+            b.pos += 4;
+            w = (uint32_t{q[0]} << 24) | (uint32_t{q[1]} << 16) | (uint32_t{q[2]} << 8) | q[3];
+        } else {
+            b.cache = cache;
+            b.valid = valid;
+            w = FetchWordSlow();
+        }
+        cache <<= n;
+        valid -= n;
+        cache |= w << (32 - valid);
+        valid += 32;
+    };
+    const DctEntry* const fast = table_one ? g_vlc.dct_b15_1024 : g_vlc.dct_b14_next_1024;
     bool first = !intra;
     for (;;) {
-        const uint32_t window = PeekBits(16);
+        const uint32_t window = uint32_t(cache >> 48);
         DctEntry e;
-        if (first) {
+        if (__builtin_expect(first, 0)) {
             e = LookupDctCoefficient(window, false, true);
             first = false;
+            if (e.length == 0) break;
+        } else if (__builtin_expect(window >= 1024, 1)) {
+            e = fast[window >> 8];
         } else {
-            e = LookupLaterDctCoefficient<table_one>(window);
+            e = LookupDctCoefficient(window, table_one, false);
+            if (e.length == 0) break;
         }
-        if (e.run < kDctRunEndOfBlock && e.length != 0) {
+        if (__builtin_expect(e.run < kDctRunEndOfBlock, 1)) {
             // Code and sign bit together: at most 17 bits, all in the cache.
-            const int negative = int((b.cache << e.length) >> 63);
-            SkipBits(e.length + 1);
+            const int negative = int((cache << e.length) >> 63);
+            skip(e.length + 1);
             i += e.run;
-            if (!StoreCoefficient<intra>(block, scan, i, e.level, negative, matrix, qs)) break;
+            if (i > 63) break;
+            StoreCoefficient<intra>(block, scan[i], weights[i], e.level, negative);
             ++i;
             continue;
         }
-        if (e.length == 0) break;
-        SkipBits(e.length);
-        if (e.run == kDctRunEndOfBlock) return;
+        skip(e.length);
+        if (e.run == kDctRunEndOfBlock) {
+            b.cache = cache;
+            b.valid = valid;
+            return;
+        }
         // Escape: 6-bit run, 12-bit two's complement level.
-        const uint32_t v = ReadBits(18);
+        const uint32_t v = uint32_t(cache >> 46);
+        skip(18);
         const int level = int(v & 4095);
         const int negative = level >= 2048;
         i += int(v >> 12);
-        if (!StoreCoefficient<intra>(block, scan, i, negative ? 4096 - level : level, negative, matrix, qs)) break;
+        if (i > 63) break;
+        StoreCoefficient<intra>(block, scan[i], weights[i], negative ? 4096 - level : level, negative);
         ++i;
     }
+    b.cache = cache;
+    b.valid = valid;
     g_state.FaultCode = FaultBadDctCode;
 }
 
@@ -109,21 +155,18 @@ void ReadIntraBlock(PictureContext& pc, int k) {
     pc.dct_dc_pred[cc] += differential;
     int16_t* block = pc.blocks[k];
     block[0] = int16_t(Saturate(pc.dct_dc_pred[cc] * (1 << (3 - hs.intra_dc_precision))));
-    const int32_t* matrix =
-        (cc != 0 && pc.chroma_format != 1) ? hs.chroma_intra_quantiser_matrix : hs.intra_quantiser_matrix;
+    const uint16_t* weights = ScanWeights(pc, (cc != 0 && pc.chroma_format != 1) ? kQuantIntraChroma : kQuantIntra);
     if (hs.intra_vlc_format) {
-        ReadCoefficients<true, true>(pc, block, 1, matrix);
+        ReadCoefficients<true, true>(pc, block, 1, weights);
     } else {
-        ReadCoefficients<true, false>(pc, block, 1, matrix);
+        ReadCoefficients<true, false>(pc, block, 1, weights);
     }
 }
 
 void ReadNonIntraBlock(PictureContext& pc, int k) {
-    const HeaderState& hs = g_state.Header;
     const bool chroma = k >= 4;
-    const int32_t* matrix =
-        (chroma && pc.chroma_format != 1) ? hs.chroma_non_intra_quantiser_matrix : hs.non_intra_quantiser_matrix;
-    ReadCoefficients<false, false>(pc, pc.blocks[k], 0, matrix);
+    const uint16_t* weights = ScanWeights(pc, (chroma && pc.chroma_format != 1) ? kQuantNonIntraChroma : kQuantNonIntra);
+    ReadCoefficients<false, false>(pc, pc.blocks[k], 0, weights);
 }
 
 void ClearBlocks(PictureContext& pc) {

@@ -17,6 +17,16 @@ enum MotionType : int {
     kMotionDualPrime = 3,
 };
 
+enum QuantKind : int { kQuantIntra, kQuantIntraChroma, kQuantNonIntra, kQuantNonIntraChroma };
+
+// A quantiser matrix in scan order and its weights at one quantiser_scale:
+// weight[i] = matrix[i] * scale, rebuilt when the scale changes.
+struct ScanQuantiser {
+    uint16_t matrix[64];
+    uint16_t weight[64];
+    int scale = -1;
+};
+
 struct PictureContext {
     // Picture constants.
     int picture_coding_type = 0;
@@ -34,6 +44,7 @@ struct PictureContext {
     int chroma_lines = 0;  // lines of a chroma plane
     FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
     const uint8_t* scan = nullptr;
+    ScanQuantiser quant[4];  // by QuantKind
     InverseDctFunction idct = nullptr;
     const MotionCompKernels* mc = nullptr;
     const struct BlockAddKernels* block_write = nullptr;

@@ -1,11 +1,13 @@
 // Picture layer: frame-store rotation, slice search and resynchronisation, the
 // macroblock loop and output in display order.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "bit_reader.h"
 #include "dsp/block_add.h"
 #include "picture_context.h"
+#include "prediction.h"
 #include "tables/header_tables.h"
 #include "tables/vlc_codes.h"
 
@@ -45,6 +47,11 @@ void SetUpPicture(PictureContext& pc) {
     pc.chroma_format = s.chroma_format;
     pc.block_count = BlockCountTable[pc.chroma_format & 3];
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
+    const int32_t* const matrices[4] = {hs.intra_quantiser_matrix, hs.chroma_intra_quantiser_matrix,
+                                        hs.non_intra_quantiser_matrix, hs.chroma_non_intra_quantiser_matrix};
+    for (int kind = 0; kind < 4; ++kind) {
+        for (int i = 0; i < 64; ++i) pc.quant[kind].matrix[i] = uint16_t(matrices[kind][pc.scan[i]]);
+    }
     pc.idct = GetInverseDct(s.IdctVariant);
     pc.mc = &GetMotionCompKernels();
     pc.block_write = &GetBlockAddKernels();
@@ -119,6 +126,17 @@ void DecodeMacroblocks(PictureContext& pc) {
                 }
             } else {
                 PrepareSkippedMacroblock(pc);
+                if (pc.picture_coding_type == 2) {
+                    // A run of skipped macroblocks of a P picture, up to the row's end.
+                    const int address = pc.macroblock_address;
+                    const int row_end = (address / pc.mb_width + 1) * pc.mb_width;
+                    const int n = std::min({pc.pending_increment - 1, row_end - address, pc.MBAmax - address});
+                    CopySkippedMacroblocks(pc, address, n);
+                    pc.macroblock_address += n;
+                    pc.pending_increment -= n;
+                    if (pc.macroblock_address >= pc.MBAmax) return;
+                    continue;
+                }
             }
             ReconstructMacroblock(pc);
             pc.macroblock_address += 1;

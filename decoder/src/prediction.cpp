@@ -1,6 +1,7 @@
 #include "prediction.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dsp/motion_comp.h"
 #include "motion_vectors.h"
@@ -8,33 +9,13 @@
 
 namespace quillon {
 
-void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
-                 const PlaneRef& destination, int destination_field, int lx, int lx2, int w, int h, int x, int y,
-                 int dx, int dy, bool average) {
-    const MotionCompKernel kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
-    // Destination origin; the caller's macroblock positions keep it inside the plane.
-    int64_t d_origin = int64_t(lx) * y + x + (destination_field ? lx2 / 2 : 0);
-    int64_t d_last = d_origin + int64_t(lx2) * (h - 1) + w - 1;
-    int64_t d_size = int64_t(destination.stride) * destination.lines;
-    if (d_origin < 0 || d_last >= d_size || x < 0 || x + w > destination.stride) return;
-    uint8_t* dst = destination.base + d_origin;
+namespace {
 
-    const int sx = x + (dx >> 1);
-    const int sy = y + (dy >> 1);
-    // Rows of the plane: lx and lx2 are whole multiples of the line length.
-    const int line_step = lx / source.stride;    // 1 (frame lines) or 2 (lines of one field)
-    const int row_step = lx2 / source.stride;    // plane lines between predicted rows
-    const int first_line = line_step * sy + (source_field ? row_step / 2 : 0);
-    const int need_w = w + (dx & 1);
-    const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
-    if (sx >= 0 && sx + need_w <= source.stride && first_line >= 0 && last_line < source.lines) {
-        const uint8_t* src = source.base + int64_t(first_line) * source.stride + sx;
-        kernel(dst, src, lx, lx2, h);
-        return;
-    }
-    // Slow path: clamp every source coordinate into the plane, keeping the field parity
-    // of rows that are two lines apart, into a patch of two rows (the row and its lower
-    // neighbour) that the kernel predicts one row from.
+// Rows whose source reaches outside the plane: every source coordinate is clamped into it,
+// keeping the field parity of rows that are two lines apart, into a patch of two rows (the
+// row and its lower neighbour) that the kernel predicts one row from.
+[[gnu::noinline]] void PredictClamped(MotionCompKernel kernel, const PlaneRef& source, int first_line, int line_step,
+                                      int row_step, int sx, int w, int h, uint8_t* dst, ptrdiff_t lx2) {
     const int parity = first_line & 1;
     auto line_at = [&](int line) {
         if (line_step == 2) {
@@ -46,7 +27,7 @@ void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int s
         return std::clamp(line, 0, source.lines - 1);
     };
     auto fill = [&](uint8_t* out, int line) {
-        const uint8_t* row = source.base + int64_t(line_at(line)) * source.stride;
+        const uint8_t* row = source.base + ptrdiff_t(line_at(line)) * source.stride;
         for (int i = 0; i <= w; ++i) out[i] = row[std::clamp(sx + i, 0, source.stride - 1)];
     };
     constexpr int kPatchStride = 32;
@@ -55,18 +36,51 @@ void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int s
         const int line = first_line + row * row_step;
         fill(patch, line);
         fill(patch + kPatchStride, line + line_step);
-        kernel(dst + int64_t(row) * lx2, patch, kPatchStride, 0, 1);
+        kernel(dst + ptrdiff_t(row) * lx2, patch, kPatchStride, 0, 1);
     }
+}
+
+[[gnu::always_inline]] inline void PredictAreaInline(const MotionCompKernels& kernels, const PlaneRef& source,
+                                                     int source_field, const PlaneRef& destination,
+                                                     int destination_field, int line_step, int row_step, int w, int h,
+                                                     int x, int y, int dx, int dy, bool average) {
+    const int stride = destination.stride;
+    const int d_first = line_step * y + (destination_field ? row_step / 2 : 0);
+    if (x < 0 || x + w > stride || d_first < 0 || d_first + row_step * (h - 1) >= destination.lines) return;
+    const ptrdiff_t lx = ptrdiff_t(line_step) * stride;
+    const ptrdiff_t lx2 = ptrdiff_t(row_step) * stride;
+    uint8_t* dst = destination.base + ptrdiff_t(d_first) * stride + x;
+    const MotionCompKernel kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
+
+    const int sx = x + (dx >> 1);
+    const int first_line = line_step * (y + (dy >> 1)) + (source_field ? row_step / 2 : 0);
+    const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
+    if (sx >= 0 && sx + w + (dx & 1) <= source.stride && first_line >= 0 && last_line < source.lines) [[likely]] {
+        kernel(dst, source.base + ptrdiff_t(first_line) * source.stride + sx, lx, lx2, h);
+        return;
+    }
+    PredictClamped(kernel, source, first_line, line_step, row_step, sx, w, h, dst, lx2);
+}
+
+}  // namespace
+
+void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
+                 const PlaneRef& destination, int destination_field, int line_step, int row_step, int w, int h, int x,
+                 int y, int dx, int dy, bool average) {
+    PredictAreaInline(kernels, source, source_field, destination, destination_field, line_step, row_step, w, h, x, y,
+                      dx, dy, average);
 }
 
 namespace {
 
+// One prediction of the macroblock over the three planes, in luma units: h rows from
+// (x, y), vector (dx, dy) in half samples.
 struct Prediction {
     const FrameStore* source;
     int source_field;
     int destination_field;
-    int lx;   // in luma lines of W
-    int lx2;
+    int line_step;
+    int row_step;
     int h;
     int x;
     int y;
@@ -75,32 +89,28 @@ struct Prediction {
     bool average;
 };
 
-// Runs one prediction over the three planes. lx and lx2 are given as multiples of W
-// (1 or 2) so that the chroma planes scale them to their own line length.
-void Build(const PictureContext& pc, const Prediction& p) {
+[[gnu::noinline]] void Build(const PictureContext& pc, const Prediction& p) {
     const FrameStore& dst = pc.current;
-    for (int plane = 0; plane < 3; ++plane) {
-        int stride = plane == 0 ? pc.W : pc.CW;
-        int lines = plane == 0 ? pc.luma_lines : pc.chroma_lines;
-        int w = 16, h = p.h, x = p.x, y = p.y, dx = p.dx, dy = p.dy;
-        if (plane != 0) {
-            if (pc.chroma_format != 3) {
-                w /= 2;
-                x /= 2;
-                dx /= 2;
-            }
-            if (pc.chroma_format == 1) {
-                h /= 2;
-                y /= 2;
-                dy /= 2;
-            }
-        }
-        PlaneRef source{p.source->Plane[plane], stride, lines};
-        // In a bottom field the destination pointer is one line down: one line fewer.
-        int dst_lines = lines - (pc.bottom_field ? 1 : 0);
-        PlaneRef destination{dst.Plane[plane], stride, dst_lines};
-        PredictArea(*pc.mc, source, p.source_field, destination, p.destination_field, p.lx * stride, p.lx2 * stride, w, h,
-                    x, y, dx, dy, p.average);
+    // In a bottom field the destination pointer is one line down: one line fewer.
+    const int below = pc.bottom_field ? 1 : 0;
+    PredictAreaInline(*pc.mc, PlaneRef{p.source->Plane[0], pc.W, pc.luma_lines}, p.source_field,
+                PlaneRef{dst.Plane[0], pc.W, pc.luma_lines - below}, p.destination_field, p.line_step, p.row_step, 16,
+                p.h, p.x, p.y, p.dx, p.dy, p.average);
+    int w = 16, h = p.h, x = p.x, y = p.y, dx = p.dx, dy = p.dy;
+    if (pc.chroma_format != 3) {
+        w /= 2;
+        x /= 2;
+        dx /= 2;
+    }
+    if (pc.chroma_format == 1) {
+        h /= 2;
+        y /= 2;
+        dy /= 2;
+    }
+    for (int plane = 1; plane < 3; ++plane) {
+        PredictAreaInline(*pc.mc, PlaneRef{p.source->Plane[plane], pc.CW, pc.chroma_lines}, p.source_field,
+                    PlaneRef{dst.Plane[plane], pc.CW, pc.chroma_lines - below}, p.destination_field, p.line_step,
+                    p.row_step, w, h, x, y, dx, dy, p.average);
     }
 }
 
@@ -118,11 +128,11 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
     bool forward_ran = false;
 
     if (!pc.field_picture) {
+        // Frame prediction covers both fields with one vector: one area of 16 frame lines.
         if (forward || pc.picture_coding_type == 2) {
             forward_ran = true;
             if (pc.motion_type == kMotionFrame || !forward) {
-                Build(pc, {F, 0, 0, 1, 2, 8, bx, by, PMV[0][0][0], PMV[0][0][1], false});
-                Build(pc, {F, 1, 1, 1, 2, 8, bx, by, PMV[0][0][0], PMV[0][0][1], false});
+                Build(pc, {F, 0, 0, 1, 1, 16, bx, by, PMV[0][0][0], PMV[0][0][1], false});
             } else if (pc.motion_type == kMotionField) {
                 Build(pc, {F, sel[0][0], 0, 2, 2, 8, bx, by / 2, PMV[0][0][0], PMV[0][0][1] >> 1, false});
                 Build(pc, {F, sel[1][0], 1, 2, 2, 8, bx, by / 2, PMV[1][0][0], PMV[1][0][1] >> 1, false});
@@ -141,8 +151,7 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         if (backward) {
             bool avg = forward_ran;
             if (pc.motion_type == kMotionFrame) {
-                Build(pc, {B, 0, 0, 1, 2, 8, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
-                Build(pc, {B, 1, 1, 1, 2, 8, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
+                Build(pc, {B, 0, 0, 1, 1, 16, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
             } else {
                 Build(pc, {B, sel[0][1], 0, 2, 2, 8, bx, by / 2, PMV[0][1][0], PMV[0][1][1] >> 1, avg});
                 Build(pc, {B, sel[1][1], 1, 2, 2, 8, bx, by / 2, PMV[1][1][0], PMV[1][1][1] >> 1, avg});
@@ -184,6 +193,29 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         } else {
             s.FaultCode = FaultBadMotionType;
         }
+    }
+}
+
+void CopySkippedMacroblocks(const PictureContext& pc, int first_address, int count) {
+    const FrameStore& F = g_state.ForwardFrame;
+    const int bx = 16 * (first_address % pc.mb_width);
+    const int by = 16 * (first_address / pc.mb_width);
+    // Field pictures: rows of one field are two lines apart, and the source field is the
+    // destination's own (the current pointers are already one line down for a bottom field).
+    const int step = pc.field_picture ? 2 : 1;
+    const int below = pc.bottom_field ? 1 : 0;
+    const int cw_shift = pc.chroma_format == 3 ? 0 : 1;
+    const int ch_shift = pc.chroma_format == 1 ? 1 : 0;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int stride = plane == 0 ? pc.W : pc.CW;
+        const int x = plane == 0 ? bx : bx >> cw_shift;
+        const int y = plane == 0 ? by : by >> ch_shift;
+        const int rows = plane == 0 ? 16 : 16 >> ch_shift;
+        const size_t bytes = size_t(count) * (plane == 0 ? 16 : 16 >> cw_shift);
+        const ptrdiff_t offset = ptrdiff_t(step * y + below) * stride + x;
+        const uint8_t* src = F.Plane[plane] + offset;
+        uint8_t* dst = pc.current.Plane[plane] + (offset - ptrdiff_t(below) * stride);
+        for (int r = 0; r < rows; ++r) std::memcpy(dst + ptrdiff_t(r) * step * stride, src + ptrdiff_t(r) * step * stride, bytes);
     }
 }
 

@@ -120,7 +120,7 @@ struct Builder {
                 PlaceIn(tables.dct_first, 16, 16384, 65536, 12, 4, p, e, failed);
             }
             PlaceIn(tables.dct_next, 16, 16384, 65536, 12, 4, p, e, failed);
-            PlaceIn(tables.dct_b14_next_1024, 16, 1024, 65536, 8, 4, p, e, failed);
+            PlaceIn(tables.dct_b14_next_1024, 16, 1024, 65536, 8, 0, p, e, failed);
             PlaceIn(tables.dct_b14_1024, 16, 1024, 16384, 8, 4, p, e, failed);
             PlaceIn(tables.dct_b14_512, 16, 512, 1024, 6, 8, p, e, failed);
             PlaceIn(tables.dct_256, 16, 256, 512, 4, 16, p, e, failed);
@@ -132,8 +132,12 @@ struct Builder {
         for (const DctCode& c : DctCoefficientOneCodes) {
             ParsedCode p = ParseBits(c.bits);
             DctEntry e = dct_entry(c, p);
-            PlaceIn(tables.dct_b15_1024, 16, 1024, 65536, 8, 4, p, e, failed);
+            PlaceIn(tables.dct_b15_1024, 16, 1024, 65536, 8, 0, p, e, failed);
             PlaceIn(tables.dct_b15_512, 16, 512, 1024, 6, 8, p, e, failed);
+        }
+        // The coefficient loop takes these two tables without checking for invalid codes.
+        for (int i = 4; i < 256; ++i) {
+            if (tables.dct_b14_next_1024[i].length == 0 || tables.dct_b15_1024[i].length == 0) failed = true;
         }
     }
 };
