@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
 
 namespace quillon {
@@ -28,7 +27,7 @@ void ConvertRowScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const u
 
 ColourRowKernel GetColourRowKernel() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return CpuSupportsAvx2() ? ConvertRowAvx2 : ConvertRowSse2;
+    if (!ForceScalarKernels()) return UseAvx2Kernels() ? ConvertRowAvx2 : ConvertRowSse2;
 #endif
     return ConvertRowScalar;
 }

@@ -31,7 +31,8 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
 void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                     const ColourCoefficients& k);
 #endif
-// The best available row kernel (AVX2 when the processor has it, else SSE2), or the scalar one while SetForceScalarKernels is on.
+// The best available row kernel (AVX2 when the processor has it, else SSE2) within the level cap
+// of dsp_dispatch.h.
 ColourRowKernel GetColourRowKernel();
 
 // Converts full-resolution planes (stride width, top row first) into rows of 3 * width bytes,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bit_reader.h"
-#include "dsp/block_add.h"
+#include "dsp/idct_write.h"
 #include "motion_vectors.h"
 #include "picture_context.h"
 #include "prediction.h"
@@ -327,48 +327,55 @@ void ReconstructMacroblock(PictureContext& pc) {
     const int by = 16 * (pc.macroblock_address / pc.mb_width);
     const bool intra = pc.macroblock_type & kMbIntra;
     if (!intra) PredictMacroblock(pc, bx, by);
+    // An uncoded block of a non-intra macroblock transforms to zero: nothing to add.
+    const int n = pc.block_count;
+    const int pattern = intra ? (1 << n) - 1 : pc.coded_block_pattern;
+    if (pattern == 0) return;
 
     const int W = pc.W, CW = pc.CW;
     const int cx = pc.chroma_format == 3 ? bx : bx / 2;
     const int cy = pc.chroma_format == 1 ? by / 2 : by;
-    for (int k = 0; k < pc.block_count; ++k) {
-        const bool coded = pc.coded_block_pattern & (1 << (pc.block_count - 1 - k));
-        if (!coded && !intra) continue;  // an uncoded block transforms to zero: nothing to add
-        int16_t* block = pc.blocks[k];
-        if (coded) pc.idct(block);
+    // Block k's origin; its line step is the same for both blocks of a pair (k even, k + 1).
+    auto origin = [&](int k, ptrdiff_t& step) {
         const int b0 = k & 1, b1 = (k >> 1) & 1;
-        uint8_t* origin;
-        int step;
         if (k < 4) {
             if (pc.field_picture) {
-                origin = pc.current.Plane[0] + int64_t(2 * W) * (by + 8 * b1) + bx + 8 * b0;
                 step = 2 * W;
-            } else if (pc.dct_type) {
-                origin = pc.current.Plane[0] + int64_t(W) * (by + b1) + bx + 8 * b0;
+                return pc.current.Plane[0] + int64_t(2 * W) * (by + 8 * b1) + bx + 8 * b0;
+            }
+            if (pc.dct_type) {
                 step = 2 * W;
-            } else {
-                origin = pc.current.Plane[0] + int64_t(W) * (by + 8 * b1) + bx + 8 * b0;
-                step = W;
+                return pc.current.Plane[0] + int64_t(W) * (by + b1) + bx + 8 * b0;
             }
-        } else {
-            uint8_t* C = pc.current.Plane[1 + (k & 1)];
-            if (pc.field_picture) {
-                origin = C + int64_t(2 * CW) * (cy + 8 * b1) + cx + (k & 8);
-                step = 2 * CW;
-            } else if (pc.dct_type && pc.chroma_format != 1) {
-                origin = C + int64_t(CW) * (cy + b1) + cx + (k & 8);
-                step = 2 * CW;
-            } else {
-                origin = C + int64_t(CW) * (cy + 8 * b1) + cx + (k & 8);
-                step = CW;
-            }
+            step = W;
+            return pc.current.Plane[0] + int64_t(W) * (by + 8 * b1) + bx + 8 * b0;
         }
-        if (intra) {
-            pc.block_write->put_intra(origin, step, block);
-        } else {
-            pc.block_write->add(origin, step, block);
+        uint8_t* C = pc.current.Plane[1 + (k & 1)];
+        if (pc.field_picture) {
+            step = 2 * CW;
+            return C + int64_t(2 * CW) * (cy + 8 * b1) + cx + (k & 8);
         }
-        if (coded) std::memset(block, 0, kBlockCoefficients * sizeof(int16_t));
+        if (pc.dct_type && pc.chroma_format != 1) {
+            step = 2 * CW;
+            return C + int64_t(CW) * (cy + b1) + cx + (k & 8);
+        }
+        step = CW;
+        return C + int64_t(CW) * (cy + 8 * b1) + cx + (k & 8);
+    };
+    const IdctWriteKernels& w = *pc.idct_write;
+    for (int k = 0; k < n; k += 2) {
+        const bool first = pattern & (1 << (n - 1 - k));
+        const bool second = pattern & (1 << (n - 2 - k));
+        ptrdiff_t step;
+        if (first && second) {
+            uint8_t* d0 = origin(k, step);
+            uint8_t* d1 = origin(k + 1, step);
+            (intra ? w.put_pair : w.add_pair)(d0, d1, step, pc.blocks[k], pc.blocks[k + 1]);
+        } else if (first || second) {
+            const int j = first ? k : k + 1;
+            uint8_t* d = origin(j, step);
+            (intra ? w.put : w.add)(d, step, pc.blocks[j]);
+        }
     }
 }
 

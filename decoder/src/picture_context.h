@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "decoder_state.h"
-#include "dsp/idct.h"
+#include "dsp/idct_write.h"
 #include "dsp/motion_comp.h"
 
 namespace quillon {
@@ -45,9 +45,8 @@ struct PictureContext {
     FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
     const uint8_t* scan = nullptr;
     ScanQuantiser quant[4];  // by QuantKind
-    InverseDctFunction idct = nullptr;
+    const IdctWriteKernels* idct_write = nullptr;
     const MotionCompKernels* mc = nullptr;
-    const struct BlockAddKernels* block_write = nullptr;
 
     // Macroblock state, kept from one macroblock to the next within the picture.
     int macroblock_address = 0;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "bit_reader.h"
-#include "dsp/block_add.h"
 #include "picture_context.h"
 #include "prediction.h"
 #include "tables/header_tables.h"
@@ -52,9 +51,8 @@ void SetUpPicture(PictureContext& pc) {
     for (int kind = 0; kind < 4; ++kind) {
         for (int i = 0; i < 64; ++i) pc.quant[kind].matrix[i] = uint16_t(matrices[kind][pc.scan[i]]);
     }
-    pc.idct = GetInverseDct(s.IdctVariant);
+    pc.idct_write = &GetIdctWriteKernels(s.IdctVariant);
     pc.mc = &GetMotionCompKernels();
-    pc.block_write = &GetBlockAddKernels();
     // Blocks are zero between macroblocks; a picture cut short by the end of data may
     // have left one half read.
     std::memset(s.BlockBuffers, 0, kBlockCount * kBlockCoefficients * sizeof(int16_t));
