@@ -45,7 +45,7 @@ alignas(32) constexpr Rounders kRounders = MakeRounders();
 inline __m256i Load(const void* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
 
 // Row r of both blocks: pairs (x0,x2) (x4,x6) (x1,x3) (x5,x7) gathered by word shuffles.
-inline __m256i Row(__m256i x, int row) {
+[[gnu::always_inline]] inline __m256i Row(__m256i x, int row) {
     __m256i pairs = _mm256_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));
     pairs = _mm256_shufflehi_epi16(pairs, _MM_SHUFFLE(3, 1, 2, 0));
     const int16_t(*w)[16] = kTables.w[kIdctRowTableOfRow[row]];
@@ -60,7 +60,7 @@ inline __m256i Row(__m256i x, int row) {
     return _mm256_packs_epi32(sum, diff);
 }
 
-inline void ColumnPass(__m256i* x) {
+[[gnu::always_inline]] inline void ColumnPass(__m256i* x) {
     const __m256i t1 = _mm256_set1_epi16(kIdctTan1);
     const __m256i t2 = _mm256_set1_epi16(kIdctTan2);
     const __m256i t3 = _mm256_set1_epi16(kIdctTan3m1);
@@ -98,7 +98,7 @@ inline void ColumnPass(__m256i* x) {
 }
 
 // Both blocks transformed into x (block0 in the low lanes), both cleared.
-inline void TransformAndClear(int16_t* block0, int16_t* block1, __m256i* x) {
+[[gnu::always_inline]] inline void TransformAndClear(int16_t* block0, int16_t* block1, __m256i* x) {
     __m128i* in0 = reinterpret_cast<__m128i*>(block0);
     __m128i* in1 = reinterpret_cast<__m128i*>(block1);
     const __m128i zero = _mm_setzero_si128();

@@ -75,7 +75,7 @@ inline __m128i RowSse(__m128i x, int row) {
 }
 
 // Replaces the eight rows x[0..7] (after the row pass) by the output rows y0..y7.
-inline void ColumnPass(__m128i* x) {
+[[gnu::always_inline]] inline void ColumnPass(__m128i* x) {
     const __m128i t1 = _mm_set1_epi16(kIdctTan1);
     const __m128i t2 = _mm_set1_epi16(kIdctTan2);
     const __m128i t3 = _mm_set1_epi16(kIdctTan3m1);
@@ -118,7 +118,7 @@ inline void Store(int16_t* block, const __m128i* x) {
 }
 
 // The transform of variant 2's gather (both variants give the same outputs) into x, block cleared.
-inline void TransformAndClear(int16_t* block, __m128i* x) {
+[[gnu::always_inline]] inline void TransformAndClear(int16_t* block, __m128i* x) {
     __m128i* in = reinterpret_cast<__m128i*>(block);
     const __m128i zero = _mm_setzero_si128();
     for (int row = 0; row < 8; ++row) {

@@ -336,7 +336,7 @@ void ReconstructMacroblock(PictureContext& pc) {
     const int cx = pc.chroma_format == 3 ? bx : bx / 2;
     const int cy = pc.chroma_format == 1 ? by / 2 : by;
     // Block k's origin; its line step is the same for both blocks of a pair (k even, k + 1).
-    auto origin = [&](int k, ptrdiff_t& step) {
+    auto origin = [&](int k, ptrdiff_t& step) __attribute__((always_inline)) {
         const int b0 = k & 1, b1 = (k >> 1) & 1;
         if (k < 4) {
             if (pc.field_picture) {

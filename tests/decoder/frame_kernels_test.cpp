@@ -62,30 +62,87 @@ std::vector<RowKernel> SimdRowKernels() {
     return v;
 }
 
+struct ChromaSet {
+    const char* name;
+    const ChromaKernels* kernels;
+};
+
+// The SIMD chroma kernels this processor can run.
+std::vector<ChromaSet> SimdChromaKernels() {
+    std::vector<ChromaSet> v = {{"sse2", &Sse2ChromaKernels()}};
+    if (CpuSupportsAvx2()) v.push_back({"avx2", &Avx2ChromaKernels()});
+    return v;
+}
+
+struct Row422Kernel {
+    const char* name;
+    ColourRow422Kernel fn;
+};
+
+std::vector<Row422Kernel> SimdRow422Kernels() {
+    std::vector<Row422Kernel> v = {{"sse2", ConvertRow422Sse2}};
+    if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRow422Avx2});
+    return v;
+}
+
 TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 24, 360, 23, 960}) {
         for (int rows : {4, 8, 144, 30}) {
             for (bool progressive : {true, false}) {
                 const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
-                Guarded want(2 * src.size()), got(2 * src.size());
+                Guarded want(2 * src.size());
                 UpsampleChromaVertical(src.data(), want.data(), width, rows, progressive, ScalarChromaKernels());
-                UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, Sse2ChromaKernels());
-                ASSERT_EQ(want.bytes, got.bytes) << Seed() << " width " << width << " rows " << rows;
-                ASSERT_TRUE(got.GuardsIntact());
+                for (const ChromaSet& set : SimdChromaKernels()) {
+                    Guarded got(2 * src.size());
+                    UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, *set.kernels);
+                    ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width << " rows " << rows;
+                    ASSERT_TRUE(got.GuardsIntact());
+                }
             }
         }
     }
 }
 
 TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
-    for (int width : {8, 9, 24, 40, 360, 961}) {
+    for (int width : {8, 9, 24, 40, 41, 72, 73, 360, 961}) {
         const int rows = 5;
         const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
-        Guarded want(2 * src.size()), got(2 * src.size());
+        Guarded want(2 * src.size());
         UpsampleChromaHorizontal(src.data(), want.data(), width, rows, ScalarChromaKernels());
-        UpsampleChromaHorizontal(src.data(), got.data(), width, rows, Sse2ChromaKernels());
-        ASSERT_EQ(want.bytes, got.bytes) << Seed() << " width " << width;
-        ASSERT_TRUE(got.GuardsIntact());
+        for (const ChromaSet& set : SimdChromaKernels()) {
+            Guarded got(2 * src.size());
+            UpsampleChromaHorizontal(src.data(), got.data(), width, rows, *set.kernels);
+            ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width;
+            ASSERT_TRUE(got.GuardsIntact());
+        }
+    }
+}
+
+// Converting from half-width chroma equals widening the chroma rows first, then converting.
+TEST_F(FrameKernelsTest, HalfWidthChromaConversionMatchesWidenThenConvert) {
+    for (const ColourCoefficients& k : {kPlain, kScaled}) {
+        for (int width : {16, 32, 48, 64, 720, 1920}) {
+            const int half = width / 2;
+            auto y = RandomBytes(rng_, width), cb = RandomBytes(rng_, half), cr = RandomBytes(rng_, half);
+            for (int i = 0; i < half; i += 3) {
+                cb[i] = rng_() & 1 ? 0 : 255;
+                cr[i] = rng_() & 1 ? 0 : 255;
+            }
+            std::vector<uint8_t> wide_cb(width), wide_cr(width);
+            UpsampleChromaHorizontal(cb.data(), wide_cb.data(), half, 1, ScalarChromaKernels());
+            UpsampleChromaHorizontal(cr.data(), wide_cr.data(), half, 1, ScalarChromaKernels());
+            Guarded want(3 * width), scalar(3 * width);
+            ConvertRowScalar(want.data(), y.data(), wide_cb.data(), wide_cr.data(), width, k);
+            ConvertRow422Scalar(scalar.data(), y.data(), cb.data(), cr.data(), width, k);
+            ASSERT_EQ(want.bytes, scalar.bytes) << Seed() << " scalar width " << width;
+            ASSERT_TRUE(scalar.GuardsIntact());
+            for (const Row422Kernel& kernel : SimdRow422Kernels()) {
+                Guarded got(3 * width);
+                kernel.fn(got.data(), y.data(), cb.data(), cr.data(), width, k);
+                ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << kernel.name << " width " << width;
+                ASSERT_TRUE(got.GuardsIntact()) << kernel.name;
+            }
+        }
     }
 }
 
