@@ -97,18 +97,21 @@ inline __m256i Load(const void* p) { return _mm256_load_si256(reinterpret_cast<c
     x[4] = _mm256_srai_epi16(_mm256_subs_epi16(a3, b3), 6);
 }
 
-// Both blocks transformed into x (block0 in the low lanes), both cleared.
-[[gnu::always_inline]] inline void TransformAndClear(int16_t* block0, int16_t* block1, __m256i* x) {
+// Both blocks transformed into x (block0 in the low lanes), both cleared. Rows from `rows` on
+// are zero: their row-pass output is the rounding constant shifted.
+[[gnu::always_inline]] inline void TransformAndClear(int16_t* block0, int16_t* block1, __m256i* x, int rows) {
     __m128i* in0 = reinterpret_cast<__m128i*>(block0);
     __m128i* in1 = reinterpret_cast<__m128i*>(block1);
     const __m128i zero = _mm_setzero_si128();
-    for (int row = 0; row < 8; ++row) {
+    int row = 0;
+    for (; row < rows; ++row) {
         const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(in0 + row)),
                                                   _mm_loadu_si128(in1 + row), 1);
         _mm_storeu_si128(in0 + row, zero);
         _mm_storeu_si128(in1 + row, zero);
         x[row] = Row(v, row);
     }
+    for (; row < 8; ++row) x[row] = _mm256_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
     ColumnPass(x);
 }
 
@@ -121,10 +124,11 @@ inline void StoreRows(uint8_t* dst0, uint8_t* dst1, __m256i packed) {
 }  // namespace
 
 // Saturating 16-bit adds keep the sign of any sum, and the unsigned pack clamps to 0..255.
-void IdctAddPairAvx2(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0, int16_t* block1) {
+void IdctAddPairAvx2(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1, int16_t* block0,
+                     int16_t* block1, int rows) {
     __m256i x[8];
-    TransformAndClear(block0, block1, x);
-    for (int r = 0; r < 8; ++r, dst0 += stride, dst1 += stride) {
+    TransformAndClear(block0, block1, x, rows);
+    for (int r = 0; r < 8; ++r, dst0 += stride0, dst1 += stride1) {
         const __m128i pixels = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst0)),
                                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst1)));
         const __m256i sum = _mm256_adds_epi16(_mm256_cvtepu8_epi16(pixels), x[r]);
@@ -132,11 +136,12 @@ void IdctAddPairAvx2(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* bl
     }
 }
 
-void IdctPutPairAvx2(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0, int16_t* block1) {
+void IdctPutPairAvx2(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1, int16_t* block0,
+                     int16_t* block1, int rows) {
     __m256i x[8];
-    TransformAndClear(block0, block1, x);
+    TransformAndClear(block0, block1, x, rows);
     const __m256i bias = _mm256_set1_epi16(128);
-    for (int r = 0; r < 8; ++r, dst0 += stride, dst1 += stride) {
+    for (int r = 0; r < 8; ++r, dst0 += stride0, dst1 += stride1) {
         const __m256i v = _mm256_adds_epi16(x[r], bias);
         StoreRows(dst0, dst1, _mm256_packus_epi16(v, v));
     }

@@ -118,13 +118,16 @@ inline void Store(int16_t* block, const __m128i* x) {
 }
 
 // The transform of variant 2's gather (both variants give the same outputs) into x, block cleared.
-[[gnu::always_inline]] inline void TransformAndClear(int16_t* block, __m128i* x) {
+// Rows from `rows` on are zero: their row-pass output is the rounding constant shifted.
+[[gnu::always_inline]] inline void TransformAndClear(int16_t* block, __m128i* x, int rows) {
     __m128i* in = reinterpret_cast<__m128i*>(block);
     const __m128i zero = _mm_setzero_si128();
-    for (int row = 0; row < 8; ++row) {
+    int row = 0;
+    for (; row < rows; ++row) {
         x[row] = RowSse(_mm_loadu_si128(in + row), row);
         _mm_storeu_si128(in + row, zero);
     }
+    for (; row < 8; ++row) x[row] = _mm_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
     ColumnPass(x);
 }
 
@@ -148,9 +151,9 @@ void InverseDctSseSse2(int16_t* block) {
 
 // Saturating 16-bit adds keep the sign of any sum, and the unsigned pack clamps to 0..255:
 // exactly the clamped sums.
-void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block) {
+void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows) {
     __m128i x[8];
-    TransformAndClear(block, x);
+    TransformAndClear(block, x, rows);
     const __m128i zero = _mm_setzero_si128();
     for (int r = 0; r < 8; r += 2, dst += 2 * stride) {
         const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
@@ -161,9 +164,9 @@ void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block) {
     }
 }
 
-void IdctPutSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block) {
+void IdctPutSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows) {
     __m128i x[8];
-    TransformAndClear(block, x);
+    TransformAndClear(block, x, rows);
     const __m128i bias = _mm_set1_epi16(128);
     for (int r = 0; r < 8; r += 2, dst += 2 * stride) {
         const __m128i packed = _mm_packus_epi16(_mm_adds_epi16(x[r], bias), _mm_adds_epi16(x[r + 1], bias));

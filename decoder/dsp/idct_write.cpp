@@ -11,7 +11,7 @@ namespace quillon {
 namespace {
 
 template <InverseDctFunction transform, const BlockAddKernels& (*stores)(), bool intra>
-void TransformAndWrite(uint8_t* dst, ptrdiff_t stride, int16_t* block) {
+void TransformAndWrite(uint8_t* dst, ptrdiff_t stride, int16_t* block, int /*rows*/) {
     transform(block);
     const BlockAddKernels& k = stores();
     (intra ? k.put_intra : k.add)(dst, stride, block);
@@ -19,9 +19,10 @@ void TransformAndWrite(uint8_t* dst, ptrdiff_t stride, int16_t* block) {
 }
 
 template <IdctWriteKernel single>
-void Pair(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0, int16_t* block1) {
-    single(dst0, stride, block0);
-    single(dst1, stride, block1);
+void Pair(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1, int16_t* block0, int16_t* block1,
+          int rows) {
+    single(dst0, stride0, block0, rows);
+    single(dst1, stride1, block1, rows);
 }
 
 template <InverseDctFunction transform, const BlockAddKernels& (*stores)()>

@@ -4,8 +4,10 @@
 // the inverse DCT of a variant, writes the 8x8 result into the plane at dst (8 bytes of each of 8
 // rows, stride apart) and leaves the block all zero. add: dst = clamp(dst + value, 0, 255), for
 // non-intra blocks; put: dst = clamp(value + 128, 0, 255), for intra blocks. A pair kernel does
-// the same for two blocks with the same row stride (block0 to dst0, block1 to dst1); the two
-// 8x8 areas must not overlap. Nothing else is read or written.
+// the same for two blocks (block0 to dst0 with rows stride0 apart, block1 to dst1 with rows
+// stride1 apart); the two 8x8 areas must not overlap. Nothing else is read or written.
+// rows (1..kIdctRows): the coefficients lie in the first rows rows of each block, the rest
+// being zero, so a kernel may leave those rows unread.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +15,11 @@
 
 namespace quillon {
 
-using IdctWriteKernel = void (*)(uint8_t* dst, ptrdiff_t stride, int16_t* block);
-using IdctWritePairKernel = void (*)(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0,
-                                     int16_t* block1);
+inline constexpr int kIdctRows = 8;
+
+using IdctWriteKernel = void (*)(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows);
+using IdctWritePairKernel = void (*)(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1,
+                                     int16_t* block0, int16_t* block1, int rows);
 
 struct IdctWriteKernels {
     IdctWriteKernel add;
@@ -31,10 +35,12 @@ const IdctWriteKernels& Sse2FixedIdctWriteKernels();
 // Only on processors where CpuSupportsAvx2() is true.
 const IdctWriteKernels& Avx2FixedIdctWriteKernels();
 
-void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block);
-void IdctPutSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block);
-void IdctAddPairAvx2(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0, int16_t* block1);
-void IdctPutPairAvx2(uint8_t* dst0, uint8_t* dst1, ptrdiff_t stride, int16_t* block0, int16_t* block1);
+void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows);
+void IdctPutSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows);
+void IdctAddPairAvx2(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1, int16_t* block0,
+                     int16_t* block1, int rows);
+void IdctPutPairAvx2(uint8_t* dst0, ptrdiff_t stride0, uint8_t* dst1, ptrdiff_t stride1, int16_t* block0,
+                     int16_t* block1, int rows);
 #endif
 
 // The kernels of an IdctVariant value (1, 2, 3; anything else gives variant 3): the best

@@ -65,10 +65,11 @@ __attribute__((always_inline)) inline void StoreCoefficient(int16_t* block, int 
 
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
 // past position 63. The first code of a non-intra block uses its own form of Table B-14.
+// Returns how many leading rows of the block can hold coefficients.
 // The bit cache lives in registers for the whole block and goes back to g_bits on every
 // way out, and before each slow fetch, which may stop decoding.
 template <bool intra, bool table_one>
-void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
+int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
     const uint8_t* const scan = pc.scan;
     BitReader& b = g_bits;
     uint64_t cache = b.cache;
@@ -124,7 +125,9 @@ void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uin
         if (e.run == kDctRunEndOfBlock) {
             b.cache = cache;
             b.valid = valid;
-            return;
+            // i is past the last coefficient; an empty non-intra block (possible only in a
+            // damaged stream) transforms as one row.
+            return i == 0 ? 1 : pc.rows_through[i - 1];
         }
         // Escape: 6-bit run, 12-bit two's complement level.
         const uint32_t v = uint32_t(cache >> 46);
@@ -139,6 +142,7 @@ void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uin
     b.cache = cache;
     b.valid = valid;
     g_state.FaultCode = FaultBadDctCode;
+    return kIdctRows;
 }
 
 void ReadIntraBlock(PictureContext& pc, int k) {
@@ -156,17 +160,14 @@ void ReadIntraBlock(PictureContext& pc, int k) {
     int16_t* block = pc.blocks[k];
     block[0] = int16_t(Saturate(pc.dct_dc_pred[cc] * (1 << (3 - hs.intra_dc_precision))));
     const uint16_t* weights = ScanWeights(pc, (cc != 0 && pc.chroma_format != 1) ? kQuantIntraChroma : kQuantIntra);
-    if (hs.intra_vlc_format) {
-        ReadCoefficients<true, true>(pc, block, 1, weights);
-    } else {
-        ReadCoefficients<true, false>(pc, block, 1, weights);
-    }
+    pc.block_rows[k] = hs.intra_vlc_format ? ReadCoefficients<true, true>(pc, block, 1, weights)
+                                           : ReadCoefficients<true, false>(pc, block, 1, weights);
 }
 
 void ReadNonIntraBlock(PictureContext& pc, int k) {
     const bool chroma = k >= 4;
     const uint16_t* weights = ScanWeights(pc, (chroma && pc.chroma_format != 1) ? kQuantNonIntraChroma : kQuantNonIntra);
-    ReadCoefficients<false, false>(pc, pc.blocks[k], 0, weights);
+    pc.block_rows[k] = ReadCoefficients<false, false>(pc, pc.blocks[k], 0, weights);
 }
 
 void ClearBlocks(PictureContext& pc) {
@@ -335,7 +336,7 @@ void ReconstructMacroblock(PictureContext& pc) {
     const int W = pc.W, CW = pc.CW;
     const int cx = pc.chroma_format == 3 ? bx : bx / 2;
     const int cy = pc.chroma_format == 1 ? by / 2 : by;
-    // Block k's origin; its line step is the same for both blocks of a pair (k even, k + 1).
+    // Block k's origin and line step.
     auto origin = [&](int k, ptrdiff_t& step) __attribute__((always_inline)) {
         const int b0 = k & 1, b1 = (k >> 1) & 1;
         if (k < 4) {
@@ -362,20 +363,26 @@ void ReconstructMacroblock(PictureContext& pc) {
         step = CW;
         return C + int64_t(CW) * (cy + 8 * b1) + cx + (k & 8);
     };
+    // The coded blocks two at a time, in block order.
     const IdctWriteKernels& w = *pc.idct_write;
-    for (int k = 0; k < n; k += 2) {
-        const bool first = pattern & (1 << (n - 1 - k));
-        const bool second = pattern & (1 << (n - 2 - k));
-        ptrdiff_t step;
-        if (first && second) {
-            uint8_t* d0 = origin(k, step);
-            uint8_t* d1 = origin(k + 1, step);
-            (intra ? w.put_pair : w.add_pair)(d0, d1, step, pc.blocks[k], pc.blocks[k + 1]);
-        } else if (first || second) {
-            const int j = first ? k : k + 1;
-            uint8_t* d = origin(j, step);
-            (intra ? w.put : w.add)(d, step, pc.blocks[j]);
+    int pending = -1;
+    for (int k = 0; k < n; ++k) {
+        if (!(pattern & (1 << (n - 1 - k)))) continue;
+        if (pending < 0) {
+            pending = k;
+            continue;
         }
+        ptrdiff_t step0, step1;
+        uint8_t* d0 = origin(pending, step0);
+        uint8_t* d1 = origin(k, step1);
+        (intra ? w.put_pair : w.add_pair)(d0, step0, d1, step1, pc.blocks[pending], pc.blocks[k],
+                                          std::max(pc.block_rows[pending], pc.block_rows[k]));
+        pending = -1;
+    }
+    if (pending >= 0) {
+        ptrdiff_t step;
+        uint8_t* d = origin(pending, step);
+        (intra ? w.put : w.add)(d, step, pc.blocks[pending], pc.block_rows[pending]);
     }
 }
 

@@ -44,7 +44,8 @@ struct PictureContext {
     int chroma_lines = 0;  // lines of a chroma plane
     FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
     const uint8_t* scan = nullptr;
-    ScanQuantiser quant[4];  // by QuantKind
+    uint8_t rows_through[64];  // rows of the block that scan positions 0..i reach
+    ScanQuantiser quant[4];    // by QuantKind
     const IdctWriteKernels* idct_write = nullptr;
     const MotionCompKernels* mc = nullptr;
 
@@ -61,6 +62,7 @@ struct PictureContext {
     int coded_block_pattern = 0;
 
     int16_t* blocks[kBlockCount] = {};  // into BlockBuffers
+    uint8_t block_rows[kBlockCount] = {};  // leading rows of each coded block that can hold coefficients
 };
 
 // Slice and macroblock layer (macroblock_decoder.cpp). Each returns false when the

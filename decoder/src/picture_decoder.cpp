@@ -46,6 +46,11 @@ void SetUpPicture(PictureContext& pc) {
     pc.chroma_format = s.chroma_format;
     pc.block_count = BlockCountTable[pc.chroma_format & 3];
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
+    uint8_t rows = 0;
+    for (int i = 0; i < 64; ++i) {
+        rows = std::max(rows, uint8_t(pc.scan[i] / 8 + 1));
+        pc.rows_through[i] = rows;
+    }
     const int32_t* const matrices[4] = {hs.intra_quantiser_matrix, hs.chroma_intra_quantiser_matrix,
                                         hs.non_intra_quantiser_matrix, hs.chroma_non_intra_quantiser_matrix};
     for (int kind = 0; kind < 4; ++kind) {

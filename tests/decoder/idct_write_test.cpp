@@ -72,12 +72,14 @@ struct GuardedBlock {
     }
 };
 
-void Fill(std::mt19937& rng, int trial, Block b) {
+// A block whose coefficients lie in its first `rows` rows.
+void Fill(std::mt19937& rng, int trial, int rows, Block b) {
     switch (trial % 4) {
     case 0: FillLegal(rng, 256, b); break;
     case 1: FillLegal(rng, 12, b); break;  // typical residuals: few coefficients
     default: FillAdversarial(rng, trial / 4, b); break;
     }
+    std::fill(b + 8 * rows, b + 64, int16_t{0});
 }
 
 TEST(IdctWrite, KernelsEqualTransformThenStore) {
@@ -95,21 +97,23 @@ TEST(IdctWrite, KernelsEqualTransformThenStore) {
             for (uint8_t& v : plane) v = uint8_t(rng());
             std::vector<uint8_t> want = plane;
             GuardedBlock b0, b1;
-            Fill(rng, trial, b0.block());
-            Fill(rng, trial + 1, b1.block());
+            const int rows = (trial / 32) % 2 ? kIdctRows : 1 + int(rng() % kIdctRows);
+            Fill(rng, trial, rows, b0.block());
+            Fill(rng, trial + 1, rows, b1.block());
             // Field rows (stride twice the line) or frame rows; the second area beside the
-            // first or elsewhere.
+            // first, or elsewhere with its own stride.
             const ptrdiff_t stride = (trial & 4) ? 2 * kStride : kStride;
             const int at0 = 2 * kStride + 3;
             const int at1 = (trial & 8) ? at0 + 8 : 3 * kStride + 30;
+            const ptrdiff_t stride1 = (trial & 8) ? stride : ((trial & 16) ? kStride : 2 * kStride);
             Reference(set, intra, want.data() + at0, stride, b0.block());
             if (pair) {
-                Reference(set, intra, want.data() + at1, stride, b1.block());
-                (intra ? set.kernels.put_pair : set.kernels.add_pair)(plane.data() + at0, plane.data() + at1, stride,
-                                                                      b0.block(), b1.block());
+                Reference(set, intra, want.data() + at1, stride1, b1.block());
+                (intra ? set.kernels.put_pair : set.kernels.add_pair)(plane.data() + at0, stride, plane.data() + at1,
+                                                                      stride1, b0.block(), b1.block(), rows);
                 ASSERT_TRUE(b1.Cleared() && b1.Intact());
             } else {
-                (intra ? set.kernels.put : set.kernels.add)(plane.data() + at0, stride, b0.block());
+                (intra ? set.kernels.put : set.kernels.add)(plane.data() + at0, stride, b0.block(), rows);
             }
             ASSERT_TRUE(b0.Cleared() && b0.Intact());
             ASSERT_TRUE(plane == want) << (intra ? "put" : "add") << (pair ? " pair" : "");
