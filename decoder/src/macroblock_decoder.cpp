@@ -53,14 +53,13 @@ const uint16_t* ScanWeights(PictureContext& pc, int kind) {
     return q.weight;
 }
 
-// One dequantised coefficient at scan position i; values saturate to [-2048, 2047], the
-// sign applied after the shift.
+// One dequantised coefficient: magnitude (times two plus one for non-intra blocks) by the
+// weight, shifted; it saturates to [-2048, 2047], the sign (mask 0 or -1) applied after the
+// shift.
 template <bool intra>
-__attribute__((always_inline)) inline void StoreCoefficient(int16_t* block, int j, int weight, int magnitude,
-                                                            int negative) {
-    int value = intra ? (magnitude * weight) >> 4 : ((2 * magnitude + 1) * weight) >> 5;
-    value = std::min(value, 2047 + negative);
-    block[j] = int16_t(negative ? -value : value);
+__attribute__((always_inline)) inline int16_t Dequantise(int factor, int weight, int sign) {
+    const int value = std::min((factor * weight) >> (intra ? 4 : 5), 2047 - sign);
+    return int16_t((value ^ sign) - sign);
 }
 
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
@@ -69,7 +68,7 @@ __attribute__((always_inline)) inline void StoreCoefficient(int16_t* block, int 
 // The bit cache lives in registers for the whole block and goes back to g_bits on every
 // way out, and before each slow fetch, which may stop decoding.
 template <bool intra, bool table_one>
-int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
+[[gnu::noinline]] int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
     const uint8_t* const scan = pc.scan;
     BitReader& b = g_bits;
     uint64_t cache = b.cache;
@@ -96,28 +95,33 @@ int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint
         cache |= w << (32 - valid);
         valid += 32;
     };
+    // Windows of 1024 and more (a 1 in the top six bits) take one table indexed by the top
+    // eight bits; every entry there is a valid code.
     const DctEntry* const fast = table_one ? g_vlc.dct_b15_1024 : g_vlc.dct_b14_next_1024;
-    bool first = !intra;
-    for (;;) {
+    constexpr uint64_t kFastWindows = uint64_t{1} << 58;
+    DctEntry e;
+    if (!intra) {
+        // The first code: "1s" is run 0, level 1 here; below that the later codes apply.
         const uint32_t window = uint32_t(cache >> 48);
-        DctEntry e;
-        if (__builtin_expect(first, 0)) {
-            e = LookupDctCoefficient(window, false, true);
-            first = false;
-            if (e.length == 0) break;
-        } else if (__builtin_expect(window >= 1024, 1)) {
-            e = fast[window >> 8];
+        e = window >= 0x8000 ? DctEntry{0, 1, 1, 3} : LookupLaterDctCoefficient<false>(window);
+        if (e.length == 0) goto fault;
+        goto have_entry;
+    }
+    for (;;) {
+        if (__builtin_expect(cache >= kFastWindows, 1)) {
+            e = fast[cache >> 56];
         } else {
-            e = LookupDctCoefficient(window, table_one, false);
+            e = LookupDctCoefficient(uint32_t(cache >> 48), table_one, false);
             if (e.length == 0) break;
         }
+    have_entry:
         if (__builtin_expect(e.run < kDctRunEndOfBlock, 1)) {
             // Code and sign bit together: at most 17 bits, all in the cache.
-            const int negative = int((cache << e.length) >> 63);
+            const int sign = int(int64_t(cache << e.length) >> 63);
             skip(e.length + 1);
             i += e.run;
             if (i > 63) break;
-            StoreCoefficient<intra>(block, scan[i], weights[i], e.level, negative);
+            block[scan[i]] = Dequantise<intra>(intra ? e.level : e.odd, weights[i], sign);
             ++i;
             continue;
         }
@@ -133,12 +137,14 @@ int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint
         const uint32_t v = uint32_t(cache >> 46);
         skip(18);
         const int level = int(v & 4095);
-        const int negative = level >= 2048;
+        const int sign = level >= 2048 ? -1 : 0;
+        const int magnitude = sign ? 4096 - level : level;
         i += int(v >> 12);
         if (i > 63) break;
-        StoreCoefficient<intra>(block, scan[i], weights[i], negative ? 4096 - level : level, negative);
+        block[scan[i]] = Dequantise<intra>(intra ? magnitude : 2 * magnitude + 1, weights[i], sign);
         ++i;
     }
+fault:
     b.cache = cache;
     b.valid = valid;
     g_state.FaultCode = FaultBadDctCode;

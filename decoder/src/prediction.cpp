@@ -40,26 +40,43 @@ namespace {
     }
 }
 
-[[gnu::always_inline]] inline void PredictAreaInline(const MotionCompKernels& kernels, const PlaneRef& source,
-                                                     int source_field, const PlaneRef& destination,
-                                                     int destination_field, int line_step, int row_step, int w, int h,
-                                                     int x, int y, int dx, int dy, bool average) {
-    const int stride = destination.stride;
-    const int d_first = line_step * y + (destination_field ? row_step / 2 : 0);
-    if (x < 0 || x + w > stride || d_first < 0 || d_first + row_step * (h - 1) >= destination.lines) return;
-    const ptrdiff_t lx = ptrdiff_t(line_step) * stride;
-    const ptrdiff_t lx2 = ptrdiff_t(row_step) * stride;
-    uint8_t* dst = destination.base + ptrdiff_t(d_first) * stride + x;
-    const MotionCompKernel kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
+// Where one prediction area lies: computed once for a geometry, applied to every plane of it
+// (Cb and Cr share theirs).
+struct Placement {
+    bool write;   // the area lies inside the destination plane
+    bool inside;  // its source rectangle lies inside the source plane
+    ptrdiff_t dst, src, lx, lx2;
+    int first_line, sx;
+    MotionCompKernel kernel;
+};
 
-    const int sx = x + (dx >> 1);
-    const int first_line = line_step * (y + (dy >> 1)) + (source_field ? row_step / 2 : 0);
-    const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
-    if (sx >= 0 && sx + w + (dx & 1) <= source.stride && first_line >= 0 && last_line < source.lines) [[likely]] {
-        kernel(dst, source.base + ptrdiff_t(first_line) * source.stride + sx, lx, lx2, h);
+[[gnu::always_inline]] inline Placement Place(const MotionCompKernels& kernels, int stride, int src_lines,
+                                              int dst_lines, int source_field, int destination_field, int line_step,
+                                              int row_step, int w, int h, int x, int y, int dx, int dy, bool average) {
+    Placement p;
+    const int d_first = line_step * y + (destination_field ? row_step / 2 : 0);
+    p.write = x >= 0 && x + w <= stride && d_first >= 0 && d_first + row_step * (h - 1) < dst_lines;
+    p.lx = ptrdiff_t(line_step) * stride;
+    p.lx2 = ptrdiff_t(row_step) * stride;
+    p.dst = ptrdiff_t(d_first) * stride + x;
+    p.kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
+    p.sx = x + (dx >> 1);
+    p.first_line = line_step * (y + (dy >> 1)) + (source_field ? row_step / 2 : 0);
+    const int last_line = p.first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
+    p.inside = p.sx >= 0 && p.sx + w + (dx & 1) <= stride && p.first_line >= 0 && last_line < src_lines;
+    p.src = ptrdiff_t(p.first_line) * stride + p.sx;
+    return p;
+}
+
+[[gnu::always_inline]] inline void Apply(const Placement& p, const uint8_t* source, uint8_t* destination, int stride,
+                                         int src_lines, int line_step, int row_step, int w, int h) {
+    if (!p.write) return;
+    if (p.inside) [[likely]] {
+        p.kernel(destination + p.dst, source + p.src, p.lx, p.lx2, h);
         return;
     }
-    PredictClamped(kernel, source, first_line, line_step, row_step, sx, w, h, dst, lx2);
+    PredictClamped(p.kernel, PlaneRef{const_cast<uint8_t*>(source), stride, src_lines}, p.first_line, line_step,
+                   row_step, p.sx, w, h, destination + p.dst, p.lx2);
 }
 
 }  // namespace
@@ -67,8 +84,9 @@ namespace {
 void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
                  const PlaneRef& destination, int destination_field, int line_step, int row_step, int w, int h, int x,
                  int y, int dx, int dy, bool average) {
-    PredictAreaInline(kernels, source, source_field, destination, destination_field, line_step, row_step, w, h, x, y,
-                      dx, dy, average);
+    const Placement p = Place(kernels, destination.stride, source.lines, destination.lines, source_field,
+                              destination_field, line_step, row_step, w, h, x, y, dx, dy, average);
+    Apply(p, source.base, destination.base, source.stride, source.lines, line_step, row_step, w, h);
 }
 
 namespace {
@@ -93,9 +111,9 @@ struct Prediction {
     const FrameStore& dst = pc.current;
     // In a bottom field the destination pointer is one line down: one line fewer.
     const int below = pc.bottom_field ? 1 : 0;
-    PredictAreaInline(*pc.mc, PlaneRef{p.source->Plane[0], pc.W, pc.luma_lines}, p.source_field,
-                PlaneRef{dst.Plane[0], pc.W, pc.luma_lines - below}, p.destination_field, p.line_step, p.row_step, 16,
-                p.h, p.x, p.y, p.dx, p.dy, p.average);
+    const Placement luma = Place(*pc.mc, pc.W, pc.luma_lines, pc.luma_lines - below, p.source_field,
+                                 p.destination_field, p.line_step, p.row_step, 16, p.h, p.x, p.y, p.dx, p.dy, p.average);
+    Apply(luma, p.source->Plane[0], dst.Plane[0], pc.W, pc.luma_lines, p.line_step, p.row_step, 16, p.h);
     int w = 16, h = p.h, x = p.x, y = p.y, dx = p.dx, dy = p.dy;
     if (pc.chroma_format != 3) {
         w /= 2;
@@ -107,10 +125,10 @@ struct Prediction {
         y /= 2;
         dy /= 2;
     }
+    const Placement chroma = Place(*pc.mc, pc.CW, pc.chroma_lines, pc.chroma_lines - below, p.source_field,
+                                   p.destination_field, p.line_step, p.row_step, w, h, x, y, dx, dy, p.average);
     for (int plane = 1; plane < 3; ++plane) {
-        PredictAreaInline(*pc.mc, PlaneRef{p.source->Plane[plane], pc.CW, pc.chroma_lines}, p.source_field,
-                    PlaneRef{dst.Plane[plane], pc.CW, pc.chroma_lines - below}, p.destination_field, p.line_step,
-                    p.row_step, w, h, x, y, dx, dy, p.average);
+        Apply(chroma, p.source->Plane[plane], dst.Plane[plane], pc.CW, pc.chroma_lines, p.line_step, p.row_step, w, h);
     }
 }
 

@@ -32,7 +32,8 @@ struct PlaneRef {
 // the vertical neighbour of a source row is line_step lines below it. Half-sample flags
 // come from the low bits of dx, dy; average blends with the destination. Reads that would
 // leave the source plane replicate its edge samples instead (same field parity when
-// line_step is 2). An area outside the destination plane is not written. w is 8 or 16.
+// line_step is 2). An area outside the destination plane is not written. w is 8 or 16; both
+// planes have the same stride.
 void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
                  const PlaneRef& destination, int destination_field, int line_step, int row_step, int w, int h, int x,
                  int y, int dx, int dy, bool average);

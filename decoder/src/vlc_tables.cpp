@@ -106,7 +106,7 @@ struct Builder {
             PlaceIn(tables.motion_long, 9, 12, 24, 0, 12, p, e, failed);
         }
         auto dct_entry = [](const DctCode& c, const ParsedCode& p) {
-            return DctEntry{c.run, c.level, uint8_t(p.length)};
+            return DctEntry{c.run, c.level, uint8_t(p.length), uint8_t(2 * c.level + 1)};
         };
         {
             ParsedCode p = ParseBits(DctCoefficientZeroFirstCode.bits);

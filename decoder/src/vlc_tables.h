@@ -19,6 +19,7 @@ struct alignas(4) DctEntry {
     uint8_t run;    // kDctRunEndOfBlock, kDctRunEscape, or the run of zeros
     uint8_t level;  // magnitude
     uint8_t length;
+    uint8_t odd;    // 2 * level + 1, the factor of non-intra dequantisation
 };
 
 struct VlcTables {
@@ -117,7 +118,7 @@ __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t win
     if (window >= 64) return g_vlc.dct_64[(window >> 2) - 16];
     if (window >= 32) return g_vlc.dct_32[(window >> 1) - 16];
     if (window >= 16) return g_vlc.dct_16[window - 16];
-    return {0, 0, 0};
+    return {0, 0, 0, 0};
 }
 
 // A later coefficient (not the first of a non-intra block); one table covers the codes of
