@@ -44,14 +44,18 @@ void ConvertRow422Scalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, cons
 
 ColourRowKernel GetColourRowKernel() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return UseAvx2Kernels() ? ConvertRowAvx2 : ConvertRowSse2;
+    if (UseAvx512Kernels()) return ConvertRowAvx512;
+    if (UseAvx2Kernels()) return ConvertRowAvx2;
+    if (!ForceScalarKernels()) return ConvertRowSse2;
 #endif
     return ConvertRowScalar;
 }
 
 ColourRow422Kernel GetColourRow422Kernel() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return UseAvx2Kernels() ? ConvertRow422Avx2 : ConvertRow422Sse2;
+    if (UseAvx512Kernels()) return ConvertRow422Avx512;
+    if (UseAvx2Kernels()) return ConvertRow422Avx2;
+    if (!ForceScalarKernels()) return ConvertRow422Sse2;
 #endif
     return ConvertRow422Scalar;
 }

@@ -30,6 +30,9 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
 // Only on processors where CpuSupportsAvx2() is true.
 void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                     const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx512() is true.
+void ConvertRowAvx512(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                      const ColourCoefficients& k);
 #endif
 // One row of width pixels from a luma row and two chroma rows of width / 2 samples: the chroma is
 // brought to full width as UpsampleChromaHorizontal does (each sample followed by the rounded-up
@@ -47,10 +50,13 @@ void ConvertRow422Sse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const 
 // Only on processors where CpuSupportsAvx2() is true.
 void ConvertRow422Avx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                        const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx512() is true.
+void ConvertRow422Avx512(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                         const ColourCoefficients& k);
 #endif
 
-// The best available row kernel (AVX2 when the processor has it, else SSE2) within the level cap
-// of dsp_dispatch.h.
+// The best available row kernel (AVX-512 or AVX2 when the processor has it, else SSE2) within the
+// level cap of dsp_dispatch.h.
 ColourRowKernel GetColourRowKernel();
 ColourRow422Kernel GetColourRow422Kernel();
 

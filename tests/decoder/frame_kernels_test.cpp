@@ -59,6 +59,7 @@ struct RowKernel {
 std::vector<RowKernel> SimdRowKernels() {
     std::vector<RowKernel> v = {{"sse2", ConvertRowSse2}};
     if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRowAvx2});
+    if (CpuSupportsAvx512()) v.push_back({"avx512", ConvertRowAvx512});
     return v;
 }
 
@@ -82,6 +83,7 @@ struct Row422Kernel {
 std::vector<Row422Kernel> SimdRow422Kernels() {
     std::vector<Row422Kernel> v = {{"sse2", ConvertRow422Sse2}};
     if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRow422Avx2});
+    if (CpuSupportsAvx512()) v.push_back({"avx512", ConvertRow422Avx512});
     return v;
 }
 
@@ -121,7 +123,7 @@ TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
 // Converting from half-width chroma equals widening the chroma rows first, then converting.
 TEST_F(FrameKernelsTest, HalfWidthChromaConversionMatchesWidenThenConvert) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
-        for (int width : {16, 32, 48, 64, 720, 1920}) {
+        for (int width : {16, 32, 48, 64, 80, 96, 720, 1920}) {
             const int half = width / 2;
             auto y = RandomBytes(rng_, width), cb = RandomBytes(rng_, half), cr = RandomBytes(rng_, half);
             for (int i = 0; i < half; i += 3) {
@@ -148,7 +150,7 @@ TEST_F(FrameKernelsTest, HalfWidthChromaConversionMatchesWidenThenConvert) {
 
 TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
-        for (int width : {16, 720, 1, 23, 47, 32, 31}) {
+        for (int width : {16, 720, 1, 23, 47, 32, 31, 63, 64, 65, 100}) {
             const int height = 6;
             const size_t n = static_cast<size_t>(width) * height;
             auto y = RandomBytes(rng_, n), cb = RandomBytes(rng_, n), cr = RandomBytes(rng_, n);

@@ -1,5 +1,6 @@
-// Whole streams decoded at every kernel level (scalar twins, SSE2, AVX2 where the processor has
-// it) give the same frames, for every inverse DCT variant; variants 1 and 2 agree with each other.
+// Whole streams decoded at every kernel level (scalar twins, SSE2, AVX2 and AVX-512 where the
+// processor has them) give the same frames, for every inverse DCT variant; variants 1 and 2
+// agree with each other.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -60,13 +61,13 @@ TEST(KernelLevelsTest, SimdAndScalarDecodeTheSameFrames) {
         if (!std::ifstream(path).good()) continue;
         for (int format : {PixelFormatRgb24, PixelFormatPlanar}) {
             SCOPED_TRACE(std::string(name) + " format " + std::to_string(format));
-            const Decoded simd = Decode(path, format, 2, KernelLevel::kAvx2);
+            const Decoded simd = Decode(path, format, 2, KernelLevel::kAvx512);
             ASSERT_GT(simd.frames.size(), 2u);
-            const Decoded flt = Decode(path, format, 3, KernelLevel::kAvx2);
+            const Decoded flt = Decode(path, format, 3, KernelLevel::kAvx512);
             // Variant 3 is a different transform but decodes the same number of frames.
             EXPECT_EQ(flt.frames.size(), simd.frames.size());
-            EXPECT_EQ(Decode(path, format, 1, KernelLevel::kAvx2).frames, simd.frames);
-            for (KernelLevel level : {KernelLevel::kScalar, KernelLevel::kSse2}) {
+            EXPECT_EQ(Decode(path, format, 1, KernelLevel::kAvx512).frames, simd.frames);
+            for (KernelLevel level : {KernelLevel::kScalar, KernelLevel::kSse2, KernelLevel::kAvx2}) {
                 SCOPED_TRACE("level " + std::to_string(static_cast<int>(level)));
                 EXPECT_EQ(Decode(path, format, 2, level).frames, simd.frames);
                 EXPECT_EQ(Decode(path, format, 1, level).frames, simd.frames);
