@@ -103,15 +103,19 @@ inline __m256i Load(const void* p) { return _mm256_load_si256(reinterpret_cast<c
     __m128i* in0 = reinterpret_cast<__m128i*>(block0);
     __m128i* in1 = reinterpret_cast<__m128i*>(block1);
     const __m128i zero = _mm_setzero_si128();
-    int row = 0;
-    for (; row < rows; ++row) {
-        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(in0 + row)),
-                                                  _mm_loadu_si128(in1 + row), 1);
-        _mm_storeu_si128(in0 + row, zero);
-        _mm_storeu_si128(in1 + row, zero);
-        x[row] = Row(v, row);
+    // Unrolled, so that the rows stay in registers.
+#pragma GCC unroll 8
+    for (int row = 0; row < 8; ++row) {
+        if (row < rows) {
+            const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(in0 + row)),
+                                                      _mm_loadu_si128(in1 + row), 1);
+            _mm_storeu_si128(in0 + row, zero);
+            _mm_storeu_si128(in1 + row, zero);
+            x[row] = Row(v, row);
+        } else {
+            x[row] = _mm256_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
+        }
     }
-    for (; row < 8; ++row) x[row] = _mm256_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
     ColumnPass(x);
 }
 

@@ -122,12 +122,16 @@ inline void Store(int16_t* block, const __m128i* x) {
 [[gnu::always_inline]] inline void TransformAndClear(int16_t* block, __m128i* x, int rows) {
     __m128i* in = reinterpret_cast<__m128i*>(block);
     const __m128i zero = _mm_setzero_si128();
-    int row = 0;
-    for (; row < rows; ++row) {
-        x[row] = RowSse(_mm_loadu_si128(in + row), row);
-        _mm_storeu_si128(in + row, zero);
+    // Unrolled, so that the rows stay in registers.
+#pragma GCC unroll 8
+    for (int row = 0; row < 8; ++row) {
+        if (row < rows) {
+            x[row] = RowSse(_mm_loadu_si128(in + row), row);
+            _mm_storeu_si128(in + row, zero);
+        } else {
+            x[row] = _mm_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
+        }
     }
-    for (; row < 8; ++row) x[row] = _mm_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
     ColumnPass(x);
 }
 

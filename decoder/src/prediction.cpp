@@ -107,7 +107,7 @@ struct Prediction {
     bool average;
 };
 
-[[gnu::noinline]] void Build(const PictureContext& pc, const Prediction& p) {
+[[gnu::always_inline]] inline void BuildInline(const PictureContext& pc, const Prediction& p) {
     const FrameStore& dst = pc.current;
     // In a bottom field the destination pointer is one line down: one line fewer.
     const int below = pc.bottom_field ? 1 : 0;
@@ -132,6 +132,14 @@ struct Prediction {
     }
 }
 
+[[gnu::noinline]] void Build(const PictureContext& pc, const Prediction& p) { BuildInline(pc, p); }
+
+// Frame prediction in a frame picture, the most common shape, with its constants folded in.
+[[gnu::noinline]] void BuildFrame(const PictureContext& pc, const FrameStore* source, int x, int y, int dx, int dy,
+                                  bool average) {
+    BuildInline(pc, {source, 0, 0, 1, 1, 16, x, y, dx, dy, average});
+}
+
 }  // namespace
 
 void PredictMacroblock(PictureContext& pc, int bx, int by) {
@@ -150,7 +158,7 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         if (forward || pc.picture_coding_type == 2) {
             forward_ran = true;
             if (pc.motion_type == kMotionFrame || !forward) {
-                Build(pc, {F, 0, 0, 1, 1, 16, bx, by, PMV[0][0][0], PMV[0][0][1], false});
+                BuildFrame(pc, F, bx, by, PMV[0][0][0], PMV[0][0][1], false);
             } else if (pc.motion_type == kMotionField) {
                 Build(pc, {F, sel[0][0], 0, 2, 2, 8, bx, by / 2, PMV[0][0][0], PMV[0][0][1] >> 1, false});
                 Build(pc, {F, sel[1][0], 1, 2, 2, 8, bx, by / 2, PMV[1][0][0], PMV[1][0][1] >> 1, false});
@@ -169,7 +177,7 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         if (backward) {
             bool avg = forward_ran;
             if (pc.motion_type == kMotionFrame) {
-                Build(pc, {B, 0, 0, 1, 1, 16, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
+                BuildFrame(pc, B, bx, by, PMV[0][1][0], PMV[0][1][1], avg);
             } else {
                 Build(pc, {B, sel[0][1], 0, 2, 2, 8, bx, by / 2, PMV[0][1][0], PMV[0][1][1] >> 1, avg});
                 Build(pc, {B, sel[1][1], 1, 2, 2, 8, bx, by / 2, PMV[1][1][0], PMV[1][1][1] >> 1, avg});
