@@ -65,21 +65,18 @@ __attribute__((always_inline)) inline int16_t Dequantise(int factor, int weight,
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
 // past position 63. The first code of a non-intra block uses its own form of Table B-14.
 // Returns how many leading rows of the block can hold coefficients.
-// The bit cache lives in registers for the whole block and goes back to g_bits on every
-// way out, and before each slow fetch, which may stop decoding.
+// The bit cache lives in registers for the whole block: where the payload allows it, it is
+// topped up eight bytes at a time to 56 bits or more, enough for two codes; elsewhere it takes
+// the reader's word fetches. It goes back to g_bits on every way out, and before each slow
+// fetch, which may stop decoding.
 template <bool intra, bool table_one>
 [[gnu::noinline]] int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
     const uint8_t* const scan = pc.scan;
     BitReader& b = g_bits;
     uint64_t cache = b.cache;
     int valid = b.valid;
-    // Consumes n bits (n <= 24, valid > 32 before), refilling to keep more than 32.
-    auto skip = [&](int n) __attribute__((always_inline)) {
-        if (__builtin_expect(valid - n > 32, 1)) {
-            cache <<= n;
-            valid -= n;
-            return;
-        }
+    // valid <= 32: one word by the reader's rule.
+    auto fetch_word = [&]() __attribute__((always_inline)) {
         uint64_t w;
         if (__builtin_expect(b.pos + 4 <= b.fastEnd, 1)) {
             const uint8_t* q = b.buffer + b.pos;
@@ -90,65 +87,86 @@ template <bool intra, bool table_one>
             b.valid = valid;
             w = FetchWordSlow();
         }
-        cache <<= n;
-        valid -= n;
         cache |= w << (32 - valid);
         valid += 32;
     };
-    // Windows of 1024 and more (a 1 in the top six bits) take one table indexed by the top
-    // eight bits; every entry there is a valid code.
-    const DctEntry* const fast = table_one ? g_vlc.dct_b15_1024 : g_vlc.dct_b14_next_1024;
-    constexpr uint64_t kFastWindows = uint64_t{1} << 58;
-    DctEntry e;
-    if (!intra) {
-        // The first code: "1s" is run 0, level 1 here; below that the later codes apply.
-        const uint32_t window = uint32_t(cache >> 48);
-        e = window >= 0x8000 ? DctEntry{0, 1, 1, 3} : LookupLaterDctCoefficient<false>(window);
-        if (e.length == 0) goto fault;
-        goto have_entry;
-    }
-    for (;;) {
-        if (__builtin_expect(cache >= kFastWindows, 1)) {
-            e = fast[cache >> 56];
-        } else {
-            e = LookupDctCoefficient(uint32_t(cache >> 48), table_one, false);
-            if (e.length == 0) break;
-        }
-    have_entry:
+    // valid < 64: the whole bytes that fit, from eight bytes of the payload. Bits of a byte
+    // only partly taken stay below the held ones; they are the stream's own bits and are
+    // written again, unchanged, when that byte is taken.
+    auto top_up = [&]() __attribute__((always_inline)) {
+        if (__builtin_expect(b.pos + 8 > b.fastEnd, 0)) return false;
+        uint64_t w;
+        std::memcpy(&w, b.buffer + b.pos, sizeof w);
+        cache |= __builtin_bswap64(w) >> valid;
+        b.pos += (63 - valid) >> 3;
+        valid |= 56;
+        return true;
+    };
+    enum Step { kNext, kEnd, kFault };
+    // One code; at least 24 bits held before it.
+    const DctFastEntry* const fast = table_one ? g_vlc.dct_fast_b15 : g_vlc.dct_fast_b14;
+    auto one = [&](DctFastEntry e) __attribute__((always_inline)) {
         if (__builtin_expect(e.run < kDctRunEndOfBlock, 1)) {
-            // Code and sign bit together: at most 17 bits, all in the cache.
-            const int sign = int(int64_t(cache << e.length) >> 63);
-            skip(e.length + 1);
+            const int sign = int(int64_t(cache << (e.bits - 1)) >> 63);
+            cache <<= e.bits;
+            valid -= e.bits;
             i += e.run;
-            if (i > 63) break;
+            if (i > 63) return kFault;
             block[scan[i]] = Dequantise<intra>(intra ? e.level : e.odd, weights[i], sign);
             ++i;
-            continue;
+            return kNext;
         }
-        skip(e.length);
-        if (e.run == kDctRunEndOfBlock) {
-            b.cache = cache;
-            b.valid = valid;
-            // i is past the last coefficient; an empty non-intra block (possible only in a
-            // damaged stream) transforms as one row.
-            return i == 0 ? 1 : pc.rows_through[i - 1];
-        }
+        cache <<= e.bits;
+        valid -= e.bits;
+        if (e.run == kDctRunEndOfBlock) return kEnd;
         // Escape: 6-bit run, 12-bit two's complement level.
         const uint32_t v = uint32_t(cache >> 46);
-        skip(18);
+        cache <<= 18;
+        valid -= 18;
         const int level = int(v & 4095);
         const int sign = level >= 2048 ? -1 : 0;
         const int magnitude = sign ? 4096 - level : level;
         i += int(v >> 12);
-        if (i > 63) break;
+        if (i > 63) return kFault;
         block[scan[i]] = Dequantise<intra>(intra ? magnitude : 2 * magnitude + 1, weights[i], sign);
         ++i;
+        return kNext;
+    };
+    // Windows of 1024 and more (a 1 in the top six bits) take one table indexed by the top
+    // eight bits; every entry there is a valid code.
+    auto next = [&]() __attribute__((always_inline)) {
+        if (__builtin_expect(cache >= (uint64_t{1} << 58), 1)) return one(fast[cache >> 56]);
+        const DctEntry e = LookupDctCoefficient(uint32_t(cache >> 48), table_one, false);
+        return e.length == 0 ? kFault : one(ToFastEntry(e));
+    };
+    Step step;
+    if (!intra) {
+        // The first code: "1s" is run 0, level 1 here; below that the later codes apply.
+        const uint32_t window = uint32_t(cache >> 48);
+        const DctEntry e = window >= 0x8000 ? DctEntry{0, 1, 1, 3} : LookupLaterDctCoefficient<false>(window);
+        step = e.length == 0 ? kFault : one(ToFastEntry(e));
+    } else {
+        step = kNext;
     }
-fault:
+    while (step == kNext) {
+        if (valid >= 48 || top_up()) {
+            step = next();
+            if (step == kNext) step = next();
+        } else {
+            if (valid <= 32) fetch_word();
+            step = next();
+        }
+    }
+    if (valid <= 32) fetch_word();
     b.cache = cache;
     b.valid = valid;
-    g_state.FaultCode = FaultBadDctCode;
-    return kIdctRows;
+    if (step == kFault) {
+        g_state.FaultCode = FaultBadDctCode;
+        return kIdctRows;
+    }
+    // i is past the last coefficient; an empty non-intra block (possible only in a damaged
+    // stream) transforms as one row.
+    return i == 0 ? 1 : pc.rows_through[i - 1];
 }
 
 void ReadIntraBlock(PictureContext& pc, int k) {

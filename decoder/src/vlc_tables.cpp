@@ -138,6 +138,8 @@ struct Builder {
         // The coefficient loop takes these two tables without checking for invalid codes.
         for (int i = 4; i < 256; ++i) {
             if (tables.dct_b14_next_1024[i].length == 0 || tables.dct_b15_1024[i].length == 0) failed = true;
+            tables.dct_fast_b14[i] = ToFastEntry(tables.dct_b14_next_1024[i]);
+            tables.dct_fast_b15[i] = ToFastEntry(tables.dct_b15_1024[i]);
         }
     }
 };

@@ -22,6 +22,15 @@ struct alignas(4) DctEntry {
     uint8_t odd;    // 2 * level + 1, the factor of non-intra dequantisation
 };
 
+// The coefficient loop's form of an entry: bits is the code length plus the sign bit that
+// follows a run-level code (end_of_block and escape have none).
+struct alignas(4) DctFastEntry {
+    uint8_t run;
+    uint8_t bits;
+    uint8_t level;
+    uint8_t odd;  // 2 * level + 1
+};
+
 struct VlcTables {
     VlcEntry mba_short[16];   // 11-bit window >> 6, windows 128..1023
     VlcEntry mba_long[104];   // 11-bit window - 24, windows 24..127
@@ -46,6 +55,8 @@ struct VlcTables {
     // there is a code.
     DctEntry dct_b15_1024[256];
     DctEntry dct_b14_next_1024[256];  // B-14 later coefficients
+    DctFastEntry dct_fast_b14[256];   // dct_b14_next_1024 and dct_b15_1024 in the loop's form
+    DctFastEntry dct_fast_b15[256];
     DctEntry dct_b14_512[8];   // (>> 6) - 8
     DctEntry dct_b15_512[8];
     DctEntry dct_256[16];      // (>> 4) - 16, shared by both tables
@@ -119,6 +130,10 @@ __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t win
     if (window >= 32) return g_vlc.dct_32[(window >> 1) - 16];
     if (window >= 16) return g_vlc.dct_16[window - 16];
     return {0, 0, 0, 0};
+}
+
+inline DctFastEntry ToFastEntry(DctEntry e) {
+    return {e.run, uint8_t(e.length + (e.run < kDctRunEndOfBlock ? 1 : 0)), e.level, e.odd};
 }
 
 // A later coefficient (not the first of a non-intra block); one table covers the codes of
