@@ -299,8 +299,11 @@ bool DecodeCodedMacroblock(PictureContext& pc) {
     pc.coded_block_pattern = pattern;
 
     // The blocks are all zero here: reconstruction clears what it used.
-    for (int k = 0; k < pc.block_count; ++k) {
-        if (!(pattern & (1 << (pc.block_count - 1 - k)))) continue;
+    // Block k is bit block_count - 1 - k of the pattern: the set bits from the highest down.
+    for (unsigned rest = unsigned(pattern) & ((1u << pc.block_count) - 1); rest != 0;) {
+        const int bit = 31 - __builtin_clz(rest);
+        rest &= ~(1u << bit);
+        const int k = pc.block_count - 1 - bit;
         if (intra) {
             ReadIntraBlock(pc, k);
         } else {
@@ -354,59 +357,62 @@ void ReconstructMacroblock(PictureContext& pc) {
     if (!intra) PredictMacroblock(pc, bx, by);
     // An uncoded block of a non-intra macroblock transforms to zero: nothing to add.
     const int n = pc.block_count;
-    const int pattern = intra ? (1 << n) - 1 : pc.coded_block_pattern;
-    if (pattern == 0) return;
+    const unsigned all = (1u << n) - 1;
+    unsigned rest = intra ? all : unsigned(pc.coded_block_pattern) & all;
+    if (rest == 0) return;
 
-    const int W = pc.W, CW = pc.CW;
+    // Block origins: the top-left block of each plane, the line step of a block's rows and the
+    // distance down to the blocks below (b1 = 1); b0 = 1 is eight samples to the right.
+    const ptrdiff_t W = pc.W, CW = pc.CW;
     const int cx = pc.chroma_format == 3 ? bx : bx / 2;
     const int cy = pc.chroma_format == 1 ? by / 2 : by;
-    // Block k's origin and line step.
+    ptrdiff_t y_top, y_step, y_down, c_top, c_step, c_down;
+    if (pc.field_picture) {
+        y_top = 2 * W * by;
+        y_step = 2 * W;
+        y_down = 16 * W;
+        c_top = 2 * CW * cy;
+        c_step = 2 * CW;
+        c_down = 16 * CW;
+    } else {
+        y_top = W * by;
+        y_step = pc.dct_type ? 2 * W : W;
+        y_down = pc.dct_type ? W : 8 * W;
+        c_top = CW * cy;
+        const bool c_field = pc.dct_type && pc.chroma_format != 1;
+        c_step = c_field ? 2 * CW : CW;
+        c_down = c_field ? CW : 8 * CW;
+    }
+    uint8_t* const luma = pc.current.Plane[0] + y_top + bx;
     auto origin = [&](int k, ptrdiff_t& step) __attribute__((always_inline)) {
         const int b0 = k & 1, b1 = (k >> 1) & 1;
         if (k < 4) {
-            if (pc.field_picture) {
-                step = 2 * W;
-                return pc.current.Plane[0] + int64_t(2 * W) * (by + 8 * b1) + bx + 8 * b0;
-            }
-            if (pc.dct_type) {
-                step = 2 * W;
-                return pc.current.Plane[0] + int64_t(W) * (by + b1) + bx + 8 * b0;
-            }
-            step = W;
-            return pc.current.Plane[0] + int64_t(W) * (by + 8 * b1) + bx + 8 * b0;
+            step = y_step;
+            return luma + 8 * b0 + b1 * y_down;
         }
-        uint8_t* C = pc.current.Plane[1 + (k & 1)];
-        if (pc.field_picture) {
-            step = 2 * CW;
-            return C + int64_t(2 * CW) * (cy + 8 * b1) + cx + (k & 8);
-        }
-        if (pc.dct_type && pc.chroma_format != 1) {
-            step = 2 * CW;
-            return C + int64_t(CW) * (cy + b1) + cx + (k & 8);
-        }
-        step = CW;
-        return C + int64_t(CW) * (cy + 8 * b1) + cx + (k & 8);
+        step = c_step;
+        return pc.current.Plane[1 + b0] + c_top + cx + b1 * c_down + (k & 8);
     };
-    // The coded blocks two at a time, in block order.
+    // The coded blocks two at a time, in block order (block k is bit n - 1 - k).
     const IdctWriteKernels& w = *pc.idct_write;
-    int pending = -1;
-    for (int k = 0; k < n; ++k) {
-        if (!(pattern & (1 << (n - 1 - k)))) continue;
-        if (pending < 0) {
-            pending = k;
-            continue;
+    auto take = [&]() __attribute__((always_inline)) {
+        const int bit = 31 - __builtin_clz(rest);
+        rest &= ~(1u << bit);
+        return n - 1 - bit;
+    };
+    while (rest != 0) {
+        const int k0 = take();
+        ptrdiff_t step0;
+        uint8_t* d0 = origin(k0, step0);
+        if (rest == 0) {
+            (intra ? w.put : w.add)(d0, step0, pc.blocks[k0], pc.block_rows[k0]);
+            return;
         }
-        ptrdiff_t step0, step1;
-        uint8_t* d0 = origin(pending, step0);
-        uint8_t* d1 = origin(k, step1);
-        (intra ? w.put_pair : w.add_pair)(d0, step0, d1, step1, pc.blocks[pending], pc.blocks[k],
-                                          std::max(pc.block_rows[pending], pc.block_rows[k]));
-        pending = -1;
-    }
-    if (pending >= 0) {
-        ptrdiff_t step;
-        uint8_t* d = origin(pending, step);
-        (intra ? w.put : w.add)(d, step, pc.blocks[pending], pc.block_rows[pending]);
+        const int k1 = take();
+        ptrdiff_t step1;
+        uint8_t* d1 = origin(k1, step1);
+        (intra ? w.put_pair : w.add_pair)(d0, step0, d1, step1, pc.blocks[k0], pc.blocks[k1],
+                                          std::max(pc.block_rows[k0], pc.block_rows[k1]));
     }
 }
 
