@@ -1,15 +1,24 @@
 # vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
-# capture, play thread, pacing, settings, entry key, image utilities). It is built
-# with the GUI off too, so the sanitizer build tests it.
+# capture, play thread, pacing, settings, entry key, image utilities, picture
+# registrations, Alt letters, the minimise bookkeeping, the rules of the small dialogs
+# and the about box's system queries). It is built and tested with the GUI off too.
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
     ${_app}/common/byte_swap.cpp
+    ${_app}/common/minimized_windows.cpp
     ${_app}/common/program_folder.cpp
+    ${_app}/common/small_text_file.cpp
     ${_app}/common/smooth_resize.cpp
     ${_app}/common/wallpaper.cpp
     ${_app}/common/window_shape.cpp
+    ${_app}/dialogs/credits_scroller.cpp
+    ${_app}/dialogs/help_pages.cpp
+    ${_app}/dialogs/image_name_rule.cpp
+    ${_app}/dialogs/system_info.cpp
+    ${_app}/dialogs/tip_list.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/mainwindow/alt_letters.cpp
     ${_app}/mainwindow/app_settings.cpp
     ${_app}/mainwindow/playback_rules.cpp
     ${_app}/playback/direct_draw_errors.cpp
@@ -26,5 +35,5 @@ if(NOT TARGET vexlo_app_core)
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
-  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png ${CMAKE_DL_LIBS} Threads::Threads)
 endif()

@@ -1,21 +1,27 @@
-# Adds every listed subdirectory that has a CMakeLists.txt.
-function(vexlo_add_existing_subdirs)
-  foreach(sub IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/CMakeLists.txt)
-      add_subdirectory(${sub})
-    endif()
+# Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
+function(vexlo_add_subdirs)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(sub ${child} DIRECTORY)
+    add_subdirectory(${sub})
   endforeach()
 endfunction()
 
-# vexlo_gtest(<name> SOURCES ... LIBS ...): one GoogleTest program registered with CTest.
+# vexlo_gtest(<name> SOURCES ... LIBS ...): one GoogleTest program registered with CTest, linked
+# with the shared test helpers (tests/support); its tests carry the program's name as a label.
 function(vexlo_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vexlo_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VEXLO_FIXTURE_DIR="${VEXLO_FIXTURE_DIR}"
                              VEXLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXLO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(TARGET fixtures)
     add_dependencies(${name} fixtures)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${T_ENV}")
+  set(properties LABELS ${name})
+  if(T_ENV)
+    list(APPEND properties ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -1,6 +1,7 @@
 #include "platform/graphic.h"
 
 #include "platform/bitmap.h"
+#include "platform/buffered_read_stream.h"
 #include "platform/exceptions.h"
 #include "platform/file_name.h"
 #include "platform/picture_registry.h"
@@ -14,7 +15,8 @@ void Graphic::SetHeight(int) { throw EInvalidGraphicOperation(std::string("Canno
 
 void Graphic::LoadFromFile(const std::string& path) {
   FileStream fs(path, FileMode::OpenRead);
-  LoadFromStream(fs);
+  BufferedReadStream in(fs);
+  LoadFromStream(in);
 }
 
 void Graphic::SaveToFile(const std::string& path) {

@@ -44,7 +44,8 @@ class Graphic {
 
   virtual void LoadFromStream(Stream& stream) = 0;
   virtual void SaveToStream(Stream& stream) = 0;
-  // Opens the file read-only and calls LoadFromStream.
+  // Opens the file read-only and calls LoadFromStream with a buffered stream
+  // over it (small reads and seeks cost no system call each).
   virtual void LoadFromFile(const std::string& path);
   // Writes through a replacing file stream: a failed save leaves the old file
   // (or no file) rather than part of the new one.

@@ -12,7 +12,7 @@ packages=(
   qpdf poppler-utils
   libpng-tools pngcheck
   python3 python3-png
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox xdotool
   file bzip2 util-linux
   locales
 )

@@ -9,6 +9,7 @@
 namespace vexlo {
 
 FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playback_(playback), ui_(std::move(ui)) {
+  capture_.SetPixelFormat(PixelFormat::pf24bit);
   if (!ui_.file_exists) {
     ui_.file_exists = [](const std::string& path) {
       std::error_code ec;
@@ -18,6 +19,7 @@ FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playb
 }
 
 std::optional<std::string> FrameCommands::RunDialog(SaveFormat format) {
+  if (!ui_.save_dialog) return std::nullopt;
   std::optional<std::string> chosen = ui_.save_dialog(QtFileFilter(GetSaveFormatInfo(format).filter));
   if (!chosen || chosen->empty()) return std::nullopt;
   return chosen;
@@ -35,6 +37,11 @@ std::optional<std::string> FrameCommands::ChooseFile(SaveFormat format) {
   std::optional<std::string> chosen = RunDialog(format);
   if (!chosen) return std::nullopt;
   return AdjustName(format, *chosen);
+}
+
+void FrameCommands::KeepCaptureAt24Bits() {
+  if (!capture_.Empty() && capture_.GetPixelFormat() != PixelFormat::pf24bit)
+    capture_.SetPixelFormat(PixelFormat::pf24bit);
 }
 
 bool FrameCommands::Write(SaveFormat format, HtmlStyle style, int max_width, const std::string& path) {
@@ -58,13 +65,13 @@ CommandOutcome FrameCommands::RunOnVideo(SaveFormat format, HtmlStyle style, boo
   }
   try {
     playback_.CaptureTo(capture_);
-    if (!capture_.Empty() && capture_.GetPixelFormat() != PixelFormat::pf24bit)
-      capture_.SetPixelFormat(PixelFormat::pf24bit);
+    KeepCaptureAt24Bits();
   } catch (const std::exception& e) {
     if (ui_.show_message) ui_.show_message(e.what());
     return CommandOutcome::Failed;
   }
-  if (!Write(format, style, playback_.FrameWidth() / 4, *path)) return CommandOutcome::Failed;
+  const int frame_width = playback_.FrameWidth() > 0 ? playback_.FrameWidth() : capture_.Width();
+  if (!Write(format, style, frame_width / 4, *path)) return CommandOutcome::Failed;
   if (was_playing && resume_after_write) playback_.Resume();
   return CommandOutcome::Written;
 }
@@ -97,8 +104,7 @@ CommandOutcome FrameCommands::RunLibraryCommand(int code, const std::function<bo
   if (!chosen) return CommandOutcome::Cancelled;
   try {
     if (!load || !load(capture_)) return CommandOutcome::NothingToWrite;
-    if (!capture_.Empty() && capture_.GetPixelFormat() != PixelFormat::pf24bit)
-      capture_.SetPixelFormat(PixelFormat::pf24bit);
+    KeepCaptureAt24Bits();
   } catch (const std::exception& e) {
     if (ui_.show_message) ui_.show_message(e.what());
     return CommandOutcome::Failed;

@@ -22,13 +22,15 @@ class FramePlayback {
   // Copies the picture on screen into bitmap. When the screen cannot be read
   // the bitmap is left as it was (and that picture is written).
   virtual void CaptureTo(Bitmap& bitmap) = 0;
-  // The video's frame width in pixels (the HTML page is a quarter of it wide).
+  // The video's frame width in pixels (the HTML page is a quarter of it wide); 0
+  // without a video, and then the captured picture's width counts.
   virtual int FrameWidth() const = 0;
 };
 
 struct FrameCommandUi {
   // Runs a save dialog (with its own overwrite prompt) for a filter in Qt
-  // form; the chosen path, or nullopt (or "") when cancelled.
+  // form; the chosen path, or nullopt (or "") when cancelled. None set: every
+  // command is cancelled.
   std::function<std::optional<std::string>(const std::string& qt_filter)> save_dialog;
   // Asks whether path, which exists, may be replaced.
   std::function<bool(const std::string& path)> confirm_overwrite;
@@ -62,6 +64,7 @@ class FrameCommands {
 
   // The last picture captured or loaded (24 bits per pixel).
   const Bitmap& CaptureBitmap() const { return capture_; }
+  Bitmap& CaptureBitmap() { return capture_; }
   // The file of the last successful write.
   const std::string& LastWrittenPath() const { return last_path_; }
 
@@ -74,6 +77,8 @@ class FrameCommands {
   // Both; nullopt when the user backs out at either step.
   std::optional<std::string> ChooseFile(SaveFormat format);
   CommandOutcome RunOnVideo(SaveFormat format, HtmlStyle style, bool resume_after_write);
+  // A picture of another depth becomes 24 bits per pixel.
+  void KeepCaptureAt24Bits();
   // Writes capture_; on failure shows the message and returns false.
   bool Write(SaveFormat format, HtmlStyle style, int max_width, const std::string& path);
 

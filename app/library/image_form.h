@@ -1,5 +1,7 @@
 #pragma once
-// TImageForm: the Images Library window (its list and commands come with the library).
+// TImageForm: the Images Library window, a borderless 250 x 571 window that the main
+// window docks at its right edge and shows or hides. It has no list or commands of
+// its own.
 #include <QWidget>
 
 namespace vexlo {

@@ -5,31 +5,13 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWheelEvent>
-#include <QWindow>
 
-#include "app/common/program_folder.h"
+#include "app/common/hint_pause.h"
 #include "app/common/shape_window.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/window_messages.h"
-#include "app/playback/surface_capture.h"
 #include "platform/exceptions.h"
-
-#ifndef VEXLO_UPDATE_URL
-#define VEXLO_UPDATE_URL "https://www.calderwick.example/vexlopro/update.htm"
-#endif
-#ifndef VEXLO_CALDERWICK_URL
-#define VEXLO_CALDERWICK_URL "https://www.calderwick.example/"
-#endif
-#ifndef VEXLO_TARNWELL_URL
-#define VEXLO_TARNWELL_URL "https://www.tarnwell.example/"
-#endif
-#ifndef VEXLO_SUPPORT_MAIL
-#define VEXLO_SUPPORT_MAIL "support@calderwick.example"
-#endif
-#ifndef VEXLO_SALES_MAIL
-#define VEXLO_SALES_MAIL "sales@calderwick.example"
-#endif
 
 namespace vexlo {
 
@@ -52,16 +34,29 @@ PlayKey PlayKeyOf(int key) {
   }
 }
 
+// The display's bits per pixel: the services' value, else the primary screen's.
+int DisplayDepth(const MainFormServices& services) {
+  if (services.displayDepth != 0) return services.displayDepth;
+  return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 32;
+}
+
 }  // namespace
 
 TVexlo_MainForm::TVexlo_MainForm(MainFormServices services)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services)) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      services_(std::move(services)),
+      displayDepth_(DisplayDepth(services_)) {
   setObjectName("Vexlo_MainForm");
   if (!services_.clock) services_.clock = MillisecondTimer;
-  int depth = services_.displayDepth;
-  if (depth == 0) depth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 32;
-  ui_ = BuildMainFormLayout(this, SurfaceBitsForScreenDepth(depth));
+  ui_ = BuildMainFormLayout(this, SurfaceBitsForScreenDepth(displayDepth_));
   playback_ = std::make_unique<PlaybackControl>(ui_, services_, this);
+  FrameCommandUi commandUi;
+  commandUi.save_dialog = services_.saveFileDialog;
+  commandUi.confirm_overwrite = services_.confirmOverwrite;
+  commandUi.show_message = [this](const std::string& message) {
+    if (services_.showMessage) services_.showMessage(QString::fromStdString(message));
+  };
+  frameCommands_ = std::make_unique<FrameCommands>(*playback_, std::move(commandUi));
   FormCreate();
   ConnectCommands();
   setFocusPolicy(Qt::StrongFocus);
@@ -75,12 +70,11 @@ TVexlo_MainForm::~TVexlo_MainForm() {
 
 void TVexlo_MainForm::FormCreate() {
   ShapeWindow(this, width(), height(), 5);
-  captureBitmap_.SetPixelFormat(PixelFormat::pf24bit);
+  SetApplicationHintPause(0);
   thumbnailBitmap_.SetPixelFormat(PixelFormat::pf24bit);
   playback_->CreateDecoder();
-  int depth = services_.displayDepth;
-  if (depth == 0) depth = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->depth() : 32;
-  if (depth != 24 && depth != 32) throw Exception("Display mode is not supported: Must be 24 or 32 bit !");
+  if (displayDepth_ != 24 && displayDepth_ != 32)
+    throw Exception("Display mode is not supported: Must be 24 or 32 bit !");
   playback_->Decoder()->SetPixelFormat(kPixelFormatRgb24);
   FrameBlitter = &RGBFrameBlitter;
   playback_->UpdateControls();
@@ -104,8 +98,12 @@ void TVexlo_MainForm::FormCreate() {
 }
 
 void TVexlo_MainForm::SetCompanions(TImageForm* library, TTipForm* tip) {
+  if (tip_) tip_->Connect(nullptr, {}, {});
   library_ = library;
   tip_ = tip;
+  if (tip_)
+    tip_->Connect(this, [this](uint32_t m, intptr_t w, intptr_t l) { return SendMessage(m, w, l); },
+                  services_.openUrl);
 }
 
 void TVexlo_MainForm::SetLetterbox(int aspectRatio) {
@@ -130,7 +128,10 @@ void TVexlo_MainForm::FormShow() {
     move(s.left() + p.x, s.top() + p.y);
   }
   DockLibraryWindow();
-  // The first-run notice comes with the small dialogs; until then FirstTime stays set.
+  if (settings_.FirstTime) {
+    KnowledgeBaseClick();
+    settings_.FirstTime = false;
+  }
   if (settings_.ShowTip && tip_) {
     tip_->SetDontDisplay(!settings_.ShowTip);
     tip_->show();
@@ -183,14 +184,16 @@ bool TVexlo_MainForm::eventFilter(QObject* watched, QEvent* event) {
   // Only the window's own events: no child takes the focus, and the controls leave
   // the wheel alone, so keys and wheel turns arrive here once each.
   if ((type == QEvent::KeyPress || type == QEvent::Wheel) && watched == this) {
-    {
-      if (type == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        FormKeyDown(key->key(), key->modifiers() & Qt::ControlModifier);
-      } else {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        FormMouseWheel(wheel->angleDelta().y(), wheel->modifiers() & Qt::ControlModifier);
-      }
+    if (type == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+      if (mods == Qt::AltModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z &&
+          AltLetter(static_cast<char>('A' + (key->key() - Qt::Key_A))))
+        return true;
+      FormKeyDown(key->key(), key->modifiers() & Qt::ControlModifier);
+    } else {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      FormMouseWheel(wheel->angleDelta().y(), wheel->modifiers() & Qt::ControlModifier);
     }
   }
   return false;  // the event goes on
@@ -238,15 +241,16 @@ void TVexlo_MainForm::RunCommand(const std::function<void()>& command) {
   }
 }
 
-void TVexlo_MainForm::StartWindowDrag() {
-  if (QWindow* w = windowHandle()) w->startSystemMove();
-}
-
 intptr_t TVexlo_MainForm::SendMessage(uint32_t message, intptr_t wParam, intptr_t) {
   switch (message) {
     case WM_LIBRARY_CLOSED: HandleLibraryClosed(); return 0;
     case WM_TIP_CLOSED: HandleTipClosed(wParam); return 0;
-    default: return 0;  // the library's messages come with the library store
+    // The Images Library's messages: no library store here, nothing is done.
+    case WM_LIBRARY_ENTRY:
+    case WM_LIBRARY_COMMAND:
+    case WM_VIEWER_NAVIGATE:
+    case WM_VIDEO_DROPPED: return 0;
+    default: return 0;
   }
 }
 
@@ -281,107 +285,6 @@ void TVexlo_MainForm::TipClick() {
 
 void TVexlo_MainForm::OpenUrl(const QUrl& url) {
   if (services_.openUrl) services_.openUrl(url);
-}
-
-void TVexlo_MainForm::RunFrameCommand(FrameCommand command) {
-  if (!frameCommands_) return;
-  PlaybackControl& p = *playback_;
-  CaptureContext context{captureBitmap_, p.Playing(),
-                         [this] {
-                           playback_->PausePlayback();
-                           if (auto surface = ui_.DirectDrawPanel_Player->Offscreen())
-                             CopySurfaceToBitmap(*surface, captureBitmap_);
-                         },
-                         [this] { playback_->StartPlayback(); }};
-  frameCommands_(command, context);
-}
-
-void TVexlo_MainForm::ConnectCommands() {
-  PlaybackControl* p = playback_.get();
-  auto on = [this](auto* sender, auto signal, std::function<void()> f) {
-    connect(sender, signal, this, [this, f] { RunCommand(f); });
-  };
-  ui_.Label_Caption->onDragStart = [this] { StartWindowDrag(); };
-  ui_.Panel_Top->onDragStart = [this] { StartWindowDrag(); };
-  ui_.Panel_Bottom->onDragStart = [this] { StartWindowDrag(); };
-  ui_.Panel_Controls->onDragStart = [this] { StartWindowDrag(); };
-  ui_.Image32_Main->onDragStart = [this] { StartWindowDrag(); };
-  ui_.Image32_Main->onDoubleClick = [this, p] { RunCommand([p] { p->OpenVideo(); }); };
-
-  on(ui_.DIBGlyphButton_Min, &QToolButton::clicked, [this] { showMinimized(); });
-  on(ui_.DIBGlyphButton_Close, &QToolButton::clicked, [this] { close(); });
-  on(ui_.TBXItem_Exit, &QAction::triggered, [this] { close(); });
-
-  on(ui_.XiButton_Open, &QPushButton::clicked, [p] { p->OpenVideo(); });
-  on(ui_.TBXItem_Open, &QAction::triggered, [p] { p->OpenVideo(); });
-  on(ui_.XiButton_Play, &QPushButton::clicked, [p] { p->StartPlayback(); });
-  on(ui_.TBXItem_Play, &QAction::triggered, [p] { p->StartPlayback(); });
-  on(ui_.XiButton_Pause, &QPushButton::clicked, [p] { p->PausePlayback(); });
-  on(ui_.TBXItem_Pause, &QAction::triggered, [p] { p->PausePlayback(); });
-  on(ui_.XiButton_Stop, &QPushButton::clicked, [p] { p->StopPlayback(); });
-  on(ui_.TBXItem_Stop, &QAction::triggered, [p] { p->StopPlayback(); });
-  on(ui_.XiButton_Frame, &QPushButton::clicked, [p] { p->StepOneFrame(); });
-  on(ui_.TBXItem_DecodeOneFrame, &QAction::triggered, [p] { p->StepOneFrame(); });
-  on(ui_.TBXItem_Beginning, &QAction::triggered, [p] { p->Beginning(); });
-  on(ui_.XiButton_Save, &QPushButton::clicked, [this] {
-    const QRect r = ui_.XiButton_Save->rect();
-    ui_.TBXPopupMenu_Save->popup(ui_.XiButton_Save->mapToGlobal(QPoint(r.left(), r.top() + r.height())));
-  });
-
-  on(ui_.TBXItem_RGB, &QAction::triggered, [p] { p->SetEffect(&RGBFrameBlitter); });
-  on(ui_.TBXItem_Gray, &QAction::triggered, [p] { p->SetEffect(&GrayFrameBlitter); });
-  on(ui_.TBXItem_Classic, &QAction::triggered, [p] { p->SetEffect(&ClassicFrameBlitter); });
-
-  const std::pair<QAction*, int32_t> rates[] = {
-      {ui_.TBXItem_24FPS, 24}, {ui_.TBXItem_25FPS, 25}, {ui_.TBXItem_29FPS, 29}, {ui_.TBXItem_30FPS, 30}};
-  for (auto [action, rate] : rates)
-    on(action, &QAction::triggered, [this, p, rate = rate] {
-      settings_.FrameRate = rate;
-      p->SetFrameRate(rate);
-    });
-  QAction* aspects[] = {ui_.TBXItem_32, ui_.TBXItem_43, ui_.TBXItem_169, ui_.TBXItem_1851, ui_.TBXItem_2351};
-  for (int n = 0; n < 5; ++n)
-    on(aspects[n], &QAction::triggered, [this, n] {
-      settings_.AspectRatio = static_cast<uint8_t>(n);
-      SetLetterbox(n);
-    });
-
-  on(ui_.TBXItem_ShowImagesLibrary, &QAction::triggered, [this] { ShowImagesLibraryClick(); });
-  on(ui_.TBXItem_Tip, &QAction::triggered, [this] { TipClick(); });
-
-  const auto contents = [this] { OpenUrl(QUrl::fromLocalFile(QString::fromStdString(ProgramFolder()) + "help/vexlopro.chm")); };
-  on(ui_.TBXItem_Contents, &QAction::triggered, contents);
-  on(ui_.XiButton_Help, &QPushButton::clicked, contents);
-  on(ui_.TBXItem_Update, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_UPDATE_URL)); });
-  on(ui_.TBXItem_Calderwick, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_CALDERWICK_URL)); });
-  on(ui_.TBXItem_Tarnwell, &QAction::triggered, [this] { OpenUrl(QUrl(VEXLO_TARNWELL_URL)); });
-  on(ui_.TBXItem_TechSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SUPPORT_MAIL "?subject=Vexlo%20Pro%20Support"));
-  });
-  on(ui_.TBXItem_SalesSupport, &QAction::triggered, [this] {
-    OpenUrl(QUrl::fromEncoded("mailto:" VEXLO_SALES_MAIL "?subject=Vexlo%20Pro%20Sales"));
-  });
-
-  const std::pair<QAction*, FrameCommand> commands[] = {
-      {ui_.TBXItem_SaveToBMP, FrameCommand::SaveToBmp},
-      {ui_.TBXItem_SaveToJPG, FrameCommand::SaveToJpg},
-      {ui_.TBXItem_SaveToPNG, FrameCommand::SaveToPng},
-      {ui_.TBXItem_SaveToGIF, FrameCommand::SaveToGif},
-      {ui_.TBXItem_SaveToWBMP, FrameCommand::SaveToWbmp},
-      {ui_.TBXItem_SaveToImagesLibrary, FrameCommand::SaveToImagesLibrary},
-      {ui_.TBXItem_PDF, FrameCommand::ExportPdf},
-      {ui_.TBXItem_HTMLColor, FrameCommand::ExportHtmlColor},
-      {ui_.TBXItem_HTMLGrayscale, FrameCommand::ExportHtmlGrayscale},
-      {ui_.TBXItem_HTMLMono, FrameCommand::ExportHtmlMono},
-      {ui_.TBXItem_CaptureToLibrary, FrameCommand::SaveToImagesLibrary},
-      {ui_.TBXItem_SaveToBitmap, FrameCommand::SaveToBmp},
-      {ui_.TBXItem_SaveToJPEG, FrameCommand::SaveToJpg},
-      {ui_.TBXItem_PopupSaveToPNG, FrameCommand::SaveToPng},
-      {ui_.TBXItem_PopupSaveToGIF, FrameCommand::SaveToGif},
-      {ui_.TBXItem_PopupSaveToWBMP, FrameCommand::SaveToWbmp},
-  };
-  for (auto [action, command] : commands)
-    on(action, &QAction::triggered, [this, command = command] { RunFrameCommand(command); });
 }
 
 }  // namespace vexlo

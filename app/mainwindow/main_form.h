@@ -1,13 +1,15 @@
 #pragma once
 // TVexlo_MainForm: the main window. It builds its controls (main_form_layout), hands
-// playback to PlaybackControl, keeps the settings, and routes keys, the wheel, the
-// window messages of the other windows and the menu commands.
+// playback to PlaybackControl and the save and export commands to its one
+// FrameCommands, keeps the settings, and routes keys, the wheel, the window messages
+// of the other windows and the menu commands (main_form_commands.cpp).
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
+#include "app/export/frame_commands.h"
 #include "app/mainwindow/app_settings.h"
-#include "app/mainwindow/frame_commands.h"
+#include "app/mainwindow/frame_command_ids.h"
 #include "app/mainwindow/main_form_layout.h"
 #include "app/mainwindow/main_form_services.h"
 #include "app/mainwindow/playback_control.h"
@@ -30,7 +32,6 @@ class TVexlo_MainForm : public QWidget {
 
   // The Images Library and tip windows, created after the main window.
   void SetCompanions(TImageForm* library, TTipForm* tip);
-  void SetFrameCommandHandler(FrameCommandHandler handler) { frameCommands_ = std::move(handler); }
 
   // A window message, handled synchronously.
   intptr_t SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
@@ -38,14 +39,20 @@ class TVexlo_MainForm : public QWidget {
   // The key and wheel handlers.
   void FormKeyDown(int qtKey, bool ctrl);
   void FormMouseWheel(int delta, bool ctrl);
+  // Alt+letter: opens a menu of the menu bar or clicks a button; false when the
+  // letter belongs to neither.
+  bool AltLetter(char letter);
 
   // Runs a command; an exception is shown by the message sink and the program goes on.
   void RunCommand(const std::function<void()>& command);
+  // A save, export or Images Library command of the menus.
+  void RunFrameCommand(FrameCommand command);
 
   MainFormLayout& Ui() { return ui_; }
   PlaybackControl& Playback() { return *playback_; }
+  FrameCommands& Commands() { return *frameCommands_; }
   AppSettings& Settings() { return settings_; }
-  Bitmap& CaptureBitmap() { return captureBitmap_; }
+  Bitmap& CaptureBitmap() { return frameCommands_->CaptureBitmap(); }
   Bitmap& ThumbnailBitmap() { return thumbnailBitmap_; }
   void SetLetterbox(int aspectRatio);
 
@@ -63,25 +70,25 @@ class TVexlo_MainForm : public QWidget {
   void FormShow();
   void FormClose();
   void ConnectCommands();
-  void StartWindowDrag();
   void ShowImagesLibraryClick();
   void HandleLibraryClosed();
   void HandleTipClosed(intptr_t wParam);
   void TipClick();
   void OpenUrl(const QUrl& url);
-  void RunFrameCommand(FrameCommand command);
+  void KnowledgeBaseClick();
+  void AboutClick();
   void DockLibraryWindow();
 
   MainFormServices services_;
+  int displayDepth_;
   MainFormLayout ui_;
   std::unique_ptr<SettingsFile> settingsFile_;
   AppSettings settings_;
   std::unique_ptr<PlaybackControl> playback_;
-  Bitmap captureBitmap_;
+  std::unique_ptr<FrameCommands> frameCommands_;
   Bitmap thumbnailBitmap_;
   TImageForm* library_ = nullptr;
   TTipForm* tip_ = nullptr;
-  FrameCommandHandler frameCommands_;
   WheelSteps wheel_;
   bool shown_ = false;
   bool closedOnce_ = false;

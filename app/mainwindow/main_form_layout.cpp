@@ -1,9 +1,8 @@
 #include "app/mainwindow/main_form_layout.h"
 
 #include <QActionGroup>
-#include <QFont>
-#include <QFontDatabase>
 
+#include "app/common/application_title.h"
 #include "app/mainwindow/playback_rules.h"
 
 namespace vexlo {
@@ -31,18 +30,9 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name, int 
   b->setGeometry(x, 32, 80, 24);
   b->setFocusPolicy(Qt::NoFocus);
   b->setEnabled(enabled);
-  return b;
-}
-
-QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyph);
-  b->setToolTip(hint);
-  b->setGeometry(x, 5, 19, 19);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRaise(true);
-  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
+  // The window gives Alt letters out itself (alt_letters.h): a button's own shortcut
+  // would clash with the menu bar's.
+  b->setShortcut(QKeySequence());
   return b;
 }
 
@@ -55,17 +45,9 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
   form->setPalette(pal);
   form->setAutoFillBackground(true);
-  if (QFontDatabase::families().contains(QStringLiteral("Trebuchet MS"))) {
-    QFont f(QStringLiteral("Trebuchet MS"));
-    f.setPixelSize(12);
-    form->setFont(f);
-  } else {
-    QFont f = form->font();
-    f.setPixelSize(12);
-    form->setFont(f);
-  }
+  form->setFont(SkinFont(QStringLiteral("Trebuchet MS"), 12));
 
-  ui.Label_Caption = new CaptionBand(form);
+  ui.Label_Caption = new CaptionBand(form, QString::fromUtf8(kApplicationTitle));
   ui.Label_Caption->setObjectName("Label_Caption");
   ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kCaptionHeight);
   ui.DIBGlyphButton_Min = Glyph(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
@@ -87,7 +69,8 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.TBXToolbar1 = new QMenuBar(ui.Panel_Main);
   ui.TBXToolbar1->setObjectName("TBXToolbar1");
   ui.TBXToolbar1->setGeometry(0, 0, 600, kMenuDockHeight);
-  // Fixed: once shown under X11 the bar resized itself to 0 height, leaving the strip black.
+  // A fixed size: under X11 the bar would otherwise size itself down to 0 height once
+  // shown, leaving the strip black.
   ui.TBXToolbar1->setFixedSize(600, kMenuDockHeight);
   ui.TBXToolbar1->setNativeMenuBar(false);
   ui.TBXToolbar1->setFocusPolicy(Qt::NoFocus);

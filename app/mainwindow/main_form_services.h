@@ -2,9 +2,11 @@
 // What the main window takes from outside: dialogs, message boxes, the URL opener,
 // the clock and the places of its files. The defaults are the real ones; tests pass
 // their own.
+#include <QDialog>
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/playback/millisecond_timer.h"
@@ -16,8 +18,16 @@ struct MainFormServices {
   std::function<QString(const QString& filter)> openFileDialog;
   // Shows an error or notice text.
   std::function<void(const QString& text)> showMessage;
+  // Asks where to save a picture, for a filter in Qt form ("Name (*.a *.b)"); the
+  // dialog asks itself before replacing a file. nullopt or "" is a cancel.
+  std::function<std::optional<std::string>(const std::string& filter)> saveFileDialog;
+  // Asks whether an existing file, whose name the extension rule changed, may be replaced.
+  std::function<bool(const std::string& path)> confirmOverwrite;
   // Opens a web page, mail link or local file.
   std::function<void(const QUrl& url)> openUrl;
+  // Runs a modal window (first-run notice, about box) and returns its result; when
+  // empty the window is not shown.
+  std::function<int(QDialog& dialog)> execDialog;
   MillisecondClock clock;
   // Folder of libquillon.so; empty for the program's own folder.
   std::string decoderFolder;

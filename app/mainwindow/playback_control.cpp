@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/mainwindow/playback_rules.h"
+#include "app/playback/surface_capture.h"
 
 namespace vexlo {
 
@@ -202,6 +203,12 @@ void PlaybackControl::PlayStatus(uint8_t status) {
     UpdateControls();
   }
 }
+
+void PlaybackControl::CaptureTo(Bitmap& bitmap) {
+  if (auto surface = ui_.DirectDrawPanel_Player->Offscreen()) CopySurfaceToBitmap(*surface, bitmap);
+}
+
+int PlaybackControl::FrameWidth() const { return decoder_ ? decoder_->Width() : 0; }
 
 void PlaybackControl::ServeWake() {
   uint64_t count;

@@ -3,11 +3,13 @@
 // play thread, paces shown frames, keeps the slider and the controls in step, and
 // carries out open, play, pause, stop, step, seek and the effect and frame-rate
 // commands. Every command that uses the decoder first destroys the play thread, so
-// the decoder is never used by two threads at once.
+// the decoder is never used by two threads at once. It is the playback the save and
+// export commands pause, capture and resume.
 #include <QObject>
 #include <QString>
 #include <memory>
 
+#include "app/export/frame_commands.h"
 #include "app/mainwindow/main_form_layout.h"
 #include "app/mainwindow/main_form_services.h"
 #include "app/playback/frame_blitters.h"
@@ -19,7 +21,7 @@ class QSocketNotifier;
 
 namespace vexlo {
 
-class PlaybackControl : public QObject {
+class PlaybackControl : public QObject, public FramePlayback {
   Q_OBJECT
 
  public:
@@ -60,6 +62,14 @@ class PlaybackControl : public QObject {
   void SetEffect(FrameBlitterProc blitter);
   // The play thread's status, on the main thread inside its hand-over.
   void PlayStatus(uint8_t status);
+
+  // FramePlayback: Pause and Resume are PausePlayback and StartPlayback; the capture
+  // copies the panel's surface; the frame width is the open video's (0 without one).
+  bool IsPlaying() const override { return playing_; }
+  void Pause() override { PausePlayback(); }
+  void Resume() override { StartPlayback(); }
+  void CaptureTo(Bitmap& bitmap) override;
+  int FrameWidth() const override;
 
  private:
   void SliderChanged(int position);

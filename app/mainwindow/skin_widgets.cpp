@@ -1,9 +1,12 @@
 #include "app/mainwindow/skin_widgets.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace vexlo {
 
@@ -12,8 +15,32 @@ DragArea::DragArea(QWidget* parent, QColor colour) : QWidget(parent), colour_(co
 }
 
 void DragArea::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && onDragStart) onDragStart();
+  drag_ = Drag::None;
+  if (event->button() == Qt::LeftButton && !window()->isMaximized()) {
+    drag_ = Drag::Pressed;
+    pressGlobal_ = event->globalPosition().toPoint();
+    pressWindowPos_ = window()->pos();
+    event->accept();
+    return;
+  }
   QWidget::mousePressEvent(event);
+}
+
+void DragArea::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  if (drag_ == Drag::Pressed && (event->buttons() & Qt::LeftButton) &&
+      (global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove()) drag_ = Drag::None;
+    else drag_ = Drag::ByHand;
+  }
+  if (drag_ == Drag::ByHand) window()->move(pressWindowPos_ + (global - pressGlobal_));
+  QWidget::mouseMoveEvent(event);
+}
+
+void DragArea::mouseReleaseEvent(QMouseEvent* event) {
+  drag_ = Drag::None;
+  QWidget::mouseReleaseEvent(event);
 }
 
 void DragArea::paintEvent(QPaintEvent*) {
@@ -21,7 +48,7 @@ void DragArea::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), colour_);
 }
 
-CaptionBand::CaptionBand(QWidget* parent) : DragArea(parent) {}
+CaptionBand::CaptionBand(QWidget* parent, QString title) : DragArea(parent), title_(std::move(title)) {}
 
 void CaptionBand::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -34,8 +61,25 @@ void CaptionBand::paintEvent(QPaintEvent*) {
   f.setBold(true);
   f.setPixelSize(13);
   p.setFont(f);
-  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-             QStringLiteral("Vexlo Pro v2.2"));
+  p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
+}
+
+QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setToolTip(hint);
+  b->setGeometry(x, 5, 19, 19);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRaise(true);
+  b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
+  return b;
+}
+
+QFont SkinFont(const QString& family, int pixelSize) {
+  QFont f = QFontDatabase::families().contains(family) ? QFont(family) : QApplication::font();
+  f.setPixelSize(pixelSize);
+  return f;
 }
 
 VideoArea::VideoArea(QWidget* parent) : DragArea(parent) {}

@@ -1,34 +1,55 @@
 #pragma once
-// The skinned controls of the main window, drawn with plain painting: the caption
-// band, the video area behind the panel, and the position slider.
+// The skinned controls of the program's windows, drawn with plain painting: the
+// caption band and its glyph buttons, the video area behind the panel, the position
+// slider, and the skin's fonts.
+#include <QPoint>
 #include <QSlider>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
 namespace vexlo {
 
-// A black area that a left press turns into a window drag.
+// A black area that moves its window when dragged with the left button (not while the
+// window is maximised). The move starts once the pointer has gone the platform's drag
+// distance, so a double-click still reaches the area; the window manager moves the
+// window where there is one, else the area moves it itself.
 class DragArea : public QWidget {
  public:
   explicit DragArea(QWidget* parent, QColor colour = Qt::black);
-  std::function<void()> onDragStart;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  enum class Drag { None, Pressed, ByHand };
   QColor colour_;
+  Drag drag_ = Drag::None;
+  QPoint pressGlobal_;
+  QPoint pressWindowPos_;
 };
 
-// The caption band: its picture is the title.
+// The caption band: its picture is the window's title.
 class CaptionBand : public DragArea {
  public:
-  explicit CaptionBand(QWidget* parent);
+  CaptionBand(QWidget* parent, QString title);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
 };
+
+// A 19 x 19 glyph button of a caption band at (x, 5), taking no focus.
+QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x);
+
+// The font family at pixelSize pixels, or the application's font at that size when the
+// family is not installed.
+QFont SkinFont(const QString& family, int pixelSize);
 
 // Image32_Main: shows a picture centred until a video is opened; double-click opens one.
 class VideoArea : public DragArea {

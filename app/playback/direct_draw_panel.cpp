@@ -41,7 +41,12 @@ void TDirectDrawPanel::RebuildSurfaces() {
   // Nothing to clip: the widget system limits painting to the visible part.
 }
 
-void TDirectDrawPanel::PresentFrame() { update(); }
+void TDirectDrawPanel::PresentFrame() {
+  emit framePresented();
+  update();
+}
+
+bool TDirectDrawPanel::IsPanelDrag(const QMimeData* data) { return data && data->hasFormat(kVideoPanelMimeType); }
 
 void TDirectDrawPanel::paintEvent(QPaintEvent*) {
   const std::shared_ptr<VideoSurface> surface = offscreen_;
@@ -67,31 +72,35 @@ void TDirectDrawPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
 }
 
+// Presses, moves and releases stop here: the area behind the panel moves the window.
 void TDirectDrawPanel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressPos_ = event->position().toPoint();
-  }
-  QWidget::mousePressEvent(event);
+  pressed_ = event->button() == Qt::LeftButton;
+  if (pressed_) pressPos_ = event->position().toPoint();
+  event->accept();
 }
 
 void TDirectDrawPanel::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_ && (event->position().toPoint() - pressPos_).manhattanLength() >=
-                      QApplication::startDragDistance()) {
-    pressed_ = false;
-    auto* drag = new QDrag(this);
-    auto* mime = new QMimeData;
-    mime->setData(kVideoPanelMimeType, QByteArray());
-    drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
+  event->accept();
+  if (!pressed_ || !(event->buttons() & Qt::LeftButton) ||
+      (event->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
     return;
-  }
-  QWidget::mouseMoveEvent(event);
+  pressed_ = false;
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(kVideoPanelMimeType, QByteArray());
+  drag->setMimeData(mime);
+  emit dragStarted(drag);
+  drag->exec(Qt::CopyAction);
 }
 
 void TDirectDrawPanel::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
-  QWidget::mouseReleaseEvent(event);
+  event->accept();
+}
+
+void TDirectDrawPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+  pressed_ = false;
+  event->accept();
 }
 
 void TDirectDrawPanel::dragEnterEvent(QDragEnterEvent* event) {

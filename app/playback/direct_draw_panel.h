@@ -2,13 +2,18 @@
 // TDirectDrawPanel: the widget the video is shown in. It owns an offscreen
 // VideoSurface of the frame size that the play thread and the single-frame step write
 // into, and presents it by painting the whole surface stretched onto the panel at
-// every repaint (no background erase). A left-button drag starts a drag of the panel
-// itself, which the Images Library list accepts.
+// every repaint (no background erase). A left press is the panel's own: once the
+// pointer has gone the platform's drag distance it starts a drag of the panel itself
+// (kVideoPanelMimeType), which the Images Library list accepts; it never moves the
+// window, and a double-click on the panel does nothing.
 #include <QPoint>
 #include <QWidget>
 #include <memory>
 
 #include "app/playback/video_surface.h"
+
+class QDrag;
+class QMimeData;
 
 namespace vexlo {
 
@@ -16,6 +21,8 @@ namespace vexlo {
 // 32-bit pixels), else the depth itself.
 int SurfaceBitsForScreenDepth(int depth);
 
+// The MIME type of a drag whose source is a video panel (no data of its own: the
+// drag's source is the panel).
 inline constexpr char kVideoPanelMimeType[] = "application/x-vexlo-video-panel";
 
 class TDirectDrawPanel : public QWidget {
@@ -33,9 +40,17 @@ class TDirectDrawPanel : public QWidget {
   void PresentFrame();
 
   std::shared_ptr<VideoSurface> Offscreen() const { return offscreen_; }
+  // Whether a drag comes from a video panel.
+  static bool IsPanelDrag(const QMimeData* data);
   bool FixedSize() const { return fixedSize_; }
   int VideoWidth() const { return videoWidth_; }
   int VideoHeight() const { return videoHeight_; }
+
+ signals:
+  // A drag of the panel is about to run.
+  void dragStarted(QDrag* drag);
+  // PresentFrame was called: the surface as it is now is to be shown.
+  void framePresented();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,6 +58,7 @@ class TDirectDrawPanel : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
 

@@ -7,7 +7,7 @@
 #include "app/startup/single_instance.h"
 
 int main(int argc, char** argv) {
-  vexlo::MainUnitInit();
+  vexlo::InitializePictureUnits();
   int code = 0;
   {
     vexlo::SingleInstanceLock instance;
@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
       code = vexlo::RunApplication(app, vexlo::DefaultMainFormServices());
     }
   }
-  vexlo::MainUnitDone();
+  vexlo::FinalizePictureUnits();
   return code;
 }

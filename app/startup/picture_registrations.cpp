@@ -1,9 +1,29 @@
 #include "app/startup/picture_registrations.h"
 
+#include <iterator>
+
+#include "formats/gif/gif_picture.h"
+#include "formats/png/png_registration.h"
 #include "platform/bitmap.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
+
+namespace {
+
+struct PictureUnit {
+  void (*start)();
+  void (*end)();
+};
+
+// Here each picture format's unit joins the start-up.
+constexpr PictureUnit kPictureUnits[] = {
+    {MainUnitInit, MainUnitDone},
+    {RegisterGIFFormat, UnregisterGIFFormat},
+    {RegisterPNGFormat, UnregisterPNGFormat},
+};
+
+}  // namespace
 
 void MainUnitInit() {
   PictureRegistry& registry = PictureRegistry::Instance();
@@ -13,5 +33,13 @@ void MainUnitInit() {
 }
 
 void MainUnitDone() { PictureRegistry::Instance().UnregisterClass<Bitmap>(); }
+
+void InitializePictureUnits() {
+  for (const PictureUnit& unit : kPictureUnits) unit.start();
+}
+
+void FinalizePictureUnits() {
+  for (auto it = std::rbegin(kPictureUnits); it != std::rend(kPictureUnits); ++it) it->end();
+}
 
 }  // namespace vexlo

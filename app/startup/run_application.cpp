@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/common/application_title.h"
 #include "app/dialogs/tip_form.h"
-#include "app/export/main_window_commands.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/splash_form.h"
@@ -29,18 +29,18 @@ int RunApplication(QApplication& app, const MainFormServices& services, const St
   if (hooks.onSplash) hooks.onSplash(splash.get());
   WaitProcessingEvents(kSplashMilliseconds);
 
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("Vexlo Pro v2.2"));
   app.setQuitOnLastWindowClosed(false);
   std::unique_ptr<TVexlo_MainForm> mainForm;
   std::unique_ptr<TImageForm> library;
   std::unique_ptr<TTipForm> tip;
   try {
     mainForm = std::make_unique<TVexlo_MainForm>(services);
-    mainForm->setWindowTitle(QStringLiteral("Vexlo_MainForm"));
+    // The title users see; no application display name is set, so nothing is
+    // appended to it or to the other windows' titles.
+    mainForm->setWindowTitle(QString::fromUtf8(kApplicationTitle));
     library = std::make_unique<TImageForm>();
     tip = std::make_unique<TTipForm>();
     mainForm->SetCompanions(library.get(), tip.get());
-    InstallFrameCommands(*mainForm);
   } catch (const std::exception& e) {
     splash.reset();
     if (hooks.onSplash) hooks.onSplash(nullptr);

@@ -1,7 +1,7 @@
 #pragma once
-// Start-up: the splash for at least 500 ms with events processed, the application's
-// title, the main, Images Library and tip windows, and the loop until the main window
-// closes.
+// Start-up: the splash for at least 500 ms with events processed, the main window
+// titled "Vexlo Pro v2.2", the Images Library and tip windows, and the loop until the
+// main window closes.
 #include <QApplication>
 #include <functional>
 

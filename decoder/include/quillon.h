@@ -53,10 +53,17 @@ typedef uint32_t (*QuillonReadCallback)(int64_t position, char* buffer, uint32_t
                                         uintptr_t user);
 
 /* Opens a region of a file: start is a byte offset, length -1 means to the end.
- * Returns 1 when opened, 0 on failure (missing file, negative start, empty region). */
+ * Returns 1 when opened, 0 on failure (missing file, negative start, empty region,
+ * anything but a regular file or a block device, which is refused without blocking). */
 QUILLON_API int32_t OpenMPEG2File(const char* path, int64_t start, int64_t length);
 
-/* Opens a region of a raw disk; drive n is the n-th block device (see README). */
+/* Opens a region of a raw drive, read like OpenMPEG2File (length -1: to the end of the
+ * device). Drive n is the path in the environment variable QUILLON_DRIVE<n> when that is
+ * set and not empty (a device such as /dev/sr0, or a disk image file); otherwise it is
+ * /dev/<name> of the n-th entry, counted from 0, of the whole disks listed in /sys/block
+ * sorted by name, leaving out loop, ram, zram, optical (sr) and floppy (fd) devices.
+ * Returns 1 when opened, 0 on failure (no such drive, no read permission on the device,
+ * negative start, empty region). */
 QUILLON_API int32_t OpenMPEG2Disk(uint8_t drive, int64_t start, int64_t length);
 
 /* Opens a stream behind a read callback. cache != 0 keeps the last MiB read so that
@@ -67,9 +74,16 @@ QUILLON_API int32_t OpenMPEG2Stream(QuillonReadCallback read, int32_t cache, int
 /* Releases the source and the frame stores. */
 QUILLON_API void CloseMPEG2File(void);
 
+/* Sets the pixel format of the frames GetMPEG2Frame returns: one of the PixelFormat values
+ * above (PixelFormatRgb24 after load); any other value gives null frames, as
+ * PixelFormatNone does. The value is stored as given and is kept across opens and closes.
+ * It takes effect at the next frame the library completes (a frame picture, or the second
+ * field of a pair, so a call between the two fields applies to that frame); frames already
+ * returned are not converted again. */
 QUILLON_API void SetMPEG2PixelFormat(int32_t format);
 
-/* A null info pointer is ignored. */
+/* A null info pointer is ignored. With no usable stream (before the first open,
+ * after close, after an open that returned 0) GetMPEG2FileInfo gives four zeros. */
 QUILLON_API void GetMPEG2FrameInfo(TVideoFrameInfo* info);
 QUILLON_API void GetMPEG2FileInfo(TVideoFileInfo* info);
 
@@ -90,8 +104,14 @@ QUILLON_API void MPEG2Seek(int64_t bytePos);
 /* 0: plain conversion coefficients; otherwise the scaled set. */
 QUILLON_API void SetRGBScaleFlag(int32_t flag);
 
-/* Copies count raw bytes of the region from the current position into a new file
- * at path; returns the number of bytes written. */
+/* Copies count raw bytes of the region (not demultiplexed), from the position
+ * GetMPEG2FileInfo reports, into the file at path, created or truncated; a negative count
+ * copies to the end of the region. Decoding is unaffected: the position is restored.
+ * Returns the number of bytes written, fewer than count when the region ends or a write
+ * fails. 0 means nothing was written: count 0 or the region already at its end (the file
+ * is then created empty), or no region is open, path is null, or the file cannot be
+ * created; a block device, a folder or the very file being read is refused and left
+ * untouched. */
 QUILLON_API int64_t WriteDataToFile(const char* path, int64_t count);
 
 #ifdef __cplusplus

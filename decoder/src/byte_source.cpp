@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -139,34 +140,56 @@ uint32_t ReadCachedBytes(ByteSource* s, uint8_t* dst, int64_t count) {
     return static_cast<uint32_t>(copied);
 }
 
+uint8_t* AllocateDirectBuffer(int64_t align, int64_t bytes) {
+    return static_cast<uint8_t*>(std::aligned_alloc(static_cast<size_t>(align), static_cast<size_t>(bytes)));
+}
+
+// The alignment O_DIRECT asks of buffers, offsets and lengths: the device's logical
+// block size (block devices) or the file system's block size (files), at most 4096.
+int64_t DirectAlignment(int fd, const struct stat& st) {
+    int64_t align = st.st_blksize;
+    if (S_ISBLK(st.st_mode)) {
+        int logical = 0;
+        if (ioctl(fd, BLKSSZGET, &logical) == 0 && logical > 0) align = logical;
+    }
+    if (align < 512 || align > kMaxDirectAlignment || (align & (align - 1)) != 0) align = kMaxDirectAlignment;
+    return align;
+}
+
+bool ReadableKind(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode); }
+
 }  // namespace
 
 // Regular files and block devices (sized by BLKGETSIZE64); read unbuffered where the
-// file system or device allows O_DIRECT.
+// file system or device allows O_DIRECT. Anything else (a FIFO, a socket, a character
+// device, a folder) is refused without being opened, or, should it change between the
+// check and the open, without blocking in the open.
 ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length) {
     if (path == nullptr || start < 0) return nullptr;
+    struct stat st {};
+    if (stat(path, &st) != 0 || !ReadableKind(st)) return nullptr;
     bool direct = true;
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_DIRECT);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECT);
     if (fd < 0 && errno == EINVAL) {
         direct = false;
-        fd = open(path, O_RDONLY | O_CLOEXEC);
+        fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     }
     if (fd < 0) return nullptr;
-
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+    if (fstat(fd, &st) != 0 || !ReadableKind(st)) {
         close(fd);
         return nullptr;
     }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
     int64_t size = st.st_size;
-    int64_t unitSize = 4096;
     if (S_ISBLK(st.st_mode)) {
         uint64_t bytes = 0;
         size = ioctl(fd, BLKGETSIZE64, &bytes) == 0 ? static_cast<int64_t>(bytes) : 0;
-        int sector = 0;
-        if (ioctl(fd, BLKSSZGET, &sector) == 0 && sector > 0)
-            unitSize = std::max<int64_t>(unitSize, (sector + kSectorSize - 1) / kSectorSize * kSectorSize);
     }
+    const int64_t align = DirectAlignment(fd, st);
+    // One read unit: whole sectors, and a multiple of the alignment.
+    const int64_t unitSize = std::max(align, kSectorSize);
     if (start > size) {
         close(fd);
         return nullptr;
@@ -182,7 +205,7 @@ ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length) {
     s->direct = direct;
     s->unitSize = unitSize;
     s->buffer = AllocateAligned(kSectorSize);
-    s->unit = direct ? AllocateAligned(unitSize) : nullptr;
+    s->unit = direct ? AllocateDirectBuffer(align, unitSize) : nullptr;
     if (s->buffer == nullptr || (direct && s->unit == nullptr)) {
         ReleaseSource(s);
         return nullptr;
@@ -278,6 +301,7 @@ int64_t SeekSource(ByteSource* s, int64_t offset, int whence) {
 }
 
 int64_t GetSourcePosition(const ByteSource* s) { return s ? s->position : 0; }
+bool SourceReadsDirect(const ByteSource* s) { return s != nullptr && s->direct; }
 int64_t GetSourceLength(const ByteSource* s) { return s ? s->length : 0; }
 
 bool SourceFileIdentity(const ByteSource* s, uint64_t* device, uint64_t* inode) {

@@ -11,6 +11,8 @@ namespace quillon {
 
 inline constexpr int64_t kSectorSize = 2048;
 inline constexpr int64_t kRingSize = 1048576;
+// Largest alignment of unbuffered reads; devices that need more are read buffered.
+inline constexpr int64_t kMaxDirectAlignment = 4096;
 // Length that an unknown callback stream length (< 0) stands for.
 inline constexpr int64_t kUnknownStreamLength = 0x6FFFFFFFFFFFFFFF;
 
@@ -18,8 +20,8 @@ struct ByteSource {
     // File and drive sources.
     int fd = -1;
     bool direct = false;          // reads go through O_DIRECT in aligned units
-    int64_t unitSize = 4096;      // aligned read unit for O_DIRECT, a multiple of 2048
-    uint8_t* unit = nullptr;      // aligned bounce buffer of unitSize bytes
+    int64_t unitSize = 4096;      // O_DIRECT read unit: whole sectors, a multiple of the alignment
+    uint8_t* unit = nullptr;      // bounce buffer of unitSize bytes, aligned as O_DIRECT asks
     int64_t unitOffset = -1;      // absolute offset held in unit, -1 none
     int64_t unitValid = 0;        // bytes valid in unit
     int64_t nextSector = 0;       // absolute offset of the next sector to read
@@ -39,8 +41,9 @@ struct ByteSource {
     int64_t ringBase = 0;         // ring: region position of the oldest cached byte
 };
 
-// Each returns a new source or null. A negative start, an open failure, or a region
-// that starts beyond the end of the file gives null.
+// Each returns a new source or null. A negative start, an open failure, a region that
+// starts beyond the end of the file, or a path that is neither a regular file nor a
+// block device gives null.
 ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length);
 // Drive n is the path in QUILLON_DRIVE<n> if set, else the n-th disk (see
 // DriveDevicePath).
@@ -59,6 +62,9 @@ uint32_t ReadSourceBytes(ByteSource* source, uint8_t* destination, uint32_t coun
 int64_t SeekSource(ByteSource* source, int64_t offset, int whence);
 int64_t GetSourcePosition(const ByteSource* source);
 int64_t GetSourceLength(const ByteSource* source);
+// Test hook: true while a file or drive source reads through O_DIRECT; false for
+// callback sources and after a fallback to buffered reads.
+bool SourceReadsDirect(const ByteSource* source);
 
 // Device path of raw drive n: QUILLON_DRIVE<n> if set, else /dev/<name> of the n-th
 // whole disk in /sys/block (sorted by name; loop, ram, zram and optical devices left

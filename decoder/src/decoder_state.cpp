@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "byte_source.h"
-#include "checked_size.h"
+#include "common/checked_size.h"
 
 namespace quillon {
 
@@ -12,9 +13,9 @@ DecoderState g_state;
 
 uint8_t* AllocateAligned(int64_t bytes) {
     if (bytes <= 0) return nullptr;
-    int64_t rounded;
-    if (!CheckedAdd(bytes, kStoreAlignment - 1, &rounded)) return nullptr;
-    rounded -= rounded % kStoreAlignment;
+    const std::optional<int64_t> padded = vexlo::CheckedAdd(bytes, kStoreAlignment - 1);
+    if (!padded) return nullptr;
+    const int64_t rounded = *padded - *padded % kStoreAlignment;
     return static_cast<uint8_t*>(std::aligned_alloc(kStoreAlignment, static_cast<size_t>(rounded)));
 }
 
@@ -78,10 +79,10 @@ bool AllocateFrameStores() {
                                                          : 2 * ((int64_t{h.vertical_size} + 31) / 32);
     const int64_t width = 16 * mbWidth;
     const int64_t height = 16 * mbHeight;
-    int64_t pixels;
-    if (width > kMaxFrameDimension || height > kMaxFrameDimension || !CheckedMul(width, height, &pixels) ||
-        pixels > kMaxFramePixels)
+    const std::optional<int64_t> product = vexlo::CheckedMul(width, height);
+    if (width > kMaxFrameDimension || height > kMaxFrameDimension || !product || *product > kMaxFramePixels)
         return false;
+    const int64_t pixels = *product;
     const int64_t chromaWidth = h.chroma_format == 3 ? width : width / 2;
     const int64_t chromaHeight = h.chroma_format == 1 ? height / 2 : height;
 
@@ -132,9 +133,13 @@ void ResetDecoder() {
     }
 }
 
+int64_t RegionEndPosition(int64_t regionLength) {
+    return (regionLength / kSectorSize) * kSectorSize - kSectorSize;
+}
+
 void StartAfterOpen() {
     DecoderState& s = g_state;
-    s.EndPosition = (s.RegionLength / kSectorSize) * kSectorSize - kSectorSize;
+    s.EndPosition = RegionEndPosition(s.RegionLength);
     s.Mode = ModeOpening;
     try {
         StartDecoding();

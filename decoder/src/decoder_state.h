@@ -142,6 +142,10 @@ void ResetDecoder();
 // Runs the start routine for an open from region position 0, catching the stop.
 void StartAfterOpen();
 
+// The EndPosition of a region of regionLength bytes, set before every open and seek: 2048
+// bytes before the end of its last whole sector (negative for a region under two sectors).
+int64_t RegionEndPosition(int64_t regionLength);
+
 // The inverse DCT variant forced by the test-only environment variable
 // QUILLON_IDCT_VARIANT (1, 2 or 3), or 0 when it is not set to one of them.
 int32_t ForcedIdctVariant();

@@ -94,7 +94,7 @@ void GetMPEG2FrameInfo(TVideoFrameInfo* info) {
 void GetMPEG2FileInfo(TVideoFileInfo* info) {
     if (info == nullptr) return;
     const DecoderState& s = g_state;
-    if (s.Source == nullptr) {
+    if (!HaveRegion()) {  // nothing open, or an open that returned 0
         *info = TVideoFileInfo{0, 0, 0, 0};
         return;
     }
@@ -129,7 +129,7 @@ void SkipMPEG2Frames(int32_t count) {
 void MPEG2Seek(int64_t bytePos) {
     DecoderState& s = g_state;
     if (!HaveRegion()) return;
-    s.EndPosition = (s.RegionLength / kSectorSize) * kSectorSize - kSectorSize;
+    s.EndPosition = RegionEndPosition(s.RegionLength);
     s.StartPosition = bytePos < 0 ? 0 : bytePos;
     s.Mode = ModeSeeking;
     try {

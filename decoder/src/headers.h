@@ -45,7 +45,8 @@ struct HeaderState {
 // or the end position at an I-picture header).
 
 // Advances to the next picture header, parsing sequence and group headers and
-// extensions met on the way, then the picture header and its extensions. Returns 1.
+// extensions met on the way, then the picture header and its extensions. Always returns 1
+// (a fixed result of this step); it ends otherwise only by EStopPlaying.
 int ScanPictureHeader();
 
 // Called right after the sequence header start code 0x000001B3 has been read.

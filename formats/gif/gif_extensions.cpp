@@ -329,8 +329,10 @@ void TGIFExtensionList::Delete(int i) {
   ext.reset();
 }
 
+// From the back: each delete is then constant time. The order does not matter, as a
+// destructor only clears flags on its frame.
 void TGIFExtensionList::Clear() {
-  while (!Items_.empty()) Delete(0);
+  while (!Items_.empty()) Delete(Count() - 1);
 }
 
 void TGIFExtensionList::SaveToStream(Stream& stream) {

@@ -42,8 +42,6 @@ class ProgressScope {
 }  // namespace
 
 namespace {
-// The pixels all frames of one picture may hold together.
-constexpr int64_t kMaxPicturePixels = 2 * kMaxImagePixels;
 constexpr char kGIFClipboardName[] = "GIF Image";
 }  // namespace
 
@@ -86,13 +84,12 @@ void TGIFPictureList::LoadFromStream(Stream& stream) {
       return;
     }
     auto frame = std::make_unique<TGIFSubImage>(OwnerImage_);
-    frame->LoadFromStream(stream);
+    frame->LoadFromStream(stream, kMaxPicturePixels - pixels);
     pixels += frame->IndexSize();
-    if (pixels > kMaxPicturePixels) RaiseGIFError("Invalid image dimensions");
     Items_.push_back(std::move(frame));
     if (OwnerImage_) {
       const int64_t size = stream.Size();
-      const int percent = size > 0 ? static_cast<int>(stream.Position() * 100 / size) : 0;
+      const int percent = size > 0 ? static_cast<int>(MulDiv64(stream.Position(), 100, size)) : 0;
       OwnerImage_->Progress(this, ProgressStage::Running, percent, false, Rect{}, "Loading...");
     }
   }
@@ -374,12 +371,10 @@ void TGIFPicture::LoadFromClipboard(Clipboard& clipboard) {
 }
 
 void RegisterGIFFormat() {
-  static const bool registered = [] {
-    PictureRegistry::Instance().Register<TGIFPicture>("GIF", "GIF Image");
-    DefaultClipboard().RegisterFormat(kGIFClipboardName);
-    return true;
-  }();
-  (void)registered;
+  PictureRegistry::Instance().Register<TGIFPicture>("GIF", "GIF Image");
+  DefaultClipboard().RegisterFormat(kGIFClipboardName);
 }
+
+void UnregisterGIFFormat() { PictureRegistry::Instance().UnregisterClass<TGIFPicture>(); }
 
 }  // namespace vexlo

@@ -116,7 +116,9 @@ class TGIFPicture : public Graphic {
 };
 
 // Registers "GIF" with the picture registry and the "GIF Image" clipboard
-// format (once; later calls do nothing).
+// format. Registering again changes nothing.
 void RegisterGIFFormat();
+// Removes the class from the picture registry.
+void UnregisterGIFFormat();
 
 }  // namespace vexlo

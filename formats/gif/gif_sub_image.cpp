@@ -178,7 +178,9 @@ void TGIFSubImage::SaveToStream(Stream& stream) {
   encoder->EncodeFrameData(stream, bits, Width(), Height(), Interlaced(), IndexBuffer(), colorCount);
 }
 
-void TGIFSubImage::LoadFromStream(Stream& stream) {
+void TGIFSubImage::LoadFromStream(Stream& stream) { LoadFromStream(stream, kMaxPicturePixels); }
+
+void TGIFSubImage::LoadFromStream(Stream& stream, int64_t pixelBudget) {
   ClearFrame();
   ExtensionBlocks_.LoadFromStream(stream);
   uint8_t b = 0;
@@ -194,6 +196,7 @@ void TGIFSubImage::LoadFromStream(Stream& stream) {
     }
     Warn(1, "Image exceeds Logical Screen size");
   }
+  if (int64_t{Width()} * Height() > pixelBudget) RaiseGIFError("Invalid image dimensions");
   if (DescriptorRecord_.Packed & 0x80) LocalTable_.ReadColorTable(stream, 2 << (DescriptorRecord_.Packed & 7));
   AllocateIndexBuffer();
   if (FrameTransparent_ && ControlExtension_ && !IndexBuffer_.empty())

@@ -12,6 +12,7 @@
 #include "formats/gif/gif_item.h"
 #include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
+#include "platform/checked_size.h"
 
 namespace vexlo {
 
@@ -40,6 +41,9 @@ struct TImageDescriptor {
 #pragma pack(pop)
 static_assert(sizeof(TImageDescriptor) == 10);
 
+// The pixels all frames of one picture may hold together.
+inline constexpr int64_t kMaxPicturePixels = 2 * kMaxImagePixels;
+
 class TGIFSubImage : public TGIFItem {
  public:
   explicit TGIFSubImage(TGIFPicture* owner);
@@ -48,6 +52,9 @@ class TGIFSubImage : public TGIFItem {
   GIFVersion ItemVersion() const override;
   void SaveToStream(Stream& stream) override;
   void LoadFromStream(Stream& stream) override;
+  // As LoadFromStream; a frame of more than pixelBudget pixels is refused ("Invalid
+  // image dimensions") as soon as its descriptor is read, before anything is allocated.
+  void LoadFromStream(Stream& stream, int64_t pixelBudget);
 
   // Bounds; setting them grows the logical screen (Part of SetFrameBounds).
   int Left() const { return DescriptorRecord_.Left; }

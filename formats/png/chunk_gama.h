@@ -14,6 +14,9 @@ class TChunkgAMA : public TChunkOf<TChunkgAMA> {
 
   // Copies the value; a source of another class raises EPngError.
   void CopyFrom(const TChunk& source) override;
+  // With a value g other than 0, for every i: LoadCurve[i] := v = 255 x (i / 255) to the power
+  // 1 / (g / 100000 x 2.2), rounded to nearest (halves to even), and SaveCurve[v] := i.
+  bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 
   // The stored value; 0 (no correction) when the data is not exactly 4 bytes, so that a malformed
   // chunk is ignored rather than read as gamma 1/100000.

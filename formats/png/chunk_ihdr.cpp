@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "formats/png/png_errors.h"
 #include "formats/png/png_io.h"
@@ -9,6 +10,22 @@
 #include "platform/checked_size.h"
 
 namespace vexlo {
+
+int DibBitsPerPixel(uint8_t colorType, uint8_t bitDepth) {
+  if (colorType == 2 || colorType == 6) return 24;
+  return bitDepth == 2 ? 4 : bitDepth == 16 ? 8 : bitDepth;
+}
+
+bool IsAcceptedHeader(uint8_t colorType, uint8_t bitDepth) {
+  switch (colorType) {
+    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 2:
+    case 4:
+    case 6: return bitDepth == 8 || bitDepth == 16;
+    default: return false;
+  }
+}
 
 void TChunkIHDR::CopyFrom(const TChunk& source) {
   const auto* src = dynamic_cast<const TChunkIHDR*>(&source);
@@ -24,6 +41,33 @@ void TChunkIHDR::CopyFrom(const TChunk& source) {
   std::copy_n(src->PixelBits.begin(), std::min(PixelBits.size(), src->PixelBits.size()), PixelBits.begin());
   std::copy_n(src->AlphaPlane.begin(), std::min(AlphaPlane.size(), src->AlphaPlane.size()), AlphaPlane.begin());
   Dib.Colors = src->Dib.Colors;
+}
+
+bool TChunkIHDR::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunk::LoadChunk(stream, type, size);
+  if (DataSize() < 13) RaisePngError<EPngInvalidIHDR>(kPngInvalidIhdr);
+  const uint8_t* d = Data();
+  const uint32_t width = LoadU32BE(d);
+  const uint32_t height = LoadU32BE(d + 4);
+  const uint8_t depth = d[8], colorType = d[9], compression = d[10], filter = d[11], interlace = d[12];
+  if (width > 65535 || height > 65535) RaisePngError<EPNGSizeExceeds>(kPngSizeExceeds);
+  if (compression != 0) RaisePngError<EPNGUnknownCompression>(kPngUnknownCompression);
+  if (interlace > 1) RaisePngError<EPNGUnknownInterlace>(kPngUnknownInterlace);
+  // The row routines need one of the held formats and at least one row and column.
+  if (width == 0 || height == 0 || !IsAcceptedHeader(colorType, depth))
+    RaisePngError<EPngInvalidIHDR>(kPngInvalidIhdr);
+  CheckPixelCap(width, height);
+
+  Width = width;
+  Height = height;
+  BitDepth = depth;
+  ColorType = colorType;
+  CompressionMethod = compression;
+  FilterMethod = filter;
+  InterlaceMethod = interlace;
+  Owner()->InterlaceKind = interlace;
+  PrepareImageBuffers();
+  return true;
 }
 
 bool TChunkIHDR::SaveChunk(Stream& stream) {
@@ -42,44 +86,53 @@ bool TChunkIHDR::SaveChunk(Stream& stream) {
 
 void TChunkIHDR::PrepareImageBuffers() {
   Dib = DibInfo{};
+  DibStride = 0;
   PixelBits.clear();
   PixelBits.shrink_to_fit();
   AlphaPlane.clear();
   AlphaPlane.shrink_to_fit();
+  if (Owner() != nullptr) Owner()->ImageBuffersChanged();
 
-  int depth;
-  if (ColorType == 2 || ColorType == 6) {
-    depth = 24;
-    PaletteBacked = 0;
-  } else {
-    depth = BitDepth == 2 ? 4 : BitDepth == 16 ? 8 : BitDepth;
-    PaletteBacked = 1;
-  }
-  if (uint64_t{Width} * Height > static_cast<uint64_t>(kMaxImagePixels) || Width > 0x7FFFFFFFu ||
-      Height > 0x7FFFFFFFu)
-    RaisePngError<EPNGOutMemory>(kPngOutOfMemory);
+  const int depth = DibBitsPerPixel(ColorType, BitDepth);
+  PaletteBacked = (ColorType == 2 || ColorType == 6) ? 0 : 1;
+  // Checks the pixel cap and every product before anything is allocated.
+  const int64_t imageBytes = DibImageBytes(Width, Height, depth);
+  const int64_t stride = *AlignedRowBytes(Width, depth);
 
   Dib.Header.Size = 40;
   Dib.Header.Width = static_cast<int32_t>(Width);
   Dib.Header.Height = static_cast<int32_t>(Height);
   Dib.Header.Planes = 1;
   Dib.Header.BitCount = static_cast<uint16_t>(depth);
-  DibStride = (uint64_t{static_cast<uint32_t>(depth)} * Width + 31) / 32 * 4;
-
-  // Within the pixel cap: at most 2^27 pixels of 24 bits plus the row padding.
-  PixelBits.assign(DibStride * Height, 0);
+  PixelBits.assign(static_cast<size_t>(imageBytes), 0);
   if (ColorType == 4 || ColorType == 6) AlphaPlane.assign(uint64_t{Width} * Height, 0);
-  if (Owner() != nullptr) Owner()->ImageBuffersChanged();
+  DibStride = static_cast<uint64_t>(stride);
 }
 
-uint8_t* TChunkIHDR::PixelRow(uint32_t y) { return PixelBits.data() + DibStride * (Height - 1 - y); }
-const uint8_t* TChunkIHDR::PixelRow(uint32_t y) const { return PixelBits.data() + DibStride * (Height - 1 - y); }
-
-uint8_t* TChunkIHDR::AlphaRow(uint32_t y) {
-  return AlphaPlane.empty() ? nullptr : AlphaPlane.data() + uint64_t{Width} * y;
+bool TChunkIHDR::HasImage() const {
+  if (Width == 0 || Height == 0 || Dib.Header.BitCount != DibBitsPerPixel(ColorType, BitDepth)) return false;
+  const uint64_t depth = Dib.Header.BitCount;
+  if (DibStride < (depth * Width + 7) / 8 || PixelBits.size() != DibStride * Height) return false;
+  const bool alpha = ColorType == 4 || ColorType == 6;
+  return AlphaPlane.size() == (alpha ? uint64_t{Width} * Height : 0);
 }
+
+uint8_t* TChunkIHDR::PixelRow(uint32_t y) { return const_cast<uint8_t*>(std::as_const(*this).PixelRow(y)); }
+
+const uint8_t* TChunkIHDR::PixelRow(uint32_t y) const {
+  if (y >= Height) return nullptr;
+  const uint64_t offset = DibStride * (Height - 1 - y);
+  if (offset + DibStride > PixelBits.size()) return nullptr;
+  return PixelBits.data() + offset;
+}
+
+uint8_t* TChunkIHDR::AlphaRow(uint32_t y) { return const_cast<uint8_t*>(std::as_const(*this).AlphaRow(y)); }
+
 const uint8_t* TChunkIHDR::AlphaRow(uint32_t y) const {
-  return AlphaPlane.empty() ? nullptr : AlphaPlane.data() + uint64_t{Width} * y;
+  if (y >= Height) return nullptr;
+  const uint64_t offset = uint64_t{Width} * y;
+  if (offset + Width > AlphaPlane.size()) return nullptr;
+  return AlphaPlane.data() + offset;
 }
 
 }  // namespace vexlo

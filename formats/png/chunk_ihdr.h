@@ -26,10 +26,25 @@ struct DibInfo {
   std::array<RGBQuad, 256> Colors;
 };
 
+// Bits per pixel of the DIB that holds a picture of this colour type and depth: 24 for colour
+// types 2 and 6; 4 for depth 2, 8 for depth 16, else the depth, for the others.
+int DibBitsPerPixel(uint8_t colorType, uint8_t bitDepth);
+
+// Whether the reader holds pictures of this colour type and depth: grey 1, 2, 4, 8, 16; RGB 8,
+// 16; palette 1, 2, 4, 8; grey with alpha 8, 16; RGB with alpha 8, 16.
+bool IsAcceptedHeader(uint8_t colorType, uint8_t bitDepth);
+
 class TChunkIHDR : public TChunkOf<TChunkIHDR> {
  public:
   static constexpr std::string_view kName = "IHDR";
   using TChunkOf::TChunkOf;
+
+  // Reads the 13 header bytes and prepares the image buffers. Refuses, before anything is
+  // allocated: fewer than 13 bytes, a zero size or a format the reader does not hold
+  // (EPngInvalidIHDR), a side above 65535 (EPNGSizeExceeds), a compression method other than 0
+  // (EPNGUnknownCompression), an interlace method other than 0 and 1 (EPNGUnknownInterlace) and a
+  // picture above the platform's pixel cap (EInvalidGraphic). A refused header keeps no size.
+  bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 
   // Header fields, then PrepareImageBuffers, then pixels, alpha plane and colour table. A source
   // of another class raises EPngError.
@@ -38,12 +53,16 @@ class TChunkIHDR : public TChunkOf<TChunkIHDR> {
   // owner's InterlaceKind.
   bool SaveChunk(Stream& stream) override;
 
-  // Rebuilds the DIB and the alpha plane from the header fields, all zero. DIB depth: 24 for
-  // colour types 2 and 6; 4 for depth 2, 8 for depth 16, else the depth, for the others. Raises
-  // EPNGOutMemory for a picture above the platform's pixel cap.
+  // Rebuilds the DIB (at DibBitsPerPixel) and the alpha plane from the header fields, all zero.
+  // A picture above the platform's pixel cap raises EInvalidGraphic with no buffers left.
   void PrepareImageBuffers();
 
-  // Row y of the picture (0 = top) in the DIB, and in the alpha plane (nullptr without one).
+  // Whether the buffers are those PrepareImageBuffers makes for the header fields, with at least
+  // one pixel: every use of the pixels checks it first.
+  bool HasImage() const;
+
+  // Row y of the picture (0 = top) in the DIB, and in the alpha plane; nullptr for a row outside
+  // the picture, and for the alpha row of a picture without an alpha plane.
   uint8_t* PixelRow(uint32_t y);
   const uint8_t* PixelRow(uint32_t y) const;
   uint8_t* AlphaRow(uint32_t y);

@@ -29,6 +29,17 @@ bool TChunkPLTE::SaveChunk(Stream& stream) {
   return WriteChunk(stream);
 }
 
+bool TChunkPLTE::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunk::LoadChunk(stream, type, size);
+  if (DataSize() % 3 != 0 || DataSize() / 3 > 256) RaisePngError<EPNGInvalidPalette>(kPngInvalidPalette);
+  TChunkIHDR& header = Header();
+  const auto& curve = Owner()->LoadCurve;
+  EntryCount = DataSize() / 3;
+  const uint8_t* d = Data();
+  for (uint32_t i = 0; i < EntryCount; ++i, d += 3) header.Dib.Colors[i] = MakeQuad(curve[d[0]], curve[d[1]], curve[d[2]]);
+  return true;
+}
+
 RGBQuad TChunkPLTE::PaletteEntry(uint32_t index) const {
   if (index >= EntryCount || index >= 256) RaisePngError<EPngError>(kPngNoSuchPaletteEntry);
   return Header().Dib.Colors[index];

@@ -17,6 +17,9 @@ class TChunkPLTE : public TChunkOf<TChunkPLTE> {
   void CopyFrom(const TChunk& source) override;
   // EntryCount x (SaveCurve of red, green, blue) from the header's colour table.
   bool SaveChunk(Stream& stream) override;
+  // The entries go through LoadCurve into the header's colour table. A length that is not a
+  // multiple of 3, or more than 256 entries, raises EPNGInvalidPalette.
+  bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 
   // Colour table entry index; an index not below EntryCount raises EPngError.
   RGBQuad PaletteEntry(uint32_t index) const;

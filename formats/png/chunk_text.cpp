@@ -1,5 +1,6 @@
 #include "formats/png/chunk_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,35 @@ void TChunktEXt::MakeData(const std::string& extra) {
 bool TChunktEXt::SaveChunk(Stream& stream) {
   MakeData(Text);
   return WriteChunk(stream);
+}
+
+size_t TChunktEXt::ReadKeyword() {
+  const char* d = reinterpret_cast<const char*>(Data());
+  const size_t length = strnlen(d, DataSize());
+  Keyword.assign(d, length);
+  return length;
+}
+
+bool TChunktEXt::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunk::LoadChunk(stream, type, size);
+  if (DataSize() <= 2) return true;
+  const size_t keyword = ReadKeyword();
+  const size_t after = std::min<size_t>(keyword + 1, DataSize());
+  Text.assign(reinterpret_cast<const char*>(Data()) + after, DataSize() - after);
+  return true;
+}
+
+bool TChunkzTXt::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunktEXt::LoadChunk(stream, type, size);
+  if (DataSize() <= 3) return true;
+  const size_t keyword = ReadKeyword();
+  Text.clear();
+  if (keyword + 2 > DataSize() || Data()[keyword + 1] != 0) return true;
+  std::vector<uint8_t> text;
+  std::string error;
+  if (InflateBuffer(Data() + keyword + 2, DataSize() - keyword - 2, text, error))
+    Text.assign(text.begin(), text.end());
+  return true;
 }
 
 bool TChunkzTXt::SaveChunk(Stream& stream) {

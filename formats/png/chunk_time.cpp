@@ -16,4 +16,17 @@ bool TChunktIME::SaveChunk(Stream& stream) {
   return WriteChunk(stream);
 }
 
+bool TChunktIME::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunk::LoadChunk(stream, type, size);
+  if (DataSize() != 7) return true;
+  const uint8_t* d = Data();
+  Year = LoadU16BE(d);
+  Month = d[2];
+  Day = d[3];
+  Hour = d[4];
+  Minute = d[5];
+  Second = d[6];
+  return true;
+}
+
 }  // namespace vexlo

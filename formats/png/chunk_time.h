@@ -14,6 +14,8 @@ class TChunktIME : public TChunkOf<TChunktIME> {
 
   // Makes the 7 data bytes from the fields.
   bool SaveChunk(Stream& stream) override;
+  // Sets the fields from exactly 7 data bytes; other lengths leave them.
+  bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 
   uint16_t Year = 0;
   uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/png/chunk_ihdr.h"
+#include "formats/png/png_errors.h"
 
 namespace vexlo {
 
@@ -19,6 +20,29 @@ bool TChunktRNS::SaveChunk(Stream& stream) {
   if (DataSize() == 0 || DataSize() > 256) return false;
   std::memcpy(Data(), AlphaValues.data(), DataSize());
   return WriteChunk(stream);
+}
+
+bool TChunktRNS::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) {
+  TChunk::LoadChunk(stream, type, size);
+  if (DataSize() > 256) RaisePngError<EPNGInvalidPalette>(kPngInvalidPalette);
+  AlphaValues.fill(255);
+  std::memcpy(AlphaValues.data(), Data(), DataSize());
+  switch (Header().ColorType) {
+    case 0:
+    case 2:
+      SingleKey = 1;
+      break;
+    case 3: {
+      // A single partial value (neither 0 nor 255) needs alpha drawing, not a key colour.
+      const auto end = AlphaValues.begin() + DataSize();
+      const auto below = std::count_if(AlphaValues.begin(), end, [](uint8_t a) { return a != 255; });
+      SingleKey = below == 1 && std::find(AlphaValues.begin(), end, uint8_t{0}) != end ? 1 : 0;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
 }
 
 bool TChunktRNS::SetKey(Color key) {

@@ -19,6 +19,10 @@ class TChunktRNS : public TChunkOf<TChunktRNS> {
   void CopyFrom(const TChunk& source) override;
   // Writes the first DataSize AlphaValues; nothing (answering false) when DataSize is 0 or above 256.
   bool SaveChunk(Stream& stream) override;
+  // AlphaValues := 255 in all places, then the data over the first ones; a length above 256
+  // raises EPNGInvalidPalette. SingleKey: 1 for grey and RGB pictures; for palette pictures 1
+  // exactly when one value is below 255 and that value is 0 (one fully transparent entry), else 0.
+  bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 
   // Makes the data for a key colour by the header's colour type: grey 0, red; RGB 0, red, 0,
   // green, 0, blue; palette: entries before the first one equal to the key 255, that one 0. A

@@ -37,7 +37,9 @@ class TChunk {
   virtual void CopyFrom(const TChunk& source);
   // Called after the length and the type were read: reads size data bytes and the CRC and checks
   // it. A length above kMaxChunkLength or beyond the stream's end raises EPngUnexpectedEnd before
-  // anything is allocated; a CRC mismatch raises EPngInvalidCRC.
+  // anything is allocated; a CRC mismatch raises EPngInvalidCRC. The classes of known types read
+  // their fields from the data after this check. Answers true, faults raise; the result stays a
+  // Boolean because the chunk loop of the reader stops on false.
   virtual bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size);
   // Writes the chunk; answers whether it was written.
   virtual bool SaveChunk(Stream& stream);

@@ -52,10 +52,6 @@ void TPNGObject::SaveToStream(Stream& stream) {
     if (TChunk* chunk = Chunks.Item(i)) chunk->SaveChunk(stream);
 }
 
-void TPNGObject::LoadFromStream(Stream&) {
-  throw EInvalidGraphicOperation("Reading \"Portable Network Graphics\" images is not supported yet.");
-}
-
 void TPNGObject::CopyFromPng(const TPNGObject& source) {
   if (&source == this) return;
   InterlaceKind = source.InterlaceKind;
@@ -83,85 +79,6 @@ void TPNGObject::Assign(const Graphic& source) {
   } else {
     Graphic::Assign(source);
   }
-}
-
-int TPNGObject::AlphaKind() const {
-  if (!HasHeader()) return 0;
-  const TChunkIHDR& header = HeaderChunk();
-  const auto* trns = Chunks.FirstOfClass<TChunktRNS>();
-  switch (header.ColorType) {
-    case 0:
-    case 2: return trns ? 1 : 0;
-    case 3: return trns ? (trns->SingleKey == 1 ? 1 : 2) : 0;
-    case 4:
-    case 6: return 2;
-    default: return 0;
-  }
-}
-
-Color TPNGObject::KeyColor() const {
-  const auto* trns = Chunks.FirstOfClass<TChunktRNS>();
-  if (trns == nullptr || !HasHeader()) return 0;
-  const TChunkIHDR& header = HeaderChunk();
-  const auto& a = trns->AlphaValues;
-  switch (header.ColorType) {
-    case 0: return MakeColor(a[1], a[1], a[1]);
-    case 2: return MakeColor(a[1], a[3], a[5]);
-    case 3: {
-      const auto* plte = Chunks.FirstOfClass<TChunkPLTE>();
-      if (plte == nullptr) return 0;
-      const uint32_t n = std::min({trns->DataSize(), plte->EntryCount, 256u});
-      for (uint32_t i = 0; i < n; ++i) {
-        if (a[i] == 0) {
-          const RGBQuad& q = header.Dib.Colors[i];
-          return MakeColor(q.Red, q.Green, q.Blue);
-        }
-      }
-      return 0;
-    }
-    default: return 0;
-  }
-}
-
-void TPNGObject::AssignTo(Graphic& dest) const {
-  if (auto* png = dynamic_cast<TPNGObject*>(&dest)) {
-    png->CopyFromPng(*this);
-    return;
-  }
-  auto* bitmap = dynamic_cast<Bitmap*>(&dest);
-  if (bitmap == nullptr || !HasHeader()) {
-    Graphic::AssignTo(dest);
-    return;
-  }
-  const TChunkIHDR& header = HeaderChunk();
-  PixelFormat pf;
-  switch (header.Dib.Header.BitCount) {
-    case 1: pf = PixelFormat::pf1bit; break;
-    case 4: pf = PixelFormat::pf4bit; break;
-    case 8: pf = PixelFormat::pf8bit; break;
-    case 24: pf = PixelFormat::pf24bit; break;
-    default: pf = PixelFormat::pf32bit; break;
-  }
-  Bitmap result(static_cast<int>(header.Width), static_cast<int>(header.Height), pf);
-  if (IsIndexed(pf)) {
-    const std::vector<RGBQuad> palette(header.Dib.Colors.begin(), header.Dib.Colors.begin() + MaxPaletteSize(pf));
-    static_cast<Graphic&>(result).SetPalette(palette);
-  }
-  const size_t rowBytes = static_cast<size_t>(std::min<int64_t>(result.RowBytes(), static_cast<int64_t>(header.DibStride)));
-  for (uint32_t y = 0; y < header.Height; ++y)
-    std::memcpy(result.ScanLine(static_cast<int>(y)), header.PixelRow(y), rowBytes);
-  if (AlphaKind() == 1) {
-    result.SetTransparentColor(KeyColor());
-    result.SetTransparent(true);
-  }
-  bitmap->Assign(result);
-}
-
-void TPNGObject::Draw(Bitmap& target, const Rect& dest) {
-  if (!HasHeader()) return;
-  Bitmap picture;
-  AssignTo(picture);
-  picture.Draw(target, dest);
 }
 
 void TPNGObject::AssignFromBitmap(const Bitmap& bitmap, bool transparent, Color key) {

@@ -3,35 +3,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <fstream>
-#include <filesystem>
-#include <sstream>
+#include <string>
 
 #include "platform/exceptions.h"
-#include "temp_dir.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Reads section "Normal" with Python's configparser, one "key=value" per line.
 std::string ReadWithConfigParser(const std::string& path) {
   const std::string command =
       "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.optionxform=str; "
       "c.read(sys.argv[1]); print(';'.join(k+'='+v for k,v in c['Normal'].items()))\" '" + path + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  char buffer[512] = {};
-  std::string out;
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
+  std::string out = test::RunTool(command).output;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
@@ -94,7 +81,7 @@ TEST(AppSettings, SaveKeepsOtherSectionsAndKeys) {
   EXPECT_EQ(s.AspectRatio, 7);
   s.ShowTip = false;
   file.Save(s);
-  const std::string text = ReadFile(path);
+  const std::string text = test::ReadText(path);
   EXPECT_NE(text.find("[Window]"), std::string::npos);
   EXPECT_NE(text.find("Left=10"), std::string::npos);
   EXPECT_EQ(ReadWithConfigParser(path),
@@ -106,7 +93,7 @@ TEST(AppSettings, WriteFailureThrows) {
   const std::string folder = dir.File("gone");
   mkdir(folder.c_str(), 0700);
   const std::string path = folder + "/options.dat";
-  { std::ofstream(path) << "[Normal]\nFrameRate=30\n"; }
+  test::WriteText(path, "[Normal]\nFrameRate=30\n");
   SettingsFile file(path);
   EXPECT_EQ(file.Settings().FrameRate, 30);
   std::filesystem::remove_all(folder);

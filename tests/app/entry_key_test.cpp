@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -34,17 +33,11 @@ TEST(EntryKey, LetterCaseAndBytesMatter) {
 // bzip2 stores the same checksum of each block, most significant byte first, right
 // after the 4-byte stream header and the 6-byte block magic.
 std::string Bzip2BlockKey(const std::string& data) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("entry_key_bzip2_" + std::to_string(getpid()));
-  std::ofstream(path, std::ios::binary) << data;
-  std::string command = "bzip2 -c < '" + path.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  unsigned char bytes[14];
-  size_t got = fread(bytes, 1, sizeof bytes, pipe);
-  pclose(pipe);
-  std::filesystem::remove(path);
-  if (got != sizeof bytes) return {};
+  const test::TempDir dir;
+  const std::string path = dir.Write("name", data);
+  const std::string out = test::RunTool("bzip2 -c < " + test::ShellQuote(path)).output;
+  if (out.size() < 14) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(out.data());
   char key[9];
   std::snprintf(key, sizeof key, "%02x%02x%02x%02x", bytes[13], bytes[12], bytes[11], bytes[10]);
   return key;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDrag>
 #include <QImage>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QTest>
 #include <array>
@@ -11,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/export/main_window_commands.h"
+#include "app/common/minimize_application.h"
 #include "app/mainwindow/main_form.h"
 #include "app/playback/surface_capture.h"
 #include "app/mainwindow/window_messages.h"
@@ -19,7 +23,8 @@
 #include "app/library/image_form.h"
 #include "app/playback/mpeg2_lib.h"
 #include "qt_app.h"
-#include "temp_dir.h"
+#include "stub_video.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -28,14 +33,10 @@ const std::string kStubFull = std::string(VEXLO_STUB_DIR) + "/stub_full";
 
 // A stub video of 64 x 48 frames, `frames` of them, in a file of `bytes` bytes.
 std::string MakeStubVideo(const test::TempDir& dir, const std::string& name, int frames, int64_t bytes) {
-  const std::string path = dir.File(name);
-  std::ofstream out(path, std::ios::binary);
-  std::string head = "STUB 64 48 " + std::to_string(frames) + "\n";
-  out << head << std::string(static_cast<size_t>(bytes) - head.size(), '.');
-  return path;
+  return dir.Write(name, test::StubVideo(64, 48, frames, static_cast<size_t>(bytes)));
 }
 
-class MainFormTest : public ::testing::Test {
+class MainForm : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
@@ -96,7 +97,7 @@ class MainFormTest : public ::testing::Test {
   std::unique_ptr<TVexlo_MainForm> form_;
 };
 
-TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
+TEST_F(MainForm, LayoutSizesCaptionsAndHiddenItems) {
   auto& ui = Form().Ui();
   EXPECT_EQ(Form().width(), 606);
   EXPECT_EQ(Form().height(), 571);
@@ -128,7 +129,7 @@ TEST_F(MainFormTest, LayoutSizesCaptionsAndHiddenItems) {
   EXPECT_TRUE(ui.XiButton_Open->isEnabled());
 }
 
-TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
+TEST_F(MainForm, OpenPlayPauseStepSeekStop) {
   Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 80));
   EXPECT_EQ(filters_.back(), "MPEG2 File (*.vob *.m*);;All Files (*)");
   auto& ui = Form().Ui();
@@ -177,7 +178,7 @@ TEST_F(MainFormTest, OpenPlayPauseStepSeekStop) {
   EXPECT_FALSE(ui.XiButton_Pause->isEnabled());
 }
 
-TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
+TEST_F(MainForm, PlaybackToTheEndMovesTheSliderAndEnds) {
   Open(MakeStubVideo(dir_, "a.vob", 6, 10240 * 12));
   auto& p = Form().Playback();
   p.StartPlayback();
@@ -189,22 +190,43 @@ TEST_F(MainFormTest, PlaybackToTheEndMovesTheSliderAndEnds) {
   EXPECT_NE(p.PlayerThread(), nullptr);  // kept until the next start
 }
 
-TEST_F(MainFormTest, PacingKeepsFramesApart) {
+// What the panel is given to show, and when by the (fake) millisecond clock: the
+// frames in order, each a frame period after the one before.
+TEST_F(MainForm, PacingKeepsFramesApart) {
   Open(MakeStubVideo(dir_, "a.vob", 30, 10240 * 30));
   auto& p = Form().Playback();
+  TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
   Form().Ui().TBXItem_25FPS->trigger();
-  EXPECT_EQ(p.Pacer().FramePeriod(), 40u);
-  std::vector<uint32_t> shownAt;
+  struct Shown {
+    uint32_t at;
+    uint8_t frame;  // the stub's frame number, in the blue byte
+  };
+  std::vector<Shown> shown;
+  QObject guard;
+  QObject::connect(panel, &TDirectDrawPanel::framePresented, &guard, [&] {
+    SurfaceLock lock(*panel->Offscreen());
+    shown.push_back({now_.load(), lock.desc().bits[0]});
+  });
+  now_ = 1000000;  // a clock well past the first period, as the real timer is
   p.StartPlayback();
-  for (int i = 0; i < 5; ++i) {
-    ServeFrames(1);
-    shownAt.push_back(p.Pacer().NextFrameTime() - 40);
-  }
-  for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GE(shownAt[i] - shownAt[i - 1], 40u);
+  ServeFrames(8);
   p.PausePlayback();
+  ASSERT_EQ(shown.size(), 8u);
+  // The first frame of a run sets the pace: the second follows at once (pacing starts
+  // from the first), each later one 40 ms after the one before on that schedule (the
+  // clock moves on by one at each read, so a few ms more at most).
+  EXPECT_LT(shown[1].at - shown[0].at, 40u);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(shown[i].frame, shown[i - 1].frame + 1);
+    if (i >= 2) {
+      EXPECT_GE(shown[i].at - shown[0].at, 40u * (i - 1));
+      EXPECT_LE(shown[i].at - shown[0].at, 40u * (i - 1) + 5);
+    }
+  }
 }
 
-TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
+TEST_F(MainForm, FailedOpenKeepsPlayAndSaveDisabled) {
   Open(MakeStubVideo(dir_, "a.vob", 5, 10240 * 4));
   auto& ui = Form().Ui();
   ASSERT_TRUE(ui.XiButton_Play->isEnabled());
@@ -224,7 +246,7 @@ TEST_F(MainFormTest, FailedOpenKeepsPlayAndSaveDisabled) {
   EXPECT_EQ(messages_.size(), 1);
 }
 
-TEST_F(MainFormTest, KeysAndWheel) {
+TEST_F(MainForm, KeysAndWheel) {
   Open(MakeStubVideo(dir_, "a.vob", 200, 10240 * 400));
   auto& ui = Form().Ui();
   auto& p = Form().Playback();
@@ -296,7 +318,7 @@ TEST_F(MainFormTest, KeysAndWheel) {
   EXPECT_EQ(filters_.size(), before + 1);
 }
 
-TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
+TEST_F(MainForm, EffectsFrameRatesAndLetterbox) {
   Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
   auto& ui = Form().Ui();
   ui.TBXItem_Gray->trigger();
@@ -334,7 +356,7 @@ TEST_F(MainFormTest, EffectsFrameRatesAndLetterbox) {
   EXPECT_EQ(Form().Settings().AspectRatio, 4);
 }
 
-TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
+TEST_F(MainForm, MessagesHelpAndSettingsAtClose) {
   auto& ui = Form().Ui();
   Form().SendMessage(WM_TIP_CLOSED, 1, 0);
   EXPECT_FALSE(Form().Settings().ShowTip);
@@ -355,7 +377,7 @@ TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
   EXPECT_NE(urls_[0].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Support"), -1);
   EXPECT_NE(urls_[1].toString(QUrl::FullyEncoded).indexOf("subject=Vexlo%20Pro%20Sales"), -1);
   EXPECT_TRUE(urls_[2].isLocalFile());
-  EXPECT_TRUE(urls_[2].toLocalFile().endsWith("help/vexlopro.chm"));
+  EXPECT_TRUE(urls_[2].toLocalFile().endsWith("help/vexlopro.htm"));
 
   Form().close();
   IniFile saved(dir_.File("options.dat"));
@@ -365,7 +387,7 @@ TEST_F(MainFormTest, MessagesHelpAndSettingsAtClose) {
   EXPECT_EQ(saved.ReadString("Normal", "AspectRatio", ""), "2");
 }
 
-TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
+TEST_F(MainForm, StoredSettingsSetTheMenus) {
   dir_.Write("options.dat", "[Normal]\nFrameRate=0\nAspectRatio=7\nShowImagesLibrary=0\n");
   auto& ui = Form().Ui();
   EXPECT_TRUE(ui.TBXItem_24FPS->isChecked());   // the form's check stays
@@ -376,20 +398,166 @@ TEST_F(MainFormTest, StoredSettingsSetTheMenus) {
   EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), 0u);
 }
 
+// Alt+letter opens the menu bar's menus; a button's letter works when no menu uses it.
+TEST_F(MainForm, AltLettersOpenMenusFirstThenButtons) {
+  Open(MakeStubVideo(dir_, "a.vob", 40, 10240 * 40));
+  auto& ui = Form().Ui();
+  auto& p = Form().Playback();
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  // No button holds an Alt shortcut of its own, so none clashes with a menu.
+  for (QPushButton* b : Form().findChildren<QPushButton*>()) EXPECT_TRUE(b->shortcut().isEmpty()) << b->text().toStdString();
+  const QList<QAction*> menus = ui.TBXToolbar1->actions();
+  ASSERT_EQ(menus.size(), 5);
+  auto closeMenus = [&] {
+    for (QAction* m : menus) m->menu()->close();
+    ui.TBXPopupMenu_Save->close();
+    QApplication::processEvents();
+  };
+  const std::pair<Qt::Key, int> menuLetters[] = {
+      {Qt::Key_F, 0}, {Qt::Key_P, 1}, {Qt::Key_V, 2}, {Qt::Key_T, 3}, {Qt::Key_H, 4}};
+  for (auto [key, index] : menuLetters) {
+    SCOPED_TRACE(index);
+    const int slider = ui.DIBSlider1->value();
+    QTest::keyClick(&Form(), key, Qt::AltModifier);
+    EXPECT_TRUE(menus[index]->menu()->isVisible());
+    closeMenus();
+    // Not the Frame, Play or Help button.
+    EXPECT_EQ(ui.DIBSlider1->value(), slider);
+    EXPECT_FALSE(p.Playing());
+    EXPECT_TRUE(urls_.empty());
+  }
+  // O: the Open button (its dialog is cancelled).
+  const int dialogs = filters_.size();
+  nextFile_.clear();
+  QTest::keyClick(&Form(), Qt::Key_O, Qt::AltModifier);
+  EXPECT_EQ(filters_.size(), dialogs + 1);
+  // U: Pause, while playing.
+  p.StartPlayback();
+  QTest::keyClick(&Form(), Qt::Key_U, Qt::AltModifier);
+  EXPECT_FALSE(p.Playing());
+  EXPECT_TRUE(p.Paused());
+  // S: Stop while it is enabled, then Save (its popup).
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_FALSE(p.Paused());
+  EXPECT_FALSE(ui.TBXPopupMenu_Save->isVisible());
+  QTest::keyClick(&Form(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(ui.TBXPopupMenu_Save->isVisible());
+  closeMenus();
+}
+
+// Hints appear at once: the application's tool-tip wake-up delay is 0.
+TEST_F(MainForm, HintsAppearAtOnce) {
+  auto& ui = Form().Ui();
+  for (QWidget* w : {static_cast<QWidget*>(ui.DIBGlyphButton_Min), static_cast<QWidget*>(ui.XiButton_Open),
+                     static_cast<QWidget*>(&Form())})
+    EXPECT_EQ(w->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w), 0);
+  QTest::mouseMove(ui.DIBGlyphButton_Min, QPoint(5, 5));
+  QTest::qWait(100);  // far below the usual 700 ms
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), "Minimiaze");
+  QToolTip::hideText();
+}
+
+// Mouse events carrying global positions, sent straight to a widget.
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(MainForm, DragOnThePictureDragsThePanelAndLeavesTheWindow) {
+  Open(MakeStubVideo(dir_, "a.vob", 10, 10240 * 10));
+  TDirectDrawPanel* panel = Form().Ui().DirectDrawPanel_Player;
+  ASSERT_TRUE(panel->isVisible());
+  const QPoint before = Form().pos();
+  std::vector<QStringList> drags;
+  QObject* source = nullptr;
+  QObject guard;
+  QObject::connect(panel, &TDirectDrawPanel::dragStarted, &guard, [&](QDrag* drag) {
+    drags.push_back(drag->mimeData()->formats());
+    source = drag->source();
+  });
+  const int distance = QApplication::startDragDistance();
+  SendMouse(panel, QEvent::MouseButtonPress, QPoint(300, 150), Qt::LeftButton);
+  SendMouse(panel, QEvent::MouseMove, QPoint(300 + distance - 1, 150), Qt::LeftButton);
+  EXPECT_TRUE(drags.empty());  // not yet the drag distance
+  SendMouse(panel, QEvent::MouseMove, QPoint(400, 200), Qt::LeftButton);
+  SendMouse(panel, QEvent::MouseButtonRelease, QPoint(400, 200), Qt::NoButton);
+  ASSERT_EQ(drags.size(), 1u);
+  EXPECT_EQ(drags[0], QStringList{kVideoPanelMimeType});
+  EXPECT_EQ(source, panel);
+  EXPECT_EQ(Form().pos(), before);
+  // A double-click on the picture opens nothing.
+  const int dialogs = filters_.size();
+  QTest::mouseDClick(panel, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  EXPECT_EQ(filters_.size(), dialogs);
+  EXPECT_EQ(Form().pos(), before);
+}
+
+TEST_F(MainForm, BandsMoveTheWindowAndTheEmptyVideoAreaOpensOnDoubleClick) {
+  auto& ui = Form().Ui();
+  const QPoint before = Form().pos();
+  // Without a window manager to hand the move to, the band moves the window itself,
+  // once the pointer has gone the drag distance; the library window follows.
+  SendMouse(ui.Label_Caption, QEvent::MouseButtonPress, QPoint(100, 10), Qt::LeftButton);
+  SendMouse(ui.Label_Caption, QEvent::MouseMove, QPoint(102, 10), Qt::LeftButton);
+  EXPECT_EQ(Form().pos(), before);
+  SendMouse(ui.Label_Caption, QEvent::MouseMove, QPoint(160, 15), Qt::LeftButton);
+  SendMouse(ui.Label_Caption, QEvent::MouseButtonRelease, QPoint(160, 15), Qt::NoButton);
+  EXPECT_EQ(Form().pos(), before + QPoint(60, 5));
+  EXPECT_EQ(library_.pos(), Form().pos() + QPoint(Form().width(), 0));
+  // With no video the picture's double-click opens one, and moves nothing.
+  ASSERT_FALSE(ui.DirectDrawPanel_Player->isVisible());
+  const QPoint moved = Form().pos();
+  nextFile_.clear();
+  QTest::mouseDClick(ui.Image32_Main, Qt::LeftButton, Qt::NoModifier, QPoint(300, 150));
+  EXPECT_EQ(filters_.size(), 1);
+  EXPECT_EQ(Form().pos(), moved);
+}
+
+// The minimise button takes every shown window of the program down; bringing one back
+// brings back the same set and nothing else.
+TEST_F(MainForm, MinimiseTakesEveryWindowAndRestoreBringsBackTheSame) {
+  Form();
+  ASSERT_TRUE(library_.isVisible());
+  ASSERT_TRUE(tip_.isVisible());
+  QWidget hidden;
+  QWidget downAlready;
+  downAlready.show();
+  downAlready.showMinimized();
+  Form().Ui().DIBGlyphButton_Min->click();
+  for (QWidget* w : {static_cast<QWidget*>(&Form()), static_cast<QWidget*>(&library_), static_cast<QWidget*>(&tip_)})
+    EXPECT_TRUE(w->isMinimized()) << w->objectName().toStdString();
+  EXPECT_FALSE(hidden.isVisible());
+  // The user restores the main window (from the task bar): the others follow.
+  Form().setWindowState(Form().windowState() & ~Qt::WindowMinimized);
+  EXPECT_FALSE(library_.isMinimized());
+  EXPECT_FALSE(tip_.isMinimized());
+  EXPECT_TRUE(library_.isVisible());
+  EXPECT_TRUE(downAlready.isMinimized());  // the user's own minimised window stays so
+  EXPECT_FALSE(hidden.isVisible());
+  // A window closed while the program is minimised stays closed.
+  MinimizeApplication();
+  tip_.close();
+  RestoreApplication();
+  EXPECT_FALSE(Form().isMinimized());
+  EXPECT_FALSE(library_.isMinimized());
+  EXPECT_FALSE(tip_.isVisible());
+}
+
 // The save and export commands through the menu items, with the save dialog injected.
-class FrameCommandsGuiTest : public MainFormTest {
+class FrameCommandsGui : public MainForm {
  protected:
   void SetUp() override {
-    MainFormTest::SetUp();
-    FrameCommandUi ui;
-    ui.save_dialog = [this](const std::string&) -> std::optional<std::string> {
+    MainForm::SetUp();
+    services_.saveFileDialog = [this](const std::string&) -> std::optional<std::string> {
       pausedInDialog_ = !Form().Playback().Playing();
       // The picture the command captured is the one on the paused surface.
       if (auto surface = Form().Ui().DirectDrawPanel_Player->Offscreen()) CopySurfaceToBitmap(*surface, shown_);
       return chosen_;
     };
-    ui.confirm_overwrite = [](const std::string&) { return true; };
-    InstallFrameCommands(Form(), {}, ui);
+    services_.confirmOverwrite = [](const std::string&) { return true; };
     Open(MakeStubVideo(dir_, "clip.vob", 40, 40000));
     ASSERT_TRUE(Form().Playback().FileOpen()) << messages_.join(";").toStdString();
     Form().Playback().StartPlayback();
@@ -401,7 +569,7 @@ class FrameCommandsGuiTest : public MainFormTest {
   Bitmap shown_;
 };
 
-TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
+TEST_F(FrameCommandsGui, SaveToBmpWritesTheShownFrameAndResumes) {
   chosen_ = dir_.File("frame");
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -417,10 +585,16 @@ TEST_F(FrameCommandsGuiTest, SaveToBmpWritesTheShownFrameAndResumes) {
       const Color c = shown_.GetPixel(x, y);
       ASSERT_EQ((qBlue(s) << 16) | (qGreen(s) << 8) | qRed(s), static_cast<int>(c & 0xFFFFFF)) << x << "," << y;
     }
+  // The window's CaptureBitmap is the picture the command captured and wrote.
+  const Bitmap& capture = Form().CaptureBitmap();
+  ASSERT_EQ(capture.Width(), shown_.Width());
+  EXPECT_EQ(capture.GetPixelFormat(), PixelFormat::pf24bit);
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{20, 30}})
+    EXPECT_EQ(capture.GetPixel(x, y), shown_.GetPixel(x, y));
   EXPECT_TRUE(Form().Playback().Playing());
 }
 
-TEST_F(FrameCommandsGuiTest, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
+TEST_F(FrameCommandsGui, CancelResumesExportPausesWriteErrorIsShownAndPauses) {
   chosen_ = std::nullopt;
   Form().Ui().TBXItem_SaveToBMP->trigger();
   EXPECT_TRUE(pausedInDialog_);
@@ -465,7 +639,7 @@ std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
   return sum;
 }
 
-TEST_F(MainFormTest, RealDecoderPlaysAVob) {
+TEST_F(MainForm, RealDecoderPlaysAVob) {
   const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
   ASSERT_TRUE(std::ifstream(vob).good()) << vob;
   services_.decoderFolder = VEXLO_BIN_DIR;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -23,12 +23,12 @@ const std::string kStubFull = std::string(VEXLO_STUB_DIR) + "/stub_full";
 const std::string kStubMissingLast = std::string(VEXLO_STUB_DIR) + "/stub_missing_last";
 
 // Points TMPDIR at a private folder for the private copies, and restores it.
-class BindingTest : public ::testing::Test {
+class Binding : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* old = getenv("TMPDIR");
     if (old) oldTmp_ = old;
-    setenv("TMPDIR", tmp_.path().c_str(), 1);
+    setenv("TMPDIR", tmp_.Path().c_str(), 1);
   }
   void TearDown() override {
     if (oldTmp_) setenv("TMPDIR", oldTmp_->c_str(), 1);
@@ -36,7 +36,7 @@ class BindingTest : public ::testing::Test {
   }
   int CopiesLeft() const {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(tmp_.path()))
+    for (const auto& e : fs::directory_iterator(tmp_.Path()))
       if (e.path().filename().string().rfind("qui", 0) == 0) ++n;
     return n;
   }
@@ -50,7 +50,7 @@ class BindingTest : public ::testing::Test {
   std::optional<std::string> oldTmp_;
 };
 
-TEST_F(BindingTest, OpensAndDecodesThroughTheStub) {
+TEST_F(Binding, OpensAndDecodesThroughTheStub) {
   TQuillon q(kStubFull);
   EXPECT_EQ(TQuillon::InstanceCount(), 1);
   EXPECT_TRUE(q.TempCopy().empty());
@@ -96,7 +96,7 @@ TEST_F(BindingTest, OpensAndDecodesThroughTheStub) {
   dlclose(self);
 }
 
-TEST_F(BindingTest, OpenFailures) {
+TEST_F(Binding, OpenFailures) {
   TQuillon q(kStubFull);
   const std::string missing = videos_.File("no such.vob");
   try {
@@ -131,7 +131,7 @@ TEST_F(BindingTest, OpenFailures) {
   EXPECT_EQ(q.GetFrame(), nullptr);
 }
 
-TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
+TEST_F(Binding, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
   auto first = std::make_unique<TQuillon>(kStubFull);
   std::string copy;
   {
@@ -139,7 +139,7 @@ TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
     EXPECT_EQ(TQuillon::InstanceCount(), 2);
     copy = second.TempCopy();
     ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.path());
+    EXPECT_EQ(fs::path(copy).parent_path(), tmp_.Path());
     EXPECT_EQ(fs::path(copy).filename().string().substr(0, 3), "qui");
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_EQ(fs::file_size(copy), fs::file_size(kStubFull + "/libquillon.so"));
@@ -168,10 +168,10 @@ TEST_F(BindingTest, FurtherBindingsDecodeIndependentlyFromPrivateCopies) {
   EXPECT_EQ(CopiesLeft(), 0);
 }
 
-TEST_F(BindingTest, MissingLibraryFailsWithTheLoaderText) {
+TEST_F(Binding, MissingLibraryFailsWithTheLoaderText) {
   TempDir empty;
   try {
-    TQuillon q(empty.path().string());
+    TQuillon q(empty.Path().string());
     FAIL() << "loaded";
   } catch (const ELoadLibraryError& e) {
     EXPECT_NE(std::string(e.what()).find("libquillon.so"), std::string::npos) << e.what();
@@ -180,12 +180,12 @@ TEST_F(BindingTest, MissingLibraryFailsWithTheLoaderText) {
 
   // A further binding fails the same way and leaves no copy behind.
   TQuillon first(kStubFull);
-  EXPECT_THROW(TQuillon(empty.path().string()), ELoadLibraryError);
+  EXPECT_THROW(TQuillon(empty.Path().string()), ELoadLibraryError);
   EXPECT_EQ(TQuillon::InstanceCount(), 1);
   EXPECT_EQ(CopiesLeft(), 0);
 }
 
-TEST_F(BindingTest, MissingLastExportFailsConstruction) {
+TEST_F(Binding, MissingLastExportFailsConstruction) {
   for (int further = 0; further < 2; ++further) {
     std::unique_ptr<TQuillon> first;
     if (further) first = std::make_unique<TQuillon>(kStubFull);
@@ -201,7 +201,7 @@ TEST_F(BindingTest, MissingLastExportFailsConstruction) {
   }
 }
 
-TEST_F(BindingTest, BindsTheRealLibraryBesideThePrograms) {
+TEST_F(Binding, BindsTheRealLibraryBesideThePrograms) {
   TQuillon q(VEXLO_BIN_DIR);
   const std::string missing = videos_.File("missing.vob");
   EXPECT_THROW(q.Open(missing, 0, -1), EMPEG2Error);
@@ -214,7 +214,7 @@ const std::string kDvdVob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob
 constexpr int kDvdWidth = 720, kDvdHeight = 576;
 constexpr size_t kDvdFrameBytes = size_t{kDvdWidth} * kDvdHeight * 3;
 
-TEST_F(BindingTest, RealLibraryDecodesAVob) {
+TEST_F(Binding, RealLibraryDecodesAVob) {
   ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
   TQuillon q(VEXLO_BIN_DIR);
   q.Open(kDvdVob, 0, -1);
@@ -242,7 +242,7 @@ TEST_F(BindingTest, RealLibraryDecodesAVob) {
   EXPECT_NE(q.GetFrame(), nullptr);
 }
 
-TEST_F(BindingTest, RealLibraryCopiesDecodeTheSameFileIndependently) {
+TEST_F(Binding, RealLibraryCopiesDecodeTheSameFileIndependently) {
   ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
   auto first = std::make_unique<TQuillon>(VEXLO_BIN_DIR);
   std::string copy;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "formats/gif/gif_picture.h"
+#include "formats/png/png_object.h"
 #include "platform/bitmap.h"
 #include "platform/picture_registry.h"
 
@@ -23,6 +27,35 @@ TEST(PictureRegistrations, FramesAndThumbnailsAreBitmaps) {
   EXPECT_FALSE(r.Contains("bp"));
   EXPECT_FALSE(r.Contains("sp"));
   EXPECT_FALSE(r.Contains("bmp"));
+}
+
+TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
+  PictureRegistry& r = PictureRegistry::Instance();
+  r.Clear();
+  InitializePictureUnits();
+  std::vector<std::string> extensions;
+  for (const auto& e : r.Entries()) extensions.push_back(e.extension);
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG"}));
+  EXPECT_EQ(r.Description("gif"), "GIF Image");
+  EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
+  // The open dialog's filter offers them.
+  const std::string filter = r.FileFilter();
+  EXPECT_NE(filter.find("GIF Image (*.GIF)|*.GIF"), std::string::npos) << filter;
+  EXPECT_NE(filter.find("Portable Network Graphics (*.PNG)|*.PNG"), std::string::npos) << filter;
+
+  EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
+  // A file written by another program opens through the registry as its class.
+  const std::string gif = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
+  ASSERT_TRUE(std::filesystem::exists(gif)) << gif;
+  Picture picture;
+  picture.LoadFromFile(gif);
+  EXPECT_NE(dynamic_cast<TGIFPicture*>(picture.GetGraphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 24);
+  EXPECT_EQ(picture.Height(), 16);
+
+  FinalizePictureUnits();
+  EXPECT_TRUE(r.Entries().empty());
 }
 
 }  // namespace

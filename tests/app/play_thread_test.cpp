@@ -29,12 +29,12 @@ std::vector<uint8_t> ServeToEnd(TMPEG2PlayThread& thread, std::vector<uint8_t>& 
   return seen;
 }
 
-class PlayThreadTest : public ::testing::Test {
+class PlayThread : public ::testing::Test {
  protected:
   void TearDown() override { FrameBlitter = &RGBFrameBlitter; }
 };
 
-TEST_F(PlayThreadTest, StatusSequenceWithOneSecondTicks) {
+TEST_F(PlayThread, StatusSequenceWithOneSecondTicks) {
   FakeDecoder decoder(4, 2, 7);
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 300});
   auto surface = std::make_shared<VideoSurface>(4, 2, 32);
@@ -48,7 +48,7 @@ TEST_F(PlayThreadTest, StatusSequenceWithOneSecondTicks) {
   EXPECT_EQ(decoder.Delivered(), 7);
 }
 
-TEST_F(PlayThreadTest, NoVideoEndsAtOnce) {
+TEST_F(PlayThread, NoVideoEndsAtOnce) {
   FakeDecoder decoder(4, 2, 0);
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 1});
   std::vector<uint8_t> seen;
@@ -57,7 +57,7 @@ TEST_F(PlayThreadTest, NoVideoEndsAtOnce) {
   EXPECT_EQ(ServeToEnd(thread, seen), std::vector<uint8_t>{20});
 }
 
-TEST_F(PlayThreadTest, DecoderFailureEndsWithError) {
+TEST_F(PlayThread, DecoderFailureEndsWithError) {
   FakeDecoder decoder(4, 2, 10);
   decoder.FailAt(2);
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 1});
@@ -68,7 +68,7 @@ TEST_F(PlayThreadTest, DecoderFailureEndsWithError) {
   EXPECT_EQ(ServeToEnd(thread, seen), (std::vector<uint8_t>{1, 1, 6}));
 }
 
-TEST_F(PlayThreadTest, DestroyWhileWaitingInTheHandOverCallsNoHandler) {
+TEST_F(PlayThread, DestroyWhileWaitingInTheHandOverCallsNoHandler) {
   FakeDecoder decoder(4, 2, 1000);
   std::vector<uint8_t> seen;
   {
@@ -81,7 +81,7 @@ TEST_F(PlayThreadTest, DestroyWhileWaitingInTheHandOverCallsNoHandler) {
   EXPECT_EQ(decoder.Delivered(), 1);
 }
 
-TEST_F(PlayThreadTest, DestroyWithoutResumeOrAfterEnd) {
+TEST_F(PlayThread, DestroyWithoutResumeOrAfterEnd) {
   FakeDecoder decoder(4, 2, 2);
   { TMPEG2PlayThread never(decoder); }
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 1});
@@ -92,7 +92,7 @@ TEST_F(PlayThreadTest, DestroyWithoutResumeOrAfterEnd) {
   EXPECT_EQ(seen.back(), 20);
 }
 
-TEST_F(PlayThreadTest, FramesReachTheSurfaceAndEffectChangesApplyToTheNextFrame) {
+TEST_F(PlayThread, FramesReachTheSurfaceAndEffectChangesApplyToTheNextFrame) {
   FakeDecoder decoder(3, 2, 4);
   auto surface = std::make_shared<VideoSurface>(3, 2, 32);
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 1});
@@ -120,7 +120,7 @@ TEST_F(PlayThreadTest, FramesReachTheSurfaceAndEffectChangesApplyToTheNextFrame)
     }
 }
 
-TEST_F(PlayThreadTest, NoHandlerRunsWithoutWaiting) {
+TEST_F(PlayThread, NoHandlerRunsWithoutWaiting) {
   FakeDecoder decoder(2, 2, 50);
   TMPEG2PlayThread thread(decoder, SteppingClock{.step = 1});
   thread.Resume();

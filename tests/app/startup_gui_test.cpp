@@ -15,7 +15,7 @@
 #include "app/startup/single_instance.h"
 #include "app/startup/splash_form.h"
 #include "qt_app.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -38,7 +38,7 @@ MainFormServices TestServices(const test::TempDir& dir, QStringList* messages) {
   return s;
 }
 
-TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
+TEST(Startup, SplashStaysAtLeastHalfASecondAndTheMainWindowShowsTheProgramsName) {
   test::App();
   test::TempDir dir;
   QStringList messages;
@@ -57,10 +57,10 @@ TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
       current = nullptr;
     }
   };
-  QString title, appTitle;
+  QString title, displayName;
   hooks.onMainWindow = [&](TVexlo_MainForm& form) {
     title = form.windowTitle();
-    appTitle = QGuiApplication::applicationDisplayName();
+    displayName = QGuiApplication::applicationDisplayName();
     QTimer::singleShot(0, &form, [&form] { form.close(); });
   };
   // Count the splash's paints while it is up.
@@ -75,8 +75,9 @@ TEST(Startup, SplashStaysAtLeastHalfASecondAndWindowsGetTheirTitles) {
   ASSERT_EQ(shownAt, 0);
   EXPECT_GE(removedAt, kSplashMilliseconds);
   EXPECT_GE(paints, 1);  // events were processed during the wait
-  EXPECT_EQ(title, "Vexlo_MainForm");
-  EXPECT_EQ(appTitle, "Vexlo Pro v2.2");
+  // Only the name users are meant to see: the main window's internal name is never shown.
+  EXPECT_EQ(title, "Vexlo Pro v2.2");
+  EXPECT_NE(displayName, "Vexlo Pro v2.2");  // else Qt would append it to every window's title
 }
 
 TEST(Startup, FailuresShowTheirTextAndRemoveTheSplash) {
@@ -88,7 +89,7 @@ TEST(Startup, FailuresShowTheirTextAndRemoveTheSplash) {
   };
   test::TempDir empty;
   const Case cases[] = {
-      {empty.path().string(), 32, "libquillon.so"},
+      {empty.Path().string(), 32, "libquillon.so"},
       {std::string(VEXLO_STUB_DIR) + "/stub_missing_last", 32, "WriteDataToFile"},
       {kStubFull, 16, "Display mode is not supported: Must be 24 or 32 bit !"},
   };
@@ -145,14 +146,14 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& extraEnv
 
 TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   test::TempDir runtime;
-  chmod(runtime.path().c_str(), 0700);
-  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.path().string(),
+  chmod(runtime.Path().c_str(), 0700);
+  const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime.Path().string(),
                                         "QT_QPA_PLATFORM=offscreen"};
   const std::string program = std::string(VEXLO_BIN_DIR) + "/vexlopro";
   const pid_t first = Spawn(program, env);
   ASSERT_GT(first, 0);
   // Wait until the first instance holds its lock.
-  const std::string lockPath = runtime.path().string() + "/TVexlo_MainForm.lock";
+  const std::string lockPath = runtime.Path().string() + "/TVexlo_MainForm.lock";
   // Probing takes the lock for a moment when it is free, which would turn the starting
   // program away: wait for the program to create the file first.
   bool held = false;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/ini_file.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
 
-class WallpaperTest : public ::testing::Test {
+class Wallpaper : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
@@ -44,7 +44,7 @@ class WallpaperTest : public ::testing::Test {
   std::vector<std::pair<std::string, int>> applied_;
 };
 
-TEST_F(WallpaperTest, StylesWriteTheDesktopValues) {
+TEST_F(Wallpaper, StylesWriteTheDesktopValues) {
   EXPECT_EQ(WallpaperRegistryFile(), dir_.File("config") + "/vexlopro/registry.ini");
   const struct {
     int style;
@@ -71,7 +71,7 @@ TEST_F(WallpaperTest, StylesWriteTheDesktopValues) {
   EXPECT_EQ(Value("Wallpaper"), "");
 }
 
-TEST_F(WallpaperTest, WindowsFolderIsPrivate) {
+TEST_F(Wallpaper, WindowsFolderIsPrivate) {
   const std::string folder = WindowsFolder();
   EXPECT_EQ(folder, dir_.File("data") + "/vexlopro/");
   struct stat st;

@@ -1,76 +1,35 @@
 // The main window under a real X server (Xvfb, started here): a video opened through the
-// injected dialog shows its frame in the video area of a screenshot of the window.
+// injected dialog shows its frame in the video area of a screenshot of the window; the
+// first-run notice, the tip window and the about box show their skin and contents.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-#include <cstdio>
-#include <fstream>
+#include <map>
 
+#include "app/dialogs/about_form.h"
+#include "app/dialogs/input_name_form.h"
+#include "app/dialogs/notify_form.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
-#include "temp_dir.h"
+#include "support/xvfb_server.h"
+#include "xcb_program.h"
 
 namespace vexlo {
 namespace {
 
-class Xvfb {
- public:
-  Xvfb() {
-    FILE* out = popen("sh -c 'Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo $!'", "r");
-    if (!out) return;
-    char line[64];
-    if (fgets(line, sizeof line, out)) pid_ = atoi(line);
-    if (fgets(line, sizeof line, out)) display_ = atoi(line);
-    else display_ = -1;
-    pclose(out);
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return pid_ > 0 && display_ >= 0; }
-  int Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  int display_ = -1;
-};
-
 TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
-  Xvfb server;
+  test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  qputenv("DISPLAY", QByteArray(":") + QByteArray::number(server.Display()));
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  int argc = 1;
-  char name[] = "vexlo_xvfb_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  test::XcbProgram program(server.Display());
   ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-
-  test::TempDir dir;
-  const std::string video = dir.File("a.vob");
-  {
-    std::ofstream out(video, std::ios::binary);
-    const std::string head = "STUB 64 48 30\n";
-    out << head << std::string(10240 * 30 - head.size(), '.');
-  }
-  MainFormServices services;
-  services.openFileDialog = [&](const QString&) { return QString::fromStdString(video); };
-  QStringList messages;
-  services.showMessage = [&](const QString& text) { messages.push_back(text); };
-  services.openUrl = [](const QUrl&) {};
-  services.clock = MillisecondTimer;
-  services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
-  services.settingsPath = dir.File("options.dat");
+  QStringList& messages = program.messages;
+  test::TempDir& dir = program.dir;
+  const MainFormServices& services = program.services;
   TVexlo_MainForm form(services);
   TImageForm library;
   TTipForm tip;
@@ -108,6 +67,86 @@ TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
   EXPECT_GT(lit, strip.width() * strip.height() / 2) << "menu strip " << strip.x() << "," << strip.y() << " "
                                                      << strip.width() << "x" << strip.height();
   if (const char* keep = getenv("VEXLO_KEEP_SCREENSHOT")) image.save(keep);
+  form.close();
+}
+
+// Pixels of image inside rect that satisfy test.
+template <typename Test>
+int CountPixels(const QImage& image, const QRect& rect, Test test) {
+  int n = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (test(image.pixel(x, y))) ++n;
+  return n;
+}
+
+TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
+  test::XvfbServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  test::XcbProgram program(server.Display());  // a first start: notice and tip
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  QStringList& messages = program.messages;
+  MainFormServices& services = program.services;
+  // The screen as it shows the window, so that the cut-off corners show what is behind.
+  auto grab = [](QWidget& w) {
+    QTest::qWait(200);
+    const QRect r = w.frameGeometry();
+    return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  std::map<QString, QImage> shots;
+  services.execDialog = [&](QDialog& dialog) {
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    shots[dialog.objectName()] = grab(dialog);
+    dialog.close();
+    return 0;
+  };
+  TVexlo_MainForm form(services);
+  TImageForm library;
+  TTipForm tip;  // vexlo.tip beside the program
+  form.SetCompanions(&library, &tip);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(tip.isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tip));
+  shots["TipForm"] = grab(tip);
+  form.Ui().TBXItem_About->trigger();
+  ASSERT_TRUE(messages.isEmpty()) << messages.join(";").toStdString();
+  TNotifyForm notify(&form);
+  notify.Label_Info->setText(QStringLiteral("Would you want to clear the images library ?"));
+  TInputNameForm prompt(&form);
+  prompt.FlatEdit_ImageName->setText(QStringLiteral("Opening scene"));
+  for (QDialog* dialog : {static_cast<QDialog*>(&notify), static_cast<QDialog*>(&prompt)}) services.execDialog(*dialog);
+
+  const auto dark = [](QRgb c) { return qGray(c) < 100; };
+  const auto isRed = [](QRgb c) { return qRed(c) > 170 && qGreen(c) < 100 && qBlue(c) < 100; };
+  const auto isBlue = [](QRgb c) { return qBlue(c) > 110 && qRed(c) < 100; };
+  for (const char* window : {"FirstTimeForm", "TipForm", "AboutForm", "NotifyForm", "InputNameForm"}) {
+    SCOPED_TRACE(window);
+    ASSERT_TRUE(shots.count(window));
+    const QImage& shot = shots[window];
+    if (const char* keep = getenv("VEXLO_SCREENSHOT_DIR")) shot.save(QString(keep) + "/" + window + ".png");
+    // The caption band is dark between its title and the close glyph; its rounded corner
+    // shows what lies behind the window.
+    const QRect band(200, 2, shot.width() - 230, 25);
+    EXPECT_EQ(CountPixels(shot, band, dark), band.width() * band.height());
+    EXPECT_NE(shot.pixel(0, 0), shot.pixel(10, 0));
+    EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() - 3) & 0xFFFFFF, 0xE8E8E8u);  // the skin's background
+  }
+  const QImage& first = shots["FirstTimeForm"];
+  EXPECT_EQ(first.size(), QSize(408, 536));
+  EXPECT_GT(CountPixels(first, QRect(20, 108, 368, 330), isBlue), 200);  // the links
+  const QImage& tipShot = shots["TipForm"];
+  EXPECT_EQ(tipShot.size(), QSize(444, 207));
+  EXPECT_GT(CountPixels(tipShot, QRect(160, 71, 217, 81), dark), 100);  // the tip's text on the card
+  EXPECT_EQ(tipShot.pixel(410, 150) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(tip.Label_Tip->text().toStdString(), tip.Tips().Current());
+  EXPECT_FALSE(tip.Tips().Empty());
+  const QImage& about = shots["AboutForm"];
+  EXPECT_EQ(about.size(), QSize(550, 421));
+  EXPECT_GT(CountPixels(about, QRect(238, 296, 290, 41), isRed), 50);  // the notice
+  EXPECT_GT(CountPixels(about, QRect(242, 62, 300, 60), dark), 500);  // "Vexlo Pro"
+  EXPECT_EQ(about.pixel(8, 200) & 0xFFFFFF, 0u);                       // the black panel
   form.close();
 }
 

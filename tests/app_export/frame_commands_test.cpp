@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "test_support.h"
+#include "support/read_only_folder.h"
+#include "test_frame.h"
 
 namespace vexlo {
 namespace {
 
-using test::ReadAll;
-using test::ScratchDir;
 
 // Records what the commands do to playback; captures a fixed picture.
 class FakePlayback : public FramePlayback {
@@ -89,7 +86,7 @@ TEST(FrameCommands, PauseAndResumeAroundEachCommand) {
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    test::TempDir dir;
     FakePlayback playback(c.playing);
     std::string filter, message;
     FrameCommandUi ui;
@@ -115,7 +112,7 @@ TEST(FrameCommands, PauseAndResumeAroundEachCommand) {
 }
 
 TEST(FrameCommands, SaveWritesTheFrameOnScreen) {
-  ScratchDir dir;
+  test::TempDir dir;
   FakePlayback playback(true);
   FrameCommandUi ui;
   std::string filter;
@@ -137,13 +134,13 @@ TEST(FrameCommands, SaveWritesTheFrameOnScreen) {
 }
 
 TEST(FrameCommands, HtmlExportIsAQuarterOfTheFrameWide) {
-  ScratchDir dir;
+  test::TempDir dir;
   FakePlayback playback(false);
   FrameCommandUi ui;
   ui.save_dialog = [&](const std::string&) -> std::optional<std::string> { return dir.File("page.html"); };
   FrameCommands commands(playback, ui);
   ASSERT_EQ(commands.ExportHtml(HtmlStyle::Grayscale), CommandOutcome::Written);
-  const std::vector<uint8_t> d = ReadAll(dir.File("page.html"));
+  const std::vector<uint8_t> d = test::ReadBytes(dir.File("page.html"));
   EXPECT_EQ(std::string(d.begin(), d.end()), BuildHtmlPage(playback.Screen(), HtmlStyle::Grayscale, 720 / 4));
 }
 
@@ -151,8 +148,8 @@ TEST(FrameCommands, HtmlExportIsAQuarterOfTheFrameWide) {
 TEST(FrameCommands, AppendedExtensionAsksBeforeReplacing) {
   for (bool answer : {false, true}) {
     SCOPED_TRACE(answer);
-    ScratchDir dir;
-    test::WriteAll(dir.File("shot.bmp"), "keep me");
+    test::TempDir dir;
+    test::WriteText(dir.File("shot.bmp"), "keep me");
     FakePlayback playback(true);
     std::string asked;
     FrameCommandUi ui;
@@ -165,15 +162,15 @@ TEST(FrameCommands, AppendedExtensionAsksBeforeReplacing) {
     EXPECT_EQ(commands.SaveFrame(SaveFormat::Bmp), answer ? CommandOutcome::Written : CommandOutcome::Cancelled);
     EXPECT_EQ(asked, dir.File("shot.bmp"));
     EXPECT_TRUE(playback.IsPlaying());
-    const std::vector<uint8_t> d = ReadAll(dir.File("shot.bmp"));
+    const std::vector<uint8_t> d = test::ReadBytes(dir.File("shot.bmp"));
     EXPECT_EQ(std::string(d.begin(), d.end()) == "keep me", !answer);
     EXPECT_EQ(dir.Entries().size(), 1u);
   }
 }
 
 TEST(FrameCommands, NoExtraQuestionWhenTheNameIsKept) {
-  ScratchDir dir;
-  test::WriteAll(dir.File("shot.jpeg"), "old");
+  test::TempDir dir;
+  test::WriteText(dir.File("shot.jpeg"), "old");
   FakePlayback playback(false);
   bool asked = false;
   FrameCommandUi ui;
@@ -182,13 +179,13 @@ TEST(FrameCommands, NoExtraQuestionWhenTheNameIsKept) {
   FrameCommands commands(playback, ui);
   EXPECT_EQ(commands.SaveFrame(SaveFormat::Jpeg), CommandOutcome::Written);
   EXPECT_FALSE(asked);
-  EXPECT_GT(ReadAll(dir.File("shot.jpeg")).size(), 100u);
+  EXPECT_GT(test::ReadBytes(dir.File("shot.jpeg")).size(), 100u);
 }
 
 TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
-  ScratchDir dir;
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  test::TempDir dir;
+  test::ReadOnlyFolder read_only(dir.Path());
+  ASSERT_FALSE(read_only.Writable());
   FakePlayback playback(true);
   std::string message;
   FrameCommandUi ui;
@@ -202,6 +199,15 @@ TEST(FrameCommands, ReadOnlyFolderShowsTheMessageAndWritesNothing) {
   EXPECT_TRUE(dir.Entries().empty());
 }
 
+TEST(FrameCommands, WithoutADialogEveryCommandIsCancelled) {
+  FakePlayback playback(true);
+  FrameCommands commands(playback, FrameCommandUi{});
+  EXPECT_EQ(commands.SaveFrame(SaveFormat::Png), CommandOutcome::Cancelled);
+  EXPECT_EQ(commands.ExportPdf(), CommandOutcome::Cancelled);
+  EXPECT_EQ(playback.log, "pause resume pause resume ");
+  EXPECT_EQ(commands.RunLibraryCommand(1, [](Bitmap&) { return true; }), CommandOutcome::Cancelled);
+}
+
 TEST(FrameCommands, LibraryCommands) {
   struct LibCase {
     int code;
@@ -212,7 +218,7 @@ TEST(FrameCommands, LibraryCommands) {
   const Bitmap picture = test::MakeTestFrame(48, 32, 5);
   for (const LibCase& c : cases) {
     SCOPED_TRACE(c.code);
-    ScratchDir dir;
+    test::TempDir dir;
     FakePlayback playback(true);
     FrameCommandUi ui;
     ui.save_dialog = [&](const std::string&) -> std::optional<std::string> { return dir.File("entry"); };
@@ -230,7 +236,7 @@ TEST(FrameCommands, LibraryCommands) {
     EXPECT_EQ(playback.log, "");  // the video is left alone
     if (c.code >= 11) {
       const HtmlStyle style = HtmlStyle(c.code - 11);
-      const std::vector<uint8_t> d = ReadAll(dir.File(c.written));
+      const std::vector<uint8_t> d = test::ReadBytes(dir.File(c.written));
       EXPECT_EQ(std::string(d.begin(), d.end()), BuildHtmlPage(picture, style, 48 / 4));
     }
   }

@@ -1,22 +1,17 @@
 #include "app/export/frame_writers.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
-#include "test_support.h"
+#include "support/read_only_folder.h"
+#include "test_frame.h"
 
 namespace vexlo {
 namespace {
 
-using test::Quote;
-using test::ReadAll;
-using test::RunTool;
-using test::ScratchDir;
 
 uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
   return uint32_t(d[at]) | uint32_t(d[at + 1]) << 8 | uint32_t(d[at + 2]) << 16 | uint32_t(d[at + 3]) << 24;
@@ -26,15 +21,15 @@ uint32_t U32BE(const std::vector<uint8_t>& d, size_t at) {
 }
 
 TEST(FrameWriters, BmpHoldsExactlyThePixels) {
-  ScratchDir dir;
+  test::TempDir dir;
   const Bitmap frame = test::MakeTestFrame(37, 21, 1);  // odd width: rows are padded
   const std::string path = dir.File("frame.bmp");
   WriteBmpFile(frame, path);
-  EXPECT_NE(RunTool("file -b " + Quote(path)).find("PC bitmap"), std::string::npos);
-  EXPECT_EQ(RunTool("identify -format '%w %h' " + Quote(path)), "37 21");
+  EXPECT_NE(test::RunTool("file -b " + test::ShellQuote(path)).output.find("PC bitmap"), std::string::npos);
+  EXPECT_EQ(test::RunTool("identify -format '%w %h' " + test::ShellQuote(path)).output, "37 21");
 
   // Read the file by hand: a 54-byte header, bottom-up rows of B, G, R padded to 4 bytes.
-  const std::vector<uint8_t> d = ReadAll(path);
+  const std::vector<uint8_t> d = test::ReadBytes(path);
   ASSERT_GE(d.size(), 54u);
   EXPECT_EQ(d[0], 'B');
   EXPECT_EQ(d[1], 'M');
@@ -52,33 +47,31 @@ TEST(FrameWriters, BmpHoldsExactlyThePixels) {
 }
 
 TEST(FrameWriters, BmpOfAnotherDepthIsWrittenAt24Bits) {
-  ScratchDir dir;
+  test::TempDir dir;
   Bitmap frame = test::MakeTestFrame(16, 8);
   frame.SetPixelFormat(PixelFormat::pf32bit);
   WriteBmpFile(frame, dir.File("f.bmp"));
-  const std::vector<uint8_t> d = ReadAll(dir.File("f.bmp"));
+  const std::vector<uint8_t> d = test::ReadBytes(dir.File("f.bmp"));
   ASSERT_GE(d.size(), 54u);
   EXPECT_EQ(d[28], 24);
 }
 
 TEST(FrameWriters, JpegIsQuality80) {
-  ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir.File("f.jpg");
   WriteJpegFile(test::MakeTestFrame(64, 48), path);
-  EXPECT_NE(RunTool("file -b " + Quote(path)).find("JPEG image data"), std::string::npos);
-  EXPECT_EQ(RunTool("identify -format '%Q %w %h' " + Quote(path)), "80 64 48");
+  EXPECT_NE(test::RunTool("file -b " + test::ShellQuote(path)).output.find("JPEG image data"), std::string::npos);
+  EXPECT_EQ(test::RunTool("identify -format '%Q %w %h' " + test::ShellQuote(path)).output, "80 64 48");
 }
 
 TEST(FrameWriters, PngIsLevel7Deflate) {
-  ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir.File("f.png");
   WritePngFile(test::MakeTestFrame(64, 48), path);
-  EXPECT_NE(RunTool("file -b " + Quote(path)).find("PNG image data, 64 x 48, 8-bit/color RGB"), std::string::npos);
-  int status = -1;
-  RunTool("pngcheck -q " + Quote(path), &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_NE(test::RunTool("file -b " + test::ShellQuote(path)).output.find("PNG image data, 64 x 48, 8-bit/color RGB"), std::string::npos);
+  EXPECT_EQ(test::RunTool("pngcheck -q " + test::ShellQuote(path)).status, 0);
   // The zlib header of the first IDAT: 78 DA is what levels 7 to 9 write.
-  const std::vector<uint8_t> d = ReadAll(path);
+  const std::vector<uint8_t> d = test::ReadBytes(path);
   size_t at = 8;
   bool found = false;
   while (at + 12 <= d.size()) {
@@ -96,64 +89,82 @@ TEST(FrameWriters, PngIsLevel7Deflate) {
 }
 
 TEST(FrameWriters, GifIsA256ColourDitheredPicture) {
-  ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir.File("f.gif");
   WriteGifFile(test::MakeTestFrame(64, 48), path);
-  EXPECT_NE(RunTool("file -b " + Quote(path)).find("GIF image data"), std::string::npos);
-  EXPECT_EQ(RunTool("identify -format '%w %h\\n' " + Quote(path)), "64 48\n");
-  const int colours = std::stoi(RunTool("identify -format '%k' " + Quote(path)));
+  EXPECT_NE(test::RunTool("file -b " + test::ShellQuote(path)).output.find("GIF image data"), std::string::npos);
+  EXPECT_EQ(test::RunTool("identify -format '%w %h\\n' " + test::ShellQuote(path)).output, "64 48\n");
+  const int colours = std::stoi(test::RunTool("identify -format '%k' " + test::ShellQuote(path)).output);
   EXPECT_GT(colours, 64);  // a gradient keeps many of its colours
   EXPECT_LE(colours, 256);
   // Some colour table of 256 entries: the global one (flag 0x80, size 7) or the frame's.
-  const std::vector<uint8_t> d = ReadAll(path);
+  const std::vector<uint8_t> d = test::ReadBytes(path);
   ASSERT_GE(d.size(), 13u);
   EXPECT_EQ(std::string(d.begin(), d.begin() + 3), "GIF");
 }
 
 TEST(FrameWriters, PdfIsOnePageOfThePicturesSize) {
-  ScratchDir dir;
+  test::TempDir dir;
   const std::string path = dir.File("f.pdf");
   WritePdfFile(test::MakeTestFrame(72, 40), path);
-  int status = -1;
-  RunTool("qpdf --check " + Quote(path), &status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(test::RunTool("qpdf --check " + test::ShellQuote(path)).status, 0);
   // pdfinfo pads its labels; squeeze the blanks.
-  const std::string info = RunTool("pdfinfo " + Quote(path) + " | tr -s ' '");
+  const std::string info = test::RunTool("pdfinfo " + test::ShellQuote(path) + " | tr -s ' '").output;
   EXPECT_NE(info.find("Pages: 1"), std::string::npos) << info;
   EXPECT_NE(info.find("Page size: 72 x 40 pts"), std::string::npos) << info;
 }
 
 // The longest line of art in characters ("&nbsp;" counts one, tags none).
-size_t LongestArtLine(const std::string& html) {
+// The characters of each line of the art between <TT> and </TT> (tags left out,
+// "&nbsp;" one character).
+std::vector<size_t> ArtLines(const std::string& html) {
   const size_t begin = html.find("<TT>"), end = html.find("</TT>");
-  if (begin == std::string::npos || end == std::string::npos) return 0;
+  if (begin == std::string::npos || end == std::string::npos) return {};
   const std::string art = html.substr(begin + 4, end - begin - 4);
-  size_t longest = 0, current = 0;
+  std::vector<size_t> lines{0};
   for (size_t i = 0; i < art.size();) {
     if (art.compare(i, 4, "<BR>") == 0) {
-      longest = std::max(longest, current);
-      current = 0;
+      lines.push_back(0);
       i += 4;
     } else if (art[i] == '<') {
       i = art.find('>', i) + 1;
-    } else if (art.compare(i, 6, "&nbsp;") == 0) {
-      ++current;
-      i += 6;
     } else {
-      ++current;
-      ++i;
+      ++lines.back();
+      i += art.compare(i, 6, "&nbsp;") == 0 ? 6 : 1;
     }
   }
-  return std::max(longest, current);
+  return lines;
+}
+
+size_t LongestArtLine(const std::string& html) {
+  const std::vector<size_t> lines = ArtLines(html);
+  return lines.empty() ? 0 : *std::max_element(lines.begin(), lines.end());
+}
+
+// The art is sized for a monospaced cell 8 pixels wide and 15 high: 720 x 576 becomes
+// 1350 columns (720 x 15 / 8), held to 180, and 576 x 180 / 1350 = 76.8 -> 77 rows,
+// so it keeps the frame's 1.25:1 on screen (180 x 8 : 77 x 15).
+TEST(FrameWriters, HtmlGridOfA720x576FrameIs180By77) {
+  const Bitmap frame = test::MakeTestFrame(720, 576, 2);
+  for (HtmlStyle style : {HtmlStyle::Color, HtmlStyle::Grayscale, HtmlStyle::Mono}) {
+    SCOPED_TRACE(int(style));
+    const std::vector<size_t> lines = ArtLines(BuildHtmlPage(frame, style, 720 / 4));
+    ASSERT_EQ(lines.size(), 77u);
+    for (size_t n : lines) ASSERT_EQ(n, 180u);
+  }
+  // Without a width limit the grid is the full 1350 x 576.
+  const std::vector<size_t> full = ArtLines(BuildHtmlPage(frame, HtmlStyle::Mono, 0));
+  ASSERT_EQ(full.size(), 576u);
+  EXPECT_EQ(full[0], 1350u);
 }
 
 TEST(FrameWriters, HtmlOfA720WideFrameIsAtMost180Wide) {
-  ScratchDir dir;
+  test::TempDir dir;
   const Bitmap frame = test::MakeTestFrame(720, 576);
   for (HtmlStyle style : {HtmlStyle::Color, HtmlStyle::Grayscale, HtmlStyle::Mono}) {
     const std::string path = dir.File("f" + std::to_string(int(style)) + ".htm");
     WriteHtmlFile(frame, path, style, 720 / 4);
-    const std::vector<uint8_t> d = ReadAll(path);
+    const std::vector<uint8_t> d = test::ReadBytes(path);
     const std::string html(d.begin(), d.end());
     EXPECT_EQ(html, BuildHtmlPage(frame, style, 180));
     EXPECT_EQ(html.find_first_of("\r\n"), std::string::npos);
@@ -164,7 +175,7 @@ TEST(FrameWriters, HtmlOfA720WideFrameIsAtMost180Wide) {
     const std::string bg = style == HtmlStyle::Mono ? "FFFFFF" : "000000";
     EXPECT_NE(html.find("<body bgcolor=\"#" + bg + "\">"), std::string::npos);
     EXPECT_NE(html.find("align=\"center\" bgcolor=\"#" + bg + "\">"), std::string::npos);
-    EXPECT_NE(RunTool("file -b " + Quote(path)).find("HTML"), std::string::npos);
+    EXPECT_NE(test::RunTool("file -b " + test::ShellQuote(path)).output.find("HTML"), std::string::npos);
     if (style == HtmlStyle::Mono) {
       // Only the nine characters, no colour tags.
       EXPECT_EQ(html.find("<FONT"), std::string::npos);
@@ -183,7 +194,7 @@ TEST(FrameWriters, HtmlOfA720WideFrameIsAtMost180Wide) {
 }
 
 TEST(FrameWriters, FailedWritesLeaveNoFile) {
-  ScratchDir dir;
+  test::TempDir dir;
   const Bitmap frame = test::MakeTestFrame(16, 16);
   const std::string missing = dir.File("no/such/folder/f");
   for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
@@ -193,9 +204,9 @@ TEST(FrameWriters, FailedWritesLeaveNoFile) {
 }
 
 TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
-  ScratchDir dir;
-  std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.Path().c_str(), W_OK) == 0) GTEST_SKIP() << "the folder stays writable (running as root)";
+  test::TempDir dir;
+  test::ReadOnlyFolder read_only(dir.Path());
+  ASSERT_FALSE(read_only.Writable());
   const Bitmap frame = test::MakeTestFrame(16, 16);
   for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
                         SaveFormat::Html}) {
@@ -210,13 +221,13 @@ TEST(FrameWriters, ReadOnlyFolderGivesAnErrorAndNoFile) {
 }
 
 TEST(FrameWriters, AFailedWriteKeepsTheOldFile) {
-  ScratchDir dir;
+  test::TempDir dir;
   const Bitmap empty;
   for (SaveFormat f : {SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Pdf}) {
     const std::string path = dir.File("old" + std::to_string(int(f)));
-    test::WriteAll(path, "old contents");
+    test::WriteText(path, "old contents");
     EXPECT_THROW(WriteFrameFile(f, empty, path), std::exception) << int(f);
-    const std::vector<uint8_t> d = ReadAll(path);
+    const std::vector<uint8_t> d = test::ReadBytes(path);
     EXPECT_EQ(std::string(d.begin(), d.end()), "old contents") << int(f);
   }
   EXPECT_EQ(dir.Entries().size(), 3u);  // no temporary file left beside them

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "stream_builder.h"
+#include "support/test_seed.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -21,8 +22,8 @@ uint32_t ReferenceBits(const std::vector<uint8_t>& data, int64_t bitPos, int n) 
 
 // Random mixes of peeks, reads, skips and alignments against a plain bit extraction, in an
 // elementary stream and in the same bytes cut into program-stream packets at random.
-TEST(BitReaderTest, MatchesPlainBitExtraction) {
-    const uint32_t seed = std::random_device{}();
+TEST(BitReader, MatchesPlainBitExtraction) {
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     std::vector<uint8_t> es(30000);
@@ -72,7 +73,7 @@ TEST(BitReaderTest, MatchesPlainBitExtraction) {
 
 // After the end of data every further read stops again, however often it is tried, and the
 // bits still held stay readable.
-TEST(BitReaderTest, EndOfDataRepeatsWithoutLosingHeldBits) {
+TEST(BitReader, EndOfDataRepeatsWithoutLosingHeldBits) {
     MemoryStream ms;
     ms.data = Pattern(2048);
     InstalledSource src(ms, false);
@@ -94,7 +95,7 @@ TEST(BitReaderTest, EndOfDataRepeatsWithoutLosingHeldBits) {
     }
 }
 
-TEST(BitReaderTest, ZeroWidthReadsNothing) {
+TEST(BitReader, ZeroWidthReadsNothing) {
     MemoryStream ms;
     ms.data = Pattern(3 * 2048);
     InstalledSource src(ms, false);
@@ -105,7 +106,7 @@ TEST(BitReaderTest, ZeroWidthReadsNothing) {
                                 (uint32_t{PatternByte(2)} << 8) | PatternByte(3));
 }
 
-TEST(BitReaderTest, AlignToByteWhenAlignedConsumesNothing) {
+TEST(BitReader, AlignToByteWhenAlignedConsumesNothing) {
     MemoryStream ms;
     ms.data = Pattern(3 * 2048);
     InstalledSource src(ms, false);
@@ -120,7 +121,7 @@ TEST(BitReaderTest, AlignToByteWhenAlignedConsumesNothing) {
     EXPECT_EQ(PeekBits(8), PatternByte(41));
 }
 
-TEST(BitReaderTest, FindNextStartCodeStopsInFrontOfThePrefix) {
+TEST(BitReader, FindNextStartCodeStopsInFrontOfThePrefix) {
     MemoryStream ms;
     ms.data = {0x12, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00, 0x01, 0x00, 0x00, 0x01, 0x00, 0x77};
     PadToPieces(ms.data);

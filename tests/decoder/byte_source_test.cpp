@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <vector>
 
+#include "support/tool_runner.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -22,12 +30,12 @@ std::vector<uint8_t> ReadAll(ByteSource* s, uint32_t chunk) {
     return out;
 }
 
-class FileSourceTest : public ::testing::Test {
+class FileSource : public ::testing::Test {
 protected:
     static constexpr int64_t kFileSize = 5 * 2048 * 3 + 777;  // unaligned end
     void SetUp() override {
         path_ = dir_.File("region.bin");
-        WriteFile(path_, Pattern(kFileSize));
+        WriteBytes(path_, Pattern(kFileSize));
     }
     TempDir dir_;
     std::string path_;
@@ -38,7 +46,7 @@ struct RegionCase {
     uint32_t chunk;
 };
 
-TEST_F(FileSourceTest, RegionsGiveExactlyTheFileBytes) {
+TEST_F(FileSource, RegionsGiveExactlyTheFileBytes) {
     const RegionCase cases[] = {
         {0, -1, 2048},      {0, -1, 1},          {5000, 10000, 2048}, {5000, 10000, 333},
         {2048, 4096, 4096}, {4095, -1, 65536},   {1, 1, 7},           {kFileSize - 5, -1, 2048},
@@ -60,7 +68,7 @@ TEST_F(FileSourceTest, RegionsGiveExactlyTheFileBytes) {
     }
 }
 
-TEST_F(FileSourceTest, SeeksLandOnTheRightBytes) {
+TEST_F(FileSource, SeeksLandOnTheRightBytes) {
     ByteSource* s = CreateFileSource(path_.c_str(), 5000, 20000);
     ASSERT_NE(s, nullptr);
     const int64_t targets[] = {0, 1, 2047, 2048, 4096 - 5000 + 8192, 19999, 12345, 3};
@@ -90,13 +98,13 @@ TEST_F(FileSourceTest, SeeksLandOnTheRightBytes) {
     ReleaseSource(s);
 }
 
-TEST_F(FileSourceTest, HostileRegionsAreRefused) {
+TEST_F(FileSource, HostileRegionsAreRefused) {
     EXPECT_EQ(CreateFileSource(nullptr, 0, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), -1, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), kFileSize + 1, -1), nullptr);
     EXPECT_EQ(CreateFileSource(path_.c_str(), kFileSize + 1, 100), nullptr);
     EXPECT_EQ(CreateFileSource(dir_.File("missing").c_str(), 0, -1), nullptr);
-    EXPECT_EQ(CreateFileSource(dir_.path().c_str(), 0, -1), nullptr);  // a folder
+    EXPECT_EQ(CreateFileSource(dir_.Path().c_str(), 0, -1), nullptr);  // a folder
     // A region starting exactly at the end is empty but valid.
     ByteSource* s = CreateFileSource(path_.c_str(), kFileSize, -1);
     ASSERT_NE(s, nullptr);
@@ -105,6 +113,57 @@ TEST_F(FileSourceTest, HostileRegionsAreRefused) {
     EXPECT_EQ(ReadSourceBytes(s, b, 8), 0u);
     ReleaseSource(s);
     ReleaseSource(nullptr);
+}
+
+// True when the file system under path reads it with O_DIRECT in aligned 4096-byte units.
+bool AcceptsDirectReads(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    if (fd < 0) return false;
+    void* buf = std::aligned_alloc(4096, 4096);
+    const bool ok = buf != nullptr && pread(fd, buf, 4096, 0) >= 0;
+    std::free(buf);
+    close(fd);
+    return ok;
+}
+
+// The buffered fallback delivers the same bytes, so only the source can tell which way
+// it read.
+TEST_F(FileSource, ReadsUnbufferedWhereTheFileSystemAllows) {
+    if (!AcceptsDirectReads(path_)) GTEST_SKIP() << "the test folder refuses O_DIRECT";
+    const RegionCase cases[] = {{0, -1, 2048},   {5000, 10000, 333}, {4095, -1, 65536}, {6143, 2050, 1},
+                                {2048, 4096, 7}, {1, -1, 4096},      {12288, -1, 100},  {777, 3000, 2049}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("start " + std::to_string(c.start) + " chunk " + std::to_string(c.chunk));
+        ByteSource* s = CreateFileSource(path_.c_str(), c.start, c.length);
+        ASSERT_NE(s, nullptr);
+        const int64_t length = GetSourceLength(s);
+        EXPECT_EQ(ReadAll(s, c.chunk), Pattern(length, c.start));
+        const int64_t middle = length / 2 + 1;
+        EXPECT_EQ(SeekSource(s, middle, 0), middle);
+        uint8_t b[100];
+        const uint32_t n = ReadSourceBytes(s, b, 100);
+        EXPECT_EQ(std::vector<uint8_t>(b, b + n), Pattern(std::min<int64_t>(100, length - middle), c.start + middle));
+        EXPECT_TRUE(SourceReadsDirect(s)) << "fell back to buffered reads";
+        ReleaseSource(s);
+    }
+}
+
+// A FIFO (or anything else that is not a regular file or a block device) is refused at
+// once: opening a FIFO for reading would wait for a writer.
+TEST(FileSourceKinds, FifoIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] { return CreateFileSource(fifo.c_str(), 0, -1); });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Release the blocked open with a writer so the test can end.
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ReleaseSource(opened.get());
+        if (writer >= 0) close(writer);
+        FAIL() << "opening a FIFO blocked";
+    }
+    EXPECT_EQ(opened.get(), nullptr);
+    EXPECT_EQ(CreateFileSource("/dev/null", 0, -1), nullptr);  // a character device
 }
 
 // Records every callback call and serves a patterned stream of a given size, with an
@@ -129,7 +188,7 @@ struct FakeStream {
     }
 };
 
-TEST(CallbackSourceTest, UncachedForwardsEachReadOnce) {
+TEST(CallbackSource, UncachedForwardsEachReadOnce) {
     FakeStream fs{.size = 100000};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 0, -1, reinterpret_cast<uintptr_t>(&fs));
     ASSERT_NE(s, nullptr);
@@ -144,7 +203,7 @@ TEST(CallbackSourceTest, UncachedForwardsEachReadOnce) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, UncachedShortReadIsReturnedAsIs) {
+TEST(CallbackSource, UncachedShortReadIsReturnedAsIs) {
     FakeStream fs{.size = 100000, .maxPerCall = 700};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 0, 100000, reinterpret_cast<uintptr_t>(&fs));
     std::vector<uint8_t> b(2048);
@@ -153,7 +212,7 @@ TEST(CallbackSourceTest, UncachedShortReadIsReturnedAsIs) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, OverDeliveryIsClamped) {
+TEST(CallbackSource, OverDeliveryIsClamped) {
     for (int cache : {0, 1}) {
         FakeStream fs{.size = 1 << 20, .claimsMore = true};
         ByteSource* s = CreateCallbackSource(&FakeStream::Read, cache, -1, reinterpret_cast<uintptr_t>(&fs));
@@ -164,7 +223,7 @@ TEST(CallbackSourceTest, OverDeliveryIsClamped) {
     }
 }
 
-TEST(CallbackSourceTest, CacheReadsForwardOnlyAndServesBackwardMoves) {
+TEST(CallbackSource, CacheReadsForwardOnlyAndServesBackwardMoves) {
     FakeStream fs{.size = 4 << 20};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 1, -1, reinterpret_cast<uintptr_t>(&fs));
     ASSERT_NE(s, nullptr);
@@ -201,7 +260,7 @@ TEST(CallbackSourceTest, CacheReadsForwardOnlyAndServesBackwardMoves) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
+TEST(CallbackSource, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
     const int64_t size = 3 * 1048576 + 1234;
     FakeStream fs{.size = size, .maxPerCall = 1000};
     ByteSource* s = CreateCallbackSource(&FakeStream::Read, 1, -1, reinterpret_cast<uintptr_t>(&fs));
@@ -222,7 +281,7 @@ TEST(CallbackSourceTest, CacheTopsUpShortDeliveriesAndStopsAtTheEnd) {
     ReleaseSource(s);
 }
 
-TEST(CallbackSourceTest, RegionLengthLimitsReads) {
+TEST(CallbackSource, RegionLengthLimitsReads) {
     for (int cache : {0, 1}) {
         FakeStream fs{.size = 1 << 20};
         ByteSource* s = CreateCallbackSource(&FakeStream::Read, cache, 3000, reinterpret_cast<uintptr_t>(&fs));
@@ -233,10 +292,10 @@ TEST(CallbackSourceTest, RegionLengthLimitsReads) {
     EXPECT_EQ(CreateCallbackSource(nullptr, 1, 100, 0), nullptr);
 }
 
-TEST(DriveSourceTest, EnvironmentNamesTheDevice) {
+TEST(DriveSource, EnvironmentNamesTheDevice) {
     TempDir dir;
     std::string path = dir.File("disk.img");
-    WriteFile(path, Pattern(40000));
+    WriteBytes(path, Pattern(40000));
     setenv("QUILLON_DRIVE9", path.c_str(), 1);
     EXPECT_EQ(DriveDevicePath(9), path);
     ByteSource* s = CreateDriveSource(9, 3000, -1);
@@ -253,21 +312,17 @@ TEST(DriveSourceTest, EnvironmentNamesTheDevice) {
 namespace {
 
 std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
+    std::string out = vexlo::test::RunTool(command).output;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
 
-// tmpfs refuses O_DIRECT: reads fall back to buffered ones and still give every byte.
-TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
+// tmpfs (which refuses O_DIRECT on older kernels, where reads fall back to buffered ones)
+// gives every byte either way.
+TEST(FileSourceFallback, FileSystemWithoutDirectReads) {
     if (!FileExists("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     std::string path = "/dev/shm/quillon_test_" + std::to_string(getpid());
-    WriteFile(path, Pattern(30000));
+    WriteBytes(path, Pattern(30000));
     ByteSource* s = CreateFileSource(path.c_str(), 3000, -1);
     ASSERT_NE(s, nullptr);
     std::vector<uint8_t> got(30000);
@@ -278,12 +333,12 @@ TEST(FileSourceFallbackTest, FileSystemWithoutDirectReads) {
 }
 
 // A real block device: a loop device over a patterned image (root only).
-TEST(DriveSourceTest, LoopDevice) {
+TEST(DriveSource, LoopDevice) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root";
     TempDir dir;
     std::string image = dir.File("disk.img");
     const int64_t size = 256 * 1024;
-    WriteFile(image, Pattern(size));
+    WriteBytes(image, Pattern(size));
     std::string device = RunCommand("losetup -f --show '" + image + "' 2>/dev/null");
     if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "losetup does not work here";
     setenv("QUILLON_DRIVE8", device.c_str(), 1);
@@ -293,6 +348,9 @@ TEST(DriveSourceTest, LoopDevice) {
         std::vector<uint8_t> got(size);
         got.resize(ReadSourceBytes(s, got.data(), size));
         EXPECT_EQ(got, Pattern(size));
+        if (AcceptsDirectReads(device)) {
+            EXPECT_TRUE(SourceReadsDirect(s)) << "fell back to buffered reads";
+        }
         SeekSource(s, 5000, 0);
         uint8_t b[3000];
         ASSERT_EQ(ReadSourceBytes(s, b, 3000), 3000u);

@@ -44,6 +44,8 @@ const Stream kStreams[] = {
     {"dvd_like.vob", "program stream with audio packets", 176, 144, 1, false, 2},
 };
 
+void PrintTo(const Stream& st, std::ostream* os) { *os << st.file << " (" << st.covers << ")"; }
+
 class Conformance : public ::testing::TestWithParam<Stream> {};
 
 TEST_P(Conformance, PlanesMatchFfmpeg) {

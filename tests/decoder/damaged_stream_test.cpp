@@ -41,33 +41,15 @@ std::vector<Frame> DecodeAll(const std::string& path, int32_t format) {
     return frames;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> d;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return d;
-    uint8_t b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) d.insert(d.end(), b, b + n);
-    std::fclose(f);
-    return d;
-}
-
-void WriteAll(const std::string& path, const std::vector<uint8_t>& d) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(d.data(), 1, d.size(), f);
-    std::fclose(f);
-}
-
 class DamagedStream : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
     const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + GetParam();
     if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
-    const std::vector<uint8_t> clean_bytes = ReadAll(path);
+    const std::vector<uint8_t> clean_bytes = vexlo::test::ReadBytes(path);
     const std::vector<Frame> clean = DecodeAll(path, PixelFormatLuma);
     ASSERT_FALSE(clean.empty());
-    const std::string damaged = testing::ScratchPath(std::string("damaged_") + GetParam());
+    const std::string damaged = vexlo::test::ProcessTempFile(std::string("damaged_") + GetParam());
 
     int compared = 0;
     for (uint32_t seed = 1; seed <= 9; ++seed) {
@@ -99,7 +81,7 @@ TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
                 break;
             }
         }
-        WriteAll(damaged, bytes);
+        vexlo::test::WriteBytes(damaged, bytes);
         // The converting output path too, for the sanitizers.
         DecodeAll(damaged, seed % 2 ? PixelFormatRgb24 : PixelFormatPlanar);
         const std::vector<Frame> got = DecodeAll(damaged, PixelFormatLuma);
@@ -136,8 +118,8 @@ TEST(DamagedStreamWritten, FieldPicturesOfAnOddRowCount) {
             return mb;
         });
     }
-    const std::string path = testing::ScratchPath("odd_rows.m2v");
-    WriteAll(path, w.Finish());
+    const std::string path = vexlo::test::ProcessTempFile("odd_rows.m2v");
+    vexlo::test::WriteBytes(path, w.Finish());
     SetMPEG2PixelFormat(PixelFormatRgb24);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     TVideoFileInfo info{};

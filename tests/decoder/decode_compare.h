@@ -3,16 +3,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "decoder_state.h"
 #include "quillon.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace quillon::testing {
 
@@ -24,25 +26,23 @@ struct Planes {
     std::vector<uint8_t> y, cb, cr;
 };
 
-// A path for a scratch file of this process: tests of several builds may run at once.
-inline std::string ScratchPath(const std::string& name) {
-    return ::testing::TempDir() + "quillon_" + std::to_string(getpid()) + "_" + name;
-}
-
-inline bool FileExists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
+using vexlo::test::FileExists;
 
 // ffmpeg's decode (floating-point AAN IDCT, "faani" in this ffmpeg) as raw planes of the stream's own chroma
 // format; no pixel format conversion takes place.
 inline std::vector<Planes> DecodeWithFfmpeg(const std::string& path, int width, int height, int chroma_format) {
     std::vector<Planes> frames;
-    std::string cmd = "ffmpeg -nostdin -v error -threads 1 -idct faani -i '" + path + "' -map 0:v:0 -vsync passthrough -f rawvideo - 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return frames;
+    const std::string raw = vexlo::test::RunTool("ffmpeg -nostdin -v error -threads 1 -idct faani -i " +
+                                                 vexlo::test::ShellQuote(path) +
+                                                 " -map 0:v:0 -vsync passthrough -f rawvideo -")
+                                .output;
+    size_t at = 0;
+    auto take = [&](std::vector<uint8_t>& plane) {
+        if (raw.size() - at < plane.size()) return false;
+        std::copy_n(raw.data() + at, plane.size(), plane.data());
+        at += plane.size();
+        return true;
+    };
     const int cw = chroma_format == 3 ? width : width / 2;
     const int ch = chroma_format == 1 ? height / 2 : height;
     for (;;) {
@@ -54,12 +54,9 @@ inline std::vector<Planes> DecodeWithFfmpeg(const std::string& path, int width, 
         p.y.resize(size_t(width) * height);
         p.cb.resize(size_t(cw) * ch);
         p.cr.resize(size_t(cw) * ch);
-        if (std::fread(p.y.data(), 1, p.y.size(), pipe) != p.y.size()) break;
-        if (std::fread(p.cb.data(), 1, p.cb.size(), pipe) != p.cb.size()) break;
-        if (std::fread(p.cr.data(), 1, p.cr.size(), pipe) != p.cr.size()) break;
+        if (!take(p.y) || !take(p.cb) || !take(p.cr)) break;
         frames.push_back(std::move(p));
     }
-    pclose(pipe);
     return frames;
 }
 

@@ -4,14 +4,12 @@
 
 #include <cstdint>
 
-#include "checked_size.h"
-
 using namespace quillon;
 
 namespace {
 
 // Leaves the global context without stores and with its previous header values.
-class FrameStoreTest : public ::testing::Test {
+class FrameStores : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = g_state.Header; }
     void TearDown() override {
@@ -29,7 +27,7 @@ protected:
 
 bool Aligned(const void* p) { return reinterpret_cast<uintptr_t>(p) % 64 == 0; }
 
-TEST_F(FrameStoreTest, GeometryIsMacroblockRounded) {
+TEST_F(FrameStores, GeometryIsMacroblockRounded) {
     struct Case {
         int w, h, progressive, chroma;
         int width, height, chromaWidth, chromaHeight, blocks;
@@ -73,7 +71,7 @@ TEST_F(FrameStoreTest, GeometryIsMacroblockRounded) {
     }
 }
 
-TEST_F(FrameStoreTest, InvalidOrOversizedGeometryAllocatesNothing) {
+TEST_F(FrameStores, InvalidOrOversizedGeometryAllocatesNothing) {
     const int cases[][4] = {
         {0, 576, 0, 1}, {720, 0, 0, 1}, {720, 576, 0, 0}, {720, 576, 0, 4},
         {16383, 16383, 0, 1}, {4097, 16, 1, 1}, {4096, 4096, 1, 3}, {-5, 576, 0, 1},
@@ -87,7 +85,7 @@ TEST_F(FrameStoreTest, InvalidOrOversizedGeometryAllocatesNothing) {
     }
 }
 
-TEST_F(FrameStoreTest, LaterHeaderValuesDoNotChangeTheFrozenGeometry) {
+TEST_F(FrameStores, LaterHeaderValuesDoNotChangeTheFrozenGeometry) {
     SetSequence(720, 576, 0, 1);
     ASSERT_TRUE(AllocateFrameStores());
     g_state.Initialised = true;
@@ -98,7 +96,7 @@ TEST_F(FrameStoreTest, LaterHeaderValuesDoNotChangeTheFrozenGeometry) {
     EXPECT_EQ(g_state.block_count, 6);
 }
 
-TEST_F(FrameStoreTest, ResetFreesStoresAndClearsTheOutputFrame) {
+TEST_F(FrameStores, ResetFreesStoresAndClearsTheOutputFrame) {
     SetSequence(64, 64, 1, 1);
     ASSERT_TRUE(AllocateFrameStores());
     g_state.Initialised = true;
@@ -112,7 +110,7 @@ TEST_F(FrameStoreTest, ResetFreesStoresAndClearsTheOutputFrame) {
     EXPECT_EQ(g_state.Width, 64);
 }
 
-TEST(FaultModelTest, OnlyFatalCodesStop) {
+TEST(FaultModel, OnlyFatalCodesStop) {
     g_state.FaultCode = FaultBadMotionCode;
     EXPECT_NO_THROW(CheckFatalFault());
     EXPECT_EQ(g_state.FaultCode, FaultBadMotionCode);
@@ -125,28 +123,22 @@ TEST(FaultModelTest, OnlyFatalCodesStop) {
     EXPECT_EQ(g_state.FaultCode, FaultNone);
 }
 
-TEST(CheckedSizeTest, Boundaries) {
-    int64_t r = -1;
-    EXPECT_TRUE(CheckedMul(INT64_MAX / 2, 2, &r));
-    EXPECT_EQ(r, INT64_MAX - 1);
-    EXPECT_FALSE(CheckedMul(INT64_MAX / 2 + 1, 2, &r));
-    EXPECT_FALSE(CheckedMul(-1, 2, &r));
-    EXPECT_TRUE(CheckedMul(0, INT64_MAX, &r));
-    EXPECT_EQ(r, 0);
-    EXPECT_TRUE(CheckedAdd(INT64_MAX - 1, 1, &r));
-    EXPECT_EQ(r, INT64_MAX);
-    EXPECT_FALSE(CheckedAdd(INT64_MAX, 1, &r));
-    EXPECT_FALSE(CheckedAdd(1, -1, &r));
+TEST(RegionEndPosition, TwoKilobytesBeforeTheLastWholeSector) {
+    // 2048 bytes before the end of the last whole 2048-byte sector.
+    const std::pair<int64_t, int64_t> cases[] = {{0, -2048},    {2047, -2048}, {2048, 0},
+                                                 {4095, 0},     {4096, 2048},  {10000, 6144},
+                                                 {int64_t{1} << 40, (int64_t{1} << 40) - 2048}};
+    for (auto [length, end] : cases) EXPECT_EQ(RegionEndPosition(length), end) << length;
 }
 
-TEST(LibraryLoadTest, StateAfterLoad) {
+TEST(LibraryLoad, StateAfterLoad) {
     EXPECT_NE(g_state.BlockBuffers, nullptr);
     EXPECT_TRUE(Aligned(g_state.BlockBuffers));
     EXPECT_GE(g_state.IdctVariant, 1);
     EXPECT_LE(g_state.IdctVariant, 3);
 }
 
-TEST(LibraryLoadTest, EnvironmentForcesAnIdctVariant) {
+TEST(LibraryLoad, EnvironmentForcesAnIdctVariant) {
     const char* old = getenv("QUILLON_IDCT_VARIANT");
     std::string saved = old ? old : "";
     const std::pair<const char*, int> cases[] = {{"1", 1}, {"2", 2}, {"3", 3}, {"0", 0}, {"4", 0}, {"x", 0}, {"", 0}};

@@ -14,7 +14,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> v) { return std::vector<ui
 
 // Video packets separated by audio, padding, private and navigation packets; the stream is
 // exactly the concatenated video payloads.
-TEST(DemultiplexerTest, KeepsExactlyTheVideoPayloads) {
+TEST(Demultiplexer, KeepsExactlyTheVideoPayloads) {
     MemoryStream ms;
     std::vector<uint8_t> expect;
     std::mt19937 rng(7);
@@ -39,7 +39,7 @@ TEST(DemultiplexerTest, KeepsExactlyTheVideoPayloads) {
 
 // Packets that carry no payload for the stream: MPEG-1 headers, empty payloads, a header
 // longer than its packet, a length too short for any header.
-TEST(DemultiplexerTest, PacketsWithoutPayloadAddNothing) {
+TEST(Demultiplexer, PacketsWithoutPayloadAddNothing) {
     MemoryStream ms;
     AppendPackHeader(ms.data);
     AppendPes(ms.data, 0xE0, Bytes({1, 2, 3}));
@@ -66,7 +66,7 @@ TEST(DemultiplexerTest, PacketsWithoutPayloadAddNothing) {
 
 // A start code split over two video payloads, with audio between them, is found as if it
 // were contiguous, at every split point.
-TEST(DemultiplexerTest, StartCodeSplitAcrossPackets) {
+TEST(Demultiplexer, StartCodeSplitAcrossPackets) {
     const std::vector<uint8_t> es = {0x55, 0x00, 0x00, 0x01, 0xB3, 0x12, 0x34, 0x56};
     for (size_t cut = 1; cut < es.size(); ++cut) {
         SCOPED_TRACE(cut);
@@ -85,7 +85,7 @@ TEST(DemultiplexerTest, StartCodeSplitAcrossPackets) {
     }
 }
 
-TEST(DemultiplexerTest, PresentationTimeStamps) {
+TEST(Demultiplexer, PresentationTimeStamps) {
     // The time stamp of the last video packet parsed before the start is frozen; 33-bit
     // values keep their low 32 bits.
     const int64_t stamps[] = {0, 1, 0x7FFF, 0x8000, 0x12345678, 0x1FFFFFFFF, 0x100000000 + 77};
@@ -115,7 +115,7 @@ TEST(DemultiplexerTest, PresentationTimeStamps) {
 
 // Packet headers, time stamps and payload starts that straddle the end of a 2048-byte
 // piece, at every offset.
-TEST(DemultiplexerTest, HeadersAcrossPieceBoundaries) {
+TEST(Demultiplexer, HeadersAcrossPieceBoundaries) {
     for (int lead = 2000; lead < 2048; ++lead) {
         SCOPED_TRACE(lead);
         MemoryStream ms;
@@ -134,7 +134,7 @@ TEST(DemultiplexerTest, HeadersAcrossPieceBoundaries) {
 
 // The trailing partial piece of a region is never read into the stream, and a region
 // shorter than one piece yields nothing.
-TEST(DemultiplexerTest, TrailingPartialPieceIsNeverRead) {
+TEST(Demultiplexer, TrailingPartialPieceIsNeverRead) {
     MemoryStream ms;
     ms.data = Pattern(10 * 2048 + 100);
     {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "decoder_state.h"
 #include "test_files.h"
 
@@ -13,14 +15,19 @@ namespace {
 
 uint32_t EmptyRead(int64_t, char*, uint32_t, uintptr_t) { return 0; }
 
-TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
-    CloseMPEG2File();
+// With no usable stream all four fields are 0, whatever they held.
+void ExpectZeroFileInfo() {
     TVideoFileInfo fi{1, 2, 3, 4};
     GetMPEG2FileInfo(&fi);
     EXPECT_EQ(fi.Length, 0);
     EXPECT_EQ(fi.Position, 0);
     EXPECT_EQ(fi.FramesOutput, 0);
     EXPECT_EQ(fi.StartPts, 0);
+}
+
+TEST(Exports, NothingOpenGivesTheDocumentedNothing) {
+    CloseMPEG2File();
+    ExpectZeroFileInfo();
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
     SkipMPEG2Frames(5);
     SkipMPEG2Frames(-1);
@@ -32,10 +39,10 @@ TEST(ExportsTest, NothingOpenGivesTheDocumentedNothing) {
     EXPECT_EQ(g_state.PixelFormat, PixelFormatRgb24);
 }
 
-TEST(ExportsTest, HostileOpensFail) {
+TEST(Exports, HostileOpensFail) {
     TempDir dir;
     std::string path = dir.File("data.bin");
-    WriteFile(path, Pattern(10000));
+    WriteBytes(path, Pattern(10000));
     EXPECT_EQ(OpenMPEG2File(nullptr, 0, -1), 0);
     EXPECT_EQ(OpenMPEG2File(dir.File("missing").c_str(), 0, -1), 0);
     EXPECT_EQ(GetMPEG2Frame(), nullptr);
@@ -51,10 +58,27 @@ TEST(ExportsTest, HostileOpensFail) {
     CloseMPEG2File();
 }
 
-TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
+// An open of an empty region returns 0 and leaves nothing of the stream before it.
+TEST(Exports, EmptyRegionAfterAStreamGivesZeroInfo) {
+    const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
+    if (!FileExists(vob)) GTEST_SKIP() << "fixture missing: " << vob;
+    ASSERT_EQ(OpenMPEG2File(vob.c_str(), 0, -1), 1);
+    TVideoFileInfo fi{};
+    GetMPEG2FileInfo(&fi);
+    ASSERT_EQ(fi.FramesOutput, 2);
+    ASSERT_NE(fi.StartPts, 0);
+    ASSERT_GT(fi.Position, 0);
+    const int64_t size = fi.Length;
+    EXPECT_EQ(OpenMPEG2File(vob.c_str(), size, -1), 0);
+    ExpectZeroFileInfo();
+    EXPECT_EQ(GetMPEG2Frame(), nullptr);
+    CloseMPEG2File();
+}
+
+TEST(Exports, OpenOfDataWithoutVideoGivesNoFrames) {
     TempDir dir;
     std::string path = dir.File("data.bin");
-    WriteFile(path, Pattern(20000));
+    WriteBytes(path, Pattern(20000));
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     TVideoFileInfo fi{};
     GetMPEG2FileInfo(&fi);
@@ -75,7 +99,7 @@ TEST(ExportsTest, OpenOfDataWithoutVideoGivesNoFrames) {
     EXPECT_EQ(fi.Length, 0);
 }
 
-TEST(ExportsTest, PixelFormatAndScaleFlagAreStored) {
+TEST(Exports, PixelFormatAndScaleFlagAreStored) {
     SetMPEG2PixelFormat(2);
     EXPECT_EQ(g_state.PixelFormat, 2);
     SetMPEG2PixelFormat(1);

@@ -11,6 +11,7 @@
 #include "dsp/colour_convert.h"
 #include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -37,11 +38,11 @@ struct Guarded {
     std::vector<uint8_t> bytes;
 };
 
-class FrameKernelsTest : public ::testing::Test {
+class FrameKernels : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
-        seed_ = std::random_device{}();
+        seed_ = vexlo::test::TestSeed();
         rng_.seed(seed_);
     }
     std::string Seed() const { return "seed " + std::to_string(seed_); }
@@ -87,7 +88,7 @@ std::vector<Row422Kernel> SimdRow422Kernels() {
     return v;
 }
 
-TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
+TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 24, 360, 23, 960}) {
         for (int rows : {4, 8, 144, 30}) {
             for (bool progressive : {true, false}) {
@@ -105,7 +106,7 @@ TEST_F(FrameKernelsTest, VerticalUpsamplingSimdMatchesScalar) {
     }
 }
 
-TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
+TEST_F(FrameKernels, HorizontalUpsamplingSimdMatchesScalar) {
     for (int width : {8, 9, 24, 40, 41, 72, 73, 360, 961}) {
         const int rows = 5;
         const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
@@ -121,7 +122,7 @@ TEST_F(FrameKernelsTest, HorizontalUpsamplingSimdMatchesScalar) {
 }
 
 // Converting from half-width chroma equals widening the chroma rows first, then converting.
-TEST_F(FrameKernelsTest, HalfWidthChromaConversionMatchesWidenThenConvert) {
+TEST_F(FrameKernels, HalfWidthChromaConversionMatchesWidenThenConvert) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
         for (int width : {16, 32, 48, 64, 80, 96, 720, 1920}) {
             const int half = width / 2;
@@ -148,7 +149,7 @@ TEST_F(FrameKernelsTest, HalfWidthChromaConversionMatchesWidenThenConvert) {
     }
 }
 
-TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
+TEST_F(FrameKernels, ColourConversionSimdMatchesScalar) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
         for (int width : {16, 720, 1, 23, 47, 32, 31, 63, 64, 65, 100}) {
             const int height = 6;
@@ -171,7 +172,7 @@ TEST_F(FrameKernelsTest, ColourConversionSimdMatchesScalar) {
     }
 }
 
-TEST_F(FrameKernelsTest, ColourConversionSimdCoversEveryInput) {
+TEST_F(FrameKernels, ColourConversionSimdCoversEveryInput) {
     // Every (Y, Cb, Cr) for a few Y values, every (Cb, Cr) pair once.
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
         for (int yv : {0, 15, 16, 17, 128, 235, 255}) {

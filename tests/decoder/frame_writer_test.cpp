@@ -13,17 +13,18 @@
 #include "dsp/dsp_dispatch.h"
 #include "frame_writer.h"
 #include "quillon.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
 
-class FrameWriterTest : public ::testing::Test {
+class FrameWriter : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_header_ = g_state.Header;
         saved_format_ = g_state.PixelFormat;
         saved_coefficients_ = g_state.Coefficients;
-        seed_ = std::random_device{}();
+        seed_ = vexlo::test::TestSeed();
         rng_.seed(seed_);
     }
     void TearDown() override {
@@ -120,7 +121,7 @@ uint8_t Channel(double v) {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-TEST_F(FrameWriterTest, PlanarMatchesFilterModelAndRgbMatchesColourModel) {
+TEST_F(FrameWriter, PlanarMatchesFilterModelAndRgbMatchesColourModel) {
     struct Geometry {
         int w, h, chroma_format;
         bool progressive_sequence, progressive_frame;
@@ -171,7 +172,7 @@ TEST_F(FrameWriterTest, PlanarMatchesFilterModelAndRgbMatchesColourModel) {
     }
 }
 
-TEST_F(FrameWriterTest, SimdAndScalarFramesAgree) {
+TEST_F(FrameWriter, SimdAndScalarFramesAgree) {
     Allocate(720, 576, 1, false);
     const std::vector<uint8_t> simd = Emit(PixelFormatRgb24, false);
     SetForceScalarKernels(true);
@@ -179,7 +180,7 @@ TEST_F(FrameWriterTest, SimdAndScalarFramesAgree) {
     ASSERT_EQ(simd, scalar) << Seed();
 }
 
-TEST_F(FrameWriterTest, FormatsAndFaultGate) {
+TEST_F(FrameWriter, FormatsAndFaultGate) {
     Allocate(32, 32, 1, true);
     Emit(PixelFormatLuma, true);
     EXPECT_EQ(g_state.OutputFrame, g_state.ForwardFrame.Plane[0]);
@@ -211,7 +212,7 @@ TEST_F(FrameWriterTest, FormatsAndFaultGate) {
     EXPECT_EQ(g_state.OutputFrame, g_state.RgbFrame);
 }
 
-TEST_F(FrameWriterTest, GreyFrameIsGreyAndBottomRowComesFirst) {
+TEST_F(FrameWriter, GreyFrameIsGreyAndBottomRowComesFirst) {
     Allocate(32, 32, 1, true);
     const size_t n = 32 * 32;
     std::memset(g_state.ForwardFrame.Plane[0], 128, n);

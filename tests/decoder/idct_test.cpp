@@ -13,11 +13,12 @@
 #include "dsp/dsp_dispatch.h"
 #include "dsp/idct.h"
 #include "coefficient_blocks.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
 
-class IdctTest : public ::testing::Test {
+class Idct : public ::testing::Test {
 protected:
     void SetUp() override { InitFloatInverseDct(); }
 };
@@ -71,7 +72,7 @@ const Variant kVariants[] = {
     {"fixed-scalar", InverseDctFixedScalar},
 };
 
-TEST_F(IdctTest, Ieee1180Accuracy) {
+TEST_F(Idct, Ieee1180Accuracy) {
     struct Range {
         int low, high, sign;
     };
@@ -128,7 +129,7 @@ TEST_F(IdctTest, Ieee1180Accuracy) {
     }
 }
 
-TEST_F(IdctTest, ZeroBlockStaysZero) {
+TEST_F(Idct, ZeroBlockStaysZero) {
     for (const Variant& v : kVariants) {
         Block b = {};
         v.fn(b);
@@ -136,7 +137,7 @@ TEST_F(IdctTest, ZeroBlockStaysZero) {
     }
 }
 
-TEST_F(IdctTest, LoneDcCoefficient) {
+TEST_F(Idct, LoneDcCoefficient) {
     struct Case {
         int16_t dc;
         int16_t fixed;  // variants 1 and 2
@@ -155,7 +156,7 @@ TEST_F(IdctTest, LoneDcCoefficient) {
     }
 }
 
-TEST_F(IdctTest, FloatRoundsHalfToEven) {
+TEST_F(Idct, FloatRoundsHalfToEven) {
     // DC 20 is 2.5 everywhere, -12 is -1.5.
     const struct {
         int16_t dc, want;
@@ -168,7 +169,7 @@ TEST_F(IdctTest, FloatRoundsHalfToEven) {
     }
 }
 
-TEST_F(IdctTest, FloatMismatchOnlyBlockBecomesZero) {
+TEST_F(Idct, FloatMismatchOnlyBlockBecomesZero) {
     Block b = {};
     b[63] = 1;
     InverseDctFloat(b);
@@ -182,7 +183,7 @@ TEST_F(IdctTest, FloatMismatchOnlyBlockBecomesZero) {
     EXPECT_TRUE(any);
 }
 
-TEST_F(IdctTest, FloatClampsExtremeInputs) {
+TEST_F(Idct, FloatClampsExtremeInputs) {
     std::mt19937 rng(7);
     for (int n = 0; n < 2000; ++n) {
         Block b;
@@ -193,11 +194,11 @@ TEST_F(IdctTest, FloatClampsExtremeInputs) {
 }
 
 
-TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
+TEST_F(Idct, SimdMatchesScalarBitForBit) {
 #if !defined(QUILLON_HAVE_X86_SIMD)
     GTEST_SKIP() << "no SIMD kernels in this build";
 #else
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const Variant simd[] = {{"variant1-sse2", InverseDctMmxSse2}, {"variant2-sse2", InverseDctSseSse2}};
@@ -219,7 +220,7 @@ TEST_F(IdctTest, SimdMatchesScalarBitForBit) {
 #endif
 }
 
-TEST_F(IdctTest, DispatchFollowsVariantAndScalarHook) {
+TEST_F(Idct, DispatchFollowsVariantAndScalarHook) {
     EXPECT_EQ(GetInverseDct(3), &InverseDctFloat);
     EXPECT_EQ(GetInverseDct(0), &InverseDctFloat);
     SetForceScalarKernels(true);
@@ -232,7 +233,7 @@ TEST_F(IdctTest, DispatchFollowsVariantAndScalarHook) {
 #endif
 }
 
-TEST(CpuFeaturesTest, VariantChoice) {
+TEST(CpuFeatures, VariantChoice) {
     CpuFeatures f;
     EXPECT_EQ(ChooseIdctVariant(f), 3);
     f.mmx = true;

@@ -14,6 +14,7 @@
 #include "dsp/dsp_dispatch.h"
 #include "dsp/idct.h"
 #include "dsp/idct_write.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -83,7 +84,7 @@ void Fill(std::mt19937& rng, int trial, int rows, Block b) {
 }
 
 TEST(IdctWrite, KernelsEqualTransformThenStore) {
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     constexpr int kStride = 48, kRows = 24;

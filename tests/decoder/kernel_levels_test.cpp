@@ -52,7 +52,7 @@ Decoded Decode(const std::string& path, int format, int idct_variant, KernelLeve
     return d;
 }
 
-TEST(KernelLevelsTest, SimdAndScalarDecodeTheSameFrames) {
+TEST(KernelLevels, SimdAndScalarDecodeTheSameFrames) {
     const char* streams[] = {"conformance/ipb.m2v", "conformance/interlaced_tff.m2v", "conformance/ipb_422.m2v",
                              "conformance/dvd_like.vob"};
     int decoded = 0;

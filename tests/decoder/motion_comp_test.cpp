@@ -9,6 +9,7 @@
 
 #include "dsp/dsp_dispatch.h"
 #include "dsp/motion_comp.h"
+#include "support/test_seed.h"
 
 namespace quillon {
 namespace {
@@ -58,9 +59,9 @@ void RunTrial(std::mt19937& rng, const Trial& t, const MotionCompKernels& simd, 
     }
 }
 
-TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
+TEST(MotionComp, SimdMatchesScalarForEveryCaseAndWidth) {
     if (!HaveSimdKernels()) GTEST_SKIP() << "no SIMD kernels in this build";
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     SetForceScalarKernels(false);
     const MotionCompKernels& simd = GetMotionCompKernels();
@@ -93,9 +94,9 @@ TEST(MotionCompTest, SimdMatchesScalarForEveryCaseAndWidth) {
 
 // The one-step formulas of the averaging cases equal the two-stage rounding: predict, then
 // average with the destination rounding up.
-TEST(MotionCompTest, AveragingCasesEqualTwoStageRounding) {
+TEST(MotionComp, AveragingCasesEqualTwoStageRounding) {
     const MotionCompKernels& k = ScalarMotionCompKernels();
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     constexpr ptrdiff_t kLine = 40;
     for (int n = 0; n < 300; ++n) {
@@ -116,7 +117,7 @@ TEST(MotionCompTest, AveragingCasesEqualTwoStageRounding) {
     }
 }
 
-TEST(MotionCompTest, KnownValues) {
+TEST(MotionComp, KnownValues) {
     // 2x2 neighbourhood 10, 11 / 13, 17 and destination 100.
     uint8_t src[2 * 17] = {};
     src[0] = 10;

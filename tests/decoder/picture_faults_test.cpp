@@ -17,12 +17,8 @@ using testing::PictureParams;
 using testing::StreamWriter;
 
 std::string Save(const std::vector<uint8_t>& bytes, const char* name) {
-    const std::string path = testing::ScratchPath(name);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
+    const std::string path = vexlo::test::ProcessTempFile(name);
+    vexlo::test::WriteBytes(path, bytes);
     return path;
 }
 

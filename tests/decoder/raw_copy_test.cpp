@@ -11,18 +11,18 @@ using namespace quillon_test;
 
 namespace {
 
-class RawCopyTest : public ::testing::Test {
+class RawCopy : public ::testing::Test {
 protected:
     static constexpr int64_t kSize = 300000;
     void SetUp() override {
         src_ = dir_.File("src.bin");
-        WriteFile(src_, Pattern(kSize));
+        WriteBytes(src_, Pattern(kSize));
     }
     TempDir dir_;
     std::string src_;
 };
 
-TEST_F(RawCopyTest, CopiesFromThePositionAndRestoresIt) {
+TEST_F(RawCopy, CopiesFromThePositionAndRestoresIt) {
     struct Case {
         int64_t start, seekTo, count, expect;
     };
@@ -43,7 +43,7 @@ TEST_F(RawCopyTest, CopiesFromThePositionAndRestoresIt) {
         SeekSource(s, c.seekTo, 0);
         std::string out = dir_.File("out.bin");
         EXPECT_EQ(WriteRawData(s, out.c_str(), c.count), c.expect);
-        EXPECT_EQ(ReadFile(out), Pattern(c.expect, c.start + c.seekTo));
+        EXPECT_EQ(ReadBytes(out), Pattern(c.expect, c.start + c.seekTo));
         EXPECT_EQ(GetSourcePosition(s), c.seekTo);
         // The source reads on exactly where it was.
         uint8_t b[16];
@@ -53,27 +53,27 @@ TEST_F(RawCopyTest, CopiesFromThePositionAndRestoresIt) {
     }
 }
 
-TEST_F(RawCopyTest, ExistingTargetIsTruncated) {
+TEST_F(RawCopy, ExistingTargetIsTruncated) {
     std::string out = dir_.File("out.bin");
-    WriteFile(out, Pattern(500000, 99));
+    WriteBytes(out, Pattern(500000, 99));
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
     EXPECT_EQ(WriteRawData(s, out.c_str(), 10), 10);
-    EXPECT_EQ(ReadFile(out), Pattern(10));
+    EXPECT_EQ(ReadBytes(out), Pattern(10));
     ReleaseSource(s);
 }
 
-TEST_F(RawCopyTest, RefusesTheSourceItselfAndDevices) {
+TEST_F(RawCopy, RefusesTheSourceItselfAndDevices) {
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
     EXPECT_EQ(WriteRawData(s, src_.c_str(), -1), 0);
     std::string link = dir_.File("hardlink.bin");
     ASSERT_EQ(::link(src_.c_str(), link.c_str()), 0);
     EXPECT_EQ(WriteRawData(s, link.c_str(), -1), 0);
-    EXPECT_EQ(ReadFile(src_), Pattern(kSize));  // untouched
+    EXPECT_EQ(ReadBytes(src_), Pattern(kSize));  // untouched
     struct stat st {};
     if (stat("/dev/loop0", &st) == 0 && S_ISBLK(st.st_mode)) {
         EXPECT_EQ(WriteRawData(s, "/dev/loop0", 10), 0);
     }
-    EXPECT_EQ(WriteRawData(s, dir_.path().c_str(), 10), 0);
+    EXPECT_EQ(WriteRawData(s, dir_.Path().c_str(), 10), 0);
     EXPECT_EQ(WriteRawData(s, dir_.File("no/such/dir.bin").c_str(), 10), 0);
     EXPECT_EQ(WriteRawData(s, nullptr, 10), 0);
     EXPECT_EQ(WriteRawData(nullptr, dir_.File("x").c_str(), 10), 0);
@@ -81,7 +81,7 @@ TEST_F(RawCopyTest, RefusesTheSourceItselfAndDevices) {
     ReleaseSource(s);
 }
 
-TEST_F(RawCopyTest, FullDeviceStopsAtTheFirstFailedWrite) {
+TEST_F(RawCopy, FullDeviceStopsAtTheFirstFailedWrite) {
     struct stat st {};
     if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
     ByteSource* s = CreateFileSource(src_.c_str(), 0, -1);
@@ -90,7 +90,7 @@ TEST_F(RawCopyTest, FullDeviceStopsAtTheFirstFailedWrite) {
     ReleaseSource(s);
 }
 
-TEST(RawCopyExportTest, NoSourceCreatesNothing) {
+TEST(RawCopyExport, NoSourceCreatesNothing) {
     TempDir dir;
     CloseMPEG2File();
     std::string out = dir.File("out.bin");

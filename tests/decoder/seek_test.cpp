@@ -13,17 +13,6 @@ namespace {
 
 std::string Fixture(const char* name) { return std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + name; }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::vector<uint8_t> data;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return data;
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-    std::fclose(f);
-    return data;
-}
-
 // Byte offsets of the picture start codes of a bare elementary stream.
 std::vector<int64_t> PictureOffsets(const std::vector<uint8_t>& d) {
     std::vector<int64_t> out;
@@ -91,7 +80,7 @@ TEST_F(Seek, SeekToZeroRepeatsTheOpen) {
 TEST_F(Seek, ResumesAtTheFirstIPictureOfTheSector) {
     const std::string path = Fixture("seek_intra.m2v");
     if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
-    const std::vector<uint8_t> bytes = ReadFile(path);
+    const std::vector<uint8_t> bytes = vexlo::test::ReadBytes(path);
     const std::vector<int64_t> pictures = PictureOffsets(bytes);
     ASSERT_GE(pictures.size(), 8u);
 

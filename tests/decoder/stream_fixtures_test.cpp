@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "quillon.h"
+#include "support/test_seed.h"
+#include "support/tool_runner.h"
 #include "stream_builder.h"
 #include "test_files.h"
 
@@ -19,17 +21,6 @@ std::string Fixture(const std::string& name) { return std::string(VEXLO_FIXTURE_
 
 #define REQUIRE_FIXTURE(path) \
     if (!FileExists(path)) GTEST_SKIP() << "fixture missing (ffmpeg not installed?): " << path
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 // The demultiplexed stream of a whole file read through a file source.
 std::vector<uint8_t> DemultiplexFile(const std::string& path, bool programStream) {
@@ -44,7 +35,7 @@ std::vector<uint8_t> DemultiplexFile(const std::string& path, bool programStream
     return out;
 }
 
-TEST(StreamFixturesTest, DemultiplexedBytesEqualFfmpegStreamCopy) {
+TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
     for (const char* name : {"dvd_pal", "vob_mp2"}) {
         SCOPED_TRACE(name);
         std::string vob = Fixture(std::string(name) + ".vob");
@@ -52,17 +43,17 @@ TEST(StreamFixturesTest, DemultiplexedBytesEqualFfmpegStreamCopy) {
         REQUIRE_FIXTURE(vob);
         REQUIRE_FIXTURE(oracle);
         std::vector<uint8_t> got = DemultiplexFile(vob, true);
-        std::vector<uint8_t> expect = ReadFile(oracle);
+        std::vector<uint8_t> expect = ReadBytes(oracle);
         ASSERT_FALSE(expect.empty());
         EXPECT_EQ(got.size(), expect.size());
         EXPECT_TRUE(got == expect);
     }
 }
 
-TEST(StreamFixturesTest, ElementaryStreamIsReadByteForByte) {
+TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
     std::string es = Fixture("elementary.m2v");
     REQUIRE_FIXTURE(es);
-    std::vector<uint8_t> file = ReadFile(es);
+    std::vector<uint8_t> file = ReadBytes(es);
     std::vector<uint8_t> got = DemultiplexFile(es, false);
     ASSERT_EQ(got.size(), file.size() / 2048 * 2048);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin()));
@@ -70,12 +61,12 @@ TEST(StreamFixturesTest, ElementaryStreamIsReadByteForByte) {
 
 // Whatever the sizes of the client's deliveries, the cached callback source gives the same
 // stream.
-TEST(StreamFixturesTest, CallbackChunkingDoesNotChangeTheStream) {
+TEST(StreamFixtures, CallbackChunkingDoesNotChangeTheStream) {
     std::string vob = Fixture("vob_mp2.vob");
     REQUIRE_FIXTURE(vob);
     std::vector<uint8_t> reference = DemultiplexFile(vob, true);
     MemoryStream ms;
-    ms.data = ReadFile(vob);
+    ms.data = ReadBytes(vob);
     for (uint32_t chunk : {1u, 3u, 187u, 2047u, 2048u, 2049u, 9999u, 65536u}) {
         SCOPED_TRACE(chunk);
         ms.maxPerCall = chunk;
@@ -94,8 +85,8 @@ struct ProbeInfo {
 
 ProbeInfo Probe(const std::string& path, bool withPts) {
     ProbeInfo info;
-    std::string out = RunCommand("ffprobe -v error -select_streams v:0 -show_entries "
-                                 "stream=width,height,r_frame_rate,pix_fmt -of default=nw=1 '" + path + "'");
+    std::string out = vexlo::test::RunTool("ffprobe -v error -select_streams v:0 -show_entries "
+                                 "stream=width,height,r_frame_rate,pix_fmt -of default=nw=1 '" + path + "'").output;
     std::istringstream lines(out);
     std::string line;
     while (std::getline(lines, line)) {
@@ -111,13 +102,13 @@ ProbeInfo Probe(const std::string& path, bool withPts) {
         }
     }
     if (!withPts) return info;
-    std::string pts = RunCommand("ffprobe -v error -select_streams v:0 -show_entries packet=pts -read_intervals "
-                                 "%+#1 -of csv=p=0 '" + path + "'");
+    std::string pts = vexlo::test::RunTool("ffprobe -v error -select_streams v:0 -show_entries packet=pts -read_intervals "
+                                 "%+#1 -of csv=p=0 '" + path + "'").output;
     if (!pts.empty() && pts[0] != 'N') info.firstPts = std::stoll(pts);
     return info;
 }
 
-TEST(StreamFixturesTest, OpenReportsWhatFfprobeSees) {
+TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
     struct Case {
         const char* name;
         bool programStream;
@@ -145,7 +136,7 @@ TEST(StreamFixturesTest, OpenReportsWhatFfprobeSees) {
         EXPECT_TRUE(g_state.Initialised);
         TVideoFileInfo info{};
         GetMPEG2FileInfo(&info);
-        EXPECT_EQ(info.Length, static_cast<int64_t>(ReadFile(path).size()));
+        EXPECT_EQ(info.Length, static_cast<int64_t>(ReadBytes(path).size()));
         if (c.programStream) {
             ASSERT_GE(p.firstPts, 0);
             EXPECT_EQ(static_cast<uint32_t>(info.StartPts), static_cast<uint32_t>(p.firstPts));
@@ -154,7 +145,7 @@ TEST(StreamFixturesTest, OpenReportsWhatFfprobeSees) {
     }
 }
 
-TEST(StreamFixturesTest, FeatureStreamHeaders) {
+TEST(StreamFixtures, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
     REQUIRE_FIXTURE(path);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
@@ -170,12 +161,12 @@ TEST(StreamFixturesTest, FeatureStreamHeaders) {
 }
 
 // Truncated and corrupted program streams end in faults or the end of data, never a crash.
-TEST(StreamFixturesTest, DamagedStreamsEndCleanly) {
+TEST(StreamFixtures, DamagedStreamsEndCleanly) {
     std::string vob = Fixture("dvd_pal.vob");
     REQUIRE_FIXTURE(vob);
-    std::vector<uint8_t> original = ReadFile(vob);
+    std::vector<uint8_t> original = ReadBytes(vob);
     original.resize(std::min<size_t>(original.size(), 160 * 1024));
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = vexlo::test::TestSeed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     MemoryStream ms;

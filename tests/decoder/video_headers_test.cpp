@@ -83,7 +83,7 @@ void PutPictureHeader(BitWriter& w, int type) {
 }
 
 // Runs body over the stream w, an elementary stream padded to whole pieces.
-class HeaderTest : public ::testing::Test {
+class VideoHeaders : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = g_state.Header; savedRate_ = g_state.FrameRate; }
     void TearDown() override {
@@ -104,7 +104,7 @@ protected:
     double savedRate_ = 0;
 };
 
-TEST_F(HeaderTest, SequenceWithoutMatricesLoadsTheDefaults) {
+TEST_F(VideoHeaders, SequenceWithoutMatricesLoadsTheDefaults) {
     BitWriter w;
     PutSequenceHeader(w, {});
     PutSequenceExtension(w, 0, 1, 0, 0, 0, 0);
@@ -124,7 +124,7 @@ TEST_F(HeaderTest, SequenceWithoutMatricesLoadsTheDefaults) {
     }
 }
 
-TEST_F(HeaderTest, MatricesArePlacedThroughTheZigZagScan) {
+TEST_F(VideoHeaders, MatricesArePlacedThroughTheZigZagScan) {
     int intra[64], nonIntra[64];
     for (int i = 0; i < 64; ++i) {
         intra[i] = i + 1;
@@ -152,7 +152,7 @@ TEST_F(HeaderTest, MatricesArePlacedThroughTheZigZagScan) {
     }
 }
 
-TEST_F(HeaderTest, SizeExtensionsAndFrameRates) {
+TEST_F(VideoHeaders, SizeExtensionsAndFrameRates) {
     struct Case {
         int horizontal, vertical, hExt, vExt, code, n, d;
         int width, height;
@@ -183,7 +183,7 @@ TEST_F(HeaderTest, SizeExtensionsAndFrameRates) {
     }
 }
 
-TEST_F(HeaderTest, InvalidSequenceValuesAreNotTaken) {
+TEST_F(VideoHeaders, InvalidSequenceValuesAreNotTaken) {
     BitWriter w;
     PutSequenceHeader(w, {.horizontal = 352, .vertical = 288, .frameRateCode = 3});
     PutSequenceExtension(w, 0, 1, 0, 0, 0, 0);
@@ -209,7 +209,7 @@ TEST_F(HeaderTest, InvalidSequenceValuesAreNotTaken) {
     EXPECT_EQ(g_state.Header.progressive_sequence, 1);
 }
 
-TEST_F(HeaderTest, PictureCodingExtensionsAndSlices) {
+TEST_F(VideoHeaders, PictureCodingExtensionsAndSlices) {
     Coding first;
     Coding second{.f = {15, 14, 13, 12}, .dcPrecision = 3, .structure = 2, .topFirst = 0, .framePredFrameDct = 1,
                   .concealment = 1, .qScaleType = 0, .intraVlc = 0, .alternateScan = 0, .repeatFirst = 1,
@@ -274,7 +274,7 @@ TEST_F(HeaderTest, PictureCodingExtensionsAndSlices) {
     EXPECT_EQ(ReadBits(4), 0xCu);
 }
 
-TEST_F(HeaderTest, TallPicturesReadTheSliceExtension) {
+TEST_F(VideoHeaders, TallPicturesReadTheSliceExtension) {
     BitWriter w;
     PutSequenceHeader(w, {.horizontal = 720, .vertical = 2801 & 0xFFF});
     PutPictureHeader(w, 1);
@@ -292,7 +292,7 @@ TEST_F(HeaderTest, TallPicturesReadTheSliceExtension) {
     EXPECT_EQ(ReadBits(4), 0x9u);
 }
 
-TEST_F(HeaderTest, EndPositionStopsAtIPicturesOnly) {
+TEST_F(VideoHeaders, EndPositionStopsAtIPicturesOnly) {
     BitWriter w;
     PutSequenceHeader(w, {});
     PutPictureHeader(w, 2);
@@ -312,7 +312,7 @@ TEST_F(HeaderTest, EndPositionStopsAtIPicturesOnly) {
     EXPECT_EQ(g_state.Header.picture_coding_type, 2);
 }
 
-TEST(HeaderTablesTest, ZigZagIsTheDiagonalScan) {
+TEST(HeaderTables, ZigZagIsTheDiagonalScan) {
     // Walks the anti-diagonals alternately, as the standard's figure draws it.
     int expect[64], k = 0;
     for (int s = 0; s < 15; ++s) {
@@ -328,7 +328,7 @@ TEST(HeaderTablesTest, ZigZagIsTheDiagonalScan) {
     EXPECT_DOUBLE_EQ(FrameRateValues[4] * 1, 29.97002997002997);
 }
 
-TEST(HeaderStateTest, StartsWithFramePictures) {
+TEST(HeaderState, StartsWithFramePictures) {
     HeaderState fresh;
     EXPECT_EQ(fresh.picture_structure, 3);
     EXPECT_EQ(fresh.chroma_format, 1);

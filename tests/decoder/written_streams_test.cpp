@@ -226,16 +226,17 @@ const WrittenStream kWritten[] = {
     {"chroma_444", Chroma444, 3},
 };
 
+void PrintTo(const WrittenStream& ws, std::ostream* os) { *os << ws.name; }
+
 class WrittenStreams : public ::testing::TestWithParam<WrittenStream> {};
 
 TEST_P(WrittenStreams, PlanesMatchFfmpeg) {
     const WrittenStream& ws = GetParam();
-    const std::string path = testing::ScratchPath(std::string(ws.name) + ".m2v");
-    std::vector<uint8_t> bytes = ws.make();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    // QUILLON_KEEP_STREAMS keeps the stream in the temporary folder, for a look with other tools.
+    const std::string file = std::string(ws.name) + ".m2v";
+    const std::string path = getenv("QUILLON_KEEP_STREAMS") ? ::testing::TempDir() + "quillon_" + file
+                                                            : vexlo::test::ProcessTempFile(file);
+    vexlo::test::WriteBytes(path, ws.make());
 
     auto reference = testing::DecodeWithFfmpeg(path, kWidth, kHeight, ws.chroma_format);
     if (reference.empty()) GTEST_SKIP() << "ffmpeg not available or decoded nothing";
@@ -259,7 +260,6 @@ TEST_P(WrittenStreams, PlanesMatchFfmpeg) {
             EXPECT_LE(d.worst_block_mean, 2.0) << ws.name << " frame " << i;
         }
     }
-    if (!getenv("QUILLON_KEEP_STREAMS")) std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, WrittenStreams, ::testing::ValuesIn(kWritten),

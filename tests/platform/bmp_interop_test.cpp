@@ -7,14 +7,16 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
 
 // Pixels as ImageMagick decodes them: R, G, B bytes, top row first.
 std::vector<uint8_t> MagickRgb(const std::string& path) {
-  std::string out = test::Run("convert '" + path + "' -alpha off -depth 8 rgb:- 2>/dev/null");
+  std::string out = test::RunTool("convert '" + path + "' -alpha off -depth 8 rgb:-").output;
   return std::vector<uint8_t>(out.begin(), out.end());
 }
 
@@ -88,10 +90,10 @@ TEST_F(MagickBmp, ReadsFilesImageMagickWrote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir_.File(std::string(c.name) + ".bmp");
-    int st = 0;
-    test::Run(std::string("convert -seed 7 -size 37x11 plasma: ") + c.options + " " + c.output + ":'" + path + "'",
-              &st);
-    ASSERT_EQ(st, 0);
+    ASSERT_EQ(test::RunTool(std::string("convert -seed 7 -size 37x11 plasma: ") + c.options + " " + c.output +
+                            ":'" + path + "'")
+                  .status,
+              0);
     const std::vector<uint8_t> want = MagickRgb(path);
     ASSERT_EQ(want.size(), 37u * 11 * 3);
 
@@ -104,7 +106,7 @@ TEST_F(MagickBmp, ReadsFilesImageMagickWrote) {
 
     if (c.top_down_variant) {
       const std::string td = dir_.File(std::string(c.name) + "_topdown.bmp");
-      test::WriteAll(td, MakeTopDown(test::ReadAll(path)));
+      test::WriteBytes(td, MakeTopDown(test::ReadBytes(path)));
       EXPECT_EQ(MagickRgb(td), want) << "ImageMagick reads the flipped file differently";
       Bitmap t;
       t.LoadFromFile(td);
@@ -146,7 +148,7 @@ TEST_F(MagickBmp, FilesWrittenHereReadBackByImageMagick) {
         for (int x = 0; x < b.Width(); ++x) b.ScanLine(y)[4 * x + 3] = 0;
     const std::string path = dir_.File("ours_" + std::to_string(int(c.pf)) + ".bmp");
     b.SaveToFile(path);
-    EXPECT_EQ(test::Run("identify -format '%w %h' '" + path + "' 2>&1"), "29 13");
+    EXPECT_EQ(test::RunTool("identify -format '%w %h' '" + path + "'", test::Stderr::Merge).output, "29 13");
     // Tolerance 1 for 5/6-bit channels: bit replication here, scaling there.
     const int tol = (c.pf == PixelFormat::pf15bit || c.pf == PixelFormat::pf16bit) ? 1 : 0;
     EXPECT_LE(MaxDiff(MagickRgb(path), OurRgb(b)), tol) << "seed " << seed;
@@ -173,7 +175,7 @@ TEST_F(MagickBmp, CompareAgainstAReferenceWritesZeroDifferentPixels) {
     ms.SaveToFile(ppm);
   }
   // compare prints the count on standard error.
-  std::string out = test::Run("compare -metric AE '" + ours + "' '" + ppm + "' null: 2>&1");
+  std::string out = test::RunTool("compare -metric AE '" + ours + "' '" + ppm + "' null:", test::Stderr::Merge).output;
   EXPECT_EQ(out, "0");
 }
 

@@ -8,7 +8,8 @@
 #include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
-#include "test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -50,14 +51,14 @@ TEST(Graphic, AssignBetweenStrangersIsAConvertError) {
 TEST(Graphic, FailedSaveToFileLeavesTheOldFile) {
   test::TempDir dir;
   const std::string path = dir.File("x.dmy");
-  test::WriteAll(path, {1, 2, 3});
+  test::WriteBytes(path, {1, 2, 3});
   Dummy d;
   d.fail = true;
   EXPECT_THROW(d.SaveToFile(path), EInvalidGraphic);
-  EXPECT_EQ(test::ReadAll(path), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(test::ReadBytes(path), (std::vector<uint8_t>{1, 2, 3}));
   d.fail = false;
   d.SaveToFile(path);
-  EXPECT_EQ(test::ReadAll(path).size(), 5u);
+  EXPECT_EQ(test::ReadBytes(path).size(), 5u);
 }
 
 TEST(Graphic, ChangedSetsModifiedAndFiresOnChange) {

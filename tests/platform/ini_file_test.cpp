@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
-#include "test_util.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -86,11 +87,11 @@ TEST(IniFile, UpdateFileRoundTripsAndPythonReadsIt) {
       "print(c.sections())\n"
       "print(c['73bb8c64']['Name'], c['73bb8c64']['Path'], c['73bb8c64']['Thumbnail'])\n"
       "print(c['Normal']['ShowImagesLibrary'], c['Normal']['AspectRatio'])\n";
-  test::WriteAll(dir.File("check.py"), std::vector<uint8_t>(script.begin(), script.end()));
-  int st = 0;
-  std::string out = test::Run("python3 '" + dir.File("check.py") + "' '" + path + "' 2>&1", &st);
-  EXPECT_EQ(st, 0) << out;
-  EXPECT_EQ(out, "['73bb8c64', 'Normal']\nabc 73bb8c64.bp 73bb8c64.sp\n1 2\n");
+  dir.Write("check.py", script);
+  const test::ToolResult r =
+      test::RunTool("python3 '" + dir.File("check.py") + "' '" + path + "'", test::Stderr::Merge);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "['73bb8c64', 'Normal']\nabc 73bb8c64.bp 73bb8c64.sp\n1 2\n");
 }
 
 TEST(IniFile, FailedUpdateLeavesTheOldFile) {

@@ -6,7 +6,8 @@
 
 #include "platform/exceptions.h"
 #include "platform/stream.h"
-#include "test_util.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -166,9 +167,9 @@ TEST_F(MagickJpeg, QualityEightySaveIsSeenAsQualityEighty) {
   j.Compress();
   const std::string path = dir_.File("frame.jpg");
   j.SaveToFile(path);
-  EXPECT_EQ(test::Run("identify -format '%Q %w %h %m' '" + path + "' 2>&1"), "80 96 64 JPEG");
+  EXPECT_EQ(test::RunTool("identify -format '%Q %w %h %m' '" + path + "'", test::Stderr::Merge).output, "80 96 64 JPEG");
   // ImageMagick decodes the same pixels we do.
-  std::string rgb = test::Run("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
+  std::string rgb = test::RunTool("convert '" + path + "' -depth 8 rgb:-").output;
   ASSERT_EQ(rgb.size(), 96u * 64 * 3);
   JpegImage r;
   r.LoadFromFile(path);
@@ -197,11 +198,11 @@ TEST_F(MagickJpeg, ReadsGreyProgressiveAndCmykFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = dir_.File(std::string(c.name) + ".jpg");
-    int st = 0;
-    test::Run(std::string("convert -size 33x21 gradient:yellow-navy ") + c.options + " -quality 95 '" + path + "'",
-              &st);
-    ASSERT_EQ(st, 0);
-    std::string rgb = test::Run("convert '" + path + "' -colorspace sRGB -depth 8 rgb:- 2>/dev/null");
+    ASSERT_EQ(
+        test::RunTool(std::string("convert -size 33x21 gradient:yellow-navy ") + c.options + " -quality 95 '" + path + "'")
+            .status,
+        0);
+    std::string rgb = test::RunTool("convert '" + path + "' -colorspace sRGB -depth 8 rgb:-").output;
     ASSERT_EQ(rgb.size(), 33u * 21 * 3);
     JpegImage r;
     r.LoadFromFile(path);

@@ -53,5 +53,25 @@ TEST(MulDiv, AgreesWithRoundedQuotient) {
   }
 }
 
+TEST(MulDiv64, Table) {
+  const struct {
+    int64_t a, b, c, expected;
+  } cases[] = {
+      {837, 100, 2486, 34},  // 33.67
+      {1661, 100, 2486, 67},
+      {2485, 100, 2486, 100},
+      {5, 1, 2, 3},
+      {-5, 1, 2, -3},
+      {1, 1, 0, -1},
+      {int64_t{3} << 40, 100, int64_t{3} << 41, 50},  // beyond 32 bits
+      {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX},   // 128-bit intermediate
+      {INT64_MAX, 2, 1, -1},                          // does not fit
+      {INT64_MIN, 1, 1, INT64_MIN},
+      {INT64_MIN, -1, 1, -1},
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(MulDiv64(t.a, t.b, t.c), t.expected) << t.a << " * " << t.b << " / " << t.c;
+}
+
 }  // namespace
 }  // namespace vexlo

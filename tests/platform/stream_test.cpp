@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include "platform/exceptions.h"
-#include "test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -50,19 +51,19 @@ TEST(MemoryStream, ExactReadThrowsOnShortData) {
 TEST(FileStream, CreateReplacesOnlyOnCommit) {
   test::TempDir dir;
   const std::string path = dir.File("a.bin");
-  test::WriteAll(path, {1, 2, 3, 4, 5, 6, 7, 8});
+  test::WriteBytes(path, {1, 2, 3, 4, 5, 6, 7, 8});
   {
     FileStream fs(path, FileMode::Create);
     fs.WriteBuffer("xy", 2);
     // Not committed: the old file stays whole.
   }
-  EXPECT_EQ(test::ReadAll(path), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(test::ReadBytes(path), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   {
     FileStream fs(path, FileMode::Create);
     fs.WriteBuffer("xy", 2);
     fs.Commit();
   }
-  EXPECT_EQ(test::ReadAll(path), (std::vector<uint8_t>{'x', 'y'}));
+  EXPECT_EQ(test::ReadBytes(path), (std::vector<uint8_t>{'x', 'y'}));
   // No temporary files are left behind.
   int count = 0;
   for (auto& e : std::filesystem::directory_iterator(dir.Path())) count += e.is_regular_file();
@@ -72,14 +73,14 @@ TEST(FileStream, CreateReplacesOnlyOnCommit) {
 TEST(FileStream, WriteFileReplacingKeepsOldFileOnException) {
   test::TempDir dir;
   const std::string path = dir.File("b.bin");
-  test::WriteAll(path, {9, 9});
+  test::WriteBytes(path, {9, 9});
   EXPECT_THROW(WriteFileReplacing(path,
                                   [](Stream& s) {
                                     s.WriteBuffer("abc", 3);
                                     throw EWriteError("fail");
                                   }),
                EWriteError);
-  EXPECT_EQ(test::ReadAll(path), (std::vector<uint8_t>{9, 9}));
+  EXPECT_EQ(test::ReadBytes(path), (std::vector<uint8_t>{9, 9}));
 }
 
 TEST(FileStream, OpenErrors) {
@@ -92,7 +93,7 @@ TEST(FileStream, OpenErrors) {
 TEST(FileStream, ReadSeekSize) {
   test::TempDir dir;
   const std::string path = dir.File("c.bin");
-  test::WriteAll(path, {1, 2, 3, 4, 5});
+  test::WriteBytes(path, {1, 2, 3, 4, 5});
   FileStream fs(path, FileMode::OpenRead);
   EXPECT_EQ(fs.Size(), 5);
   fs.Seek(2, SeekOrigin::Begin);

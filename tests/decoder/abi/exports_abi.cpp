@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "quillon.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 extern "C" int quillon_header_compiles_as_c(void);
 
@@ -27,23 +29,12 @@ const std::set<std::string> kExports = {
     "SkipMPEG2Frames",  "MPEG2Seek",        "SetRGBScaleFlag", "WriteDataToFile",
 };
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+TEST(LibraryAbi, HeaderIsPlainC) { EXPECT_EQ(quillon_header_compiles_as_c(), 4); }
 
-TEST(LibraryAbiTest, HeaderIsPlainC) { EXPECT_EQ(quillon_header_compiles_as_c(), 4); }
-
-TEST(LibraryAbiTest, ExportsExactlyTheTwelveFunctions) {
+TEST(LibraryAbi, ExportsExactlyTheTwelveFunctions) {
     ASSERT_TRUE(fs::exists(kLibrary));
     // Defined dynamic symbols, with their types; version nodes are not functions.
-    std::string out = RunCommand("nm -D --defined-only '" + kLibrary + "'");
+    std::string out = vexlo::test::RunTool("nm -D --defined-only '" + kLibrary + "'").output;
     ASSERT_FALSE(out.empty());
     std::set<std::string> names;
     std::istringstream lines(out);
@@ -57,7 +48,7 @@ TEST(LibraryAbiTest, ExportsExactlyTheTwelveFunctions) {
         names.insert(name.substr(0, name.find('@')));
     }
     EXPECT_EQ(names, kExports);
-    std::string dynamic = RunCommand("readelf -d '" + kLibrary + "'");
+    std::string dynamic = vexlo::test::RunTool("readelf -d '" + kLibrary + "'").output;
     EXPECT_EQ(dynamic.find("NODELETE"), std::string::npos);
 }
 
@@ -89,9 +80,9 @@ uint32_t ZeroStream(int64_t position, char* buffer, uint32_t count, uintptr_t) {
     return count;
 }
 
-TEST(LibraryAbiTest, TwoCopiesKeepTheirOwnState) {
-    fs::path dir = fs::temp_directory_path() / ("quillon_abi_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+TEST(LibraryAbi, TwoCopiesKeepTheirOwnState) {
+    const vexlo::test::TempDir temp("quillon_abi_");
+    const fs::path& dir = temp.Path();
     fs::copy_file(kLibrary, dir / "copy1.so", fs::copy_options::overwrite_existing);
     fs::copy_file(kLibrary, dir / "copy2.so", fs::copy_options::overwrite_existing);
     {
@@ -118,7 +109,6 @@ TEST(LibraryAbiTest, TwoCopiesKeepTheirOwnState) {
         a.fileInfo(&ia);
         EXPECT_EQ(ia.Length, 0);
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ struct PictureParams {
     int frame_pred_frame_dct = 1;
     int concealment = 0;
     int f_code = 3;  // all four
+    int header_f_code = -1;  // when 0 or more, written in the header in place of f_code (vectors still use f_code)
     int temporal_reference = 0;
     int quantiser_scale_code = 8;
     int progressive_frame = 1;
@@ -147,7 +148,7 @@ public:
         bw_.Put(8, 4);  // picture coding extension
         for (int i = 0; i < 4; ++i) {
             bool used = (p.type == 2 && i < 2) || p.type == 3 || (p.type == 1 && p.concealment && i < 2);
-            bw_.Put(used ? p.f_code : 15, 4);
+            bw_.Put(used ? (p.header_f_code >= 0 ? p.header_f_code : p.f_code) : 15, 4);
         }
         bw_.Put(0, 2);  // intra_dc_precision
         bw_.Put(p.structure, 2);

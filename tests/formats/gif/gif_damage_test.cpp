@@ -3,11 +3,20 @@
 // crash, a hang or an unbounded allocation.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
+#include "platform/checked_size.h"
 #include "platform/stream.h"
+#include "support/file_io.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -39,7 +48,7 @@ std::string LoadResult(const Bytes& data) {
 TEST(GIFDamage, EveryTruncationOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
-  const Bytes file = test::ReadFile(path);
+  const Bytes file = test::ReadBytes(path);
   ASSERT_GT(file.size(), 100u);
   for (size_t n = 0; n < file.size(); ++n) LoadResult(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
   EXPECT_EQ(LoadResult(file), "");
@@ -48,7 +57,7 @@ TEST(GIFDamage, EveryTruncationOfAnAnimation) {
 TEST(GIFDamage, FlippedBytesOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
-  const Bytes file = test::ReadFile(path);
+  const Bytes file = test::ReadBytes(path);
   uint32_t seed = 12345;
   for (int round = 0; round < 300; ++round) {
     Bytes damaged = file;
@@ -110,6 +119,54 @@ TEST(GIFDamage, FrameBudget) {
   }
   data.push_back(0x3B);
   EXPECT_EQ(LoadResult(data), "Invalid image dimensions");
+}
+
+// A line "Key:   <n> kB" of /proc/self/status in bytes, -1 when missing.
+int64_t StatusBytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(std::strlen(key))) * 1024;
+  }
+  return -1;
+}
+
+// Three frames of 11585 x 11585 pixels (each just under the pixel cap) in a 56-byte
+// file: the third would take the picture past its budget of twice the cap and is refused
+// before its 134 MB are allocated. A child process measures its own peak resident memory.
+TEST(GIFDamage, FrameBudgetIsCheckedBeforeAllocating) {
+  constexpr int kSide = 11585;
+  constexpr int64_t kFrameBytes = int64_t{kSide} * kSide;
+  static_assert(kFrameBytes <= kMaxImagePixels && 3 * kFrameBytes > kMaxPicturePixels);
+  Bytes data = Header(kSide, kSide, 0x00);
+  for (int i = 0; i < 3; ++i) {
+    const Bytes d = Descriptor(kSide, kSide);
+    data.insert(data.end(), d.begin(), d.end());
+    data.insert(data.end(), {0x02, 0x01, 0x04, 0x00});
+  }
+  data.push_back(0x3B);
+  ASSERT_EQ(data.size(), 56u);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Start the peak afresh at the current resident size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const int64_t before = StatusBytes("VmRSS:");
+    const std::string result = LoadResult(data);
+    const int64_t peak = StatusBytes("VmHWM:");
+    if (result != "Invalid image dimensions") _exit(1);
+    if (before < 0 || peak < 0) _exit(2);
+    // Two frames must be held; a third would add another 134 MB.
+    _exit(peak - before < 2 * kFrameBytes + kFrameBytes / 2 ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  const int code = WEXITSTATUS(status);
+  if (code == 2) GTEST_SKIP() << "no resident memory figures in /proc/self/status";
+  EXPECT_NE(code, 1) << "the load did not end with \"Invalid image dimensions\"";
+  EXPECT_NE(code, 3) << "the refused frame was allocated first";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
@@ -185,6 +186,33 @@ TEST(GIFExtensions, RegistryLaterEntryWins) {
   MemoryStream ms(Cat({{0xFF, 11}, Text("TESTAPP01.0"), {1, 0, 0}}));
   EXPECT_EQ(FindExtensionClass(ms), &custom);
   EXPECT_EQ(ms.Position(), 0);
+}
+
+// CPU time of the calling thread in seconds (machine load does not count).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A frame with 100,000 comment blocks in front of it is freed in time linear in their
+// count: about 5 ms of processor time (20 ms under the sanitizers); the bound is 50 times
+// the former. Deleting them one by one from the front of the list takes seconds.
+TEST(GIFExtensions, ManyCommentsAreFreedInLinearTime) {
+  constexpr int kComments = 100000;
+  Bytes data = kHeader;
+  for (int i = 0; i < kComments; ++i) data.insert(data.end(), {'!', 0xFE, 1, uint8_t('a' + i % 26), 0});
+  data.insert(data.end(), kFrame.begin(), kFrame.end());
+  data.push_back(0x3B);
+  auto r = Load(data);
+  ASSERT_EQ(r->error, "");
+  ASSERT_EQ(r->gif->Frames().Count(), 1);
+  ASSERT_EQ(r->gif->Frames()[0]->ExtensionBlocks().Count(), kComments);
+  const double start = ThreadSeconds();
+  r->gif->ClearImage();
+  const double seconds = ThreadSeconds() - start;
+  EXPECT_EQ(r->gif->Frames().Count(), 0);
+  EXPECT_LT(seconds, 0.25);
 }
 
 }  // namespace

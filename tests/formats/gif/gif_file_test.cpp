@@ -7,6 +7,9 @@
 #include "formats/gif/gif_encoder.h"
 #include "formats/gif/gif_exception.h"
 #include "platform/stream.h"
+#include "support/file_io.h"
+#include "support/read_calls.h"
+#include "support/temp_dir.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -273,6 +276,29 @@ TEST(GIFLoad, RoundTripOfTheProgramSave) {
   EXPECT_EQ(std::vector<uint8_t>(f->IndexBuffer(), f->IndexBuffer() + 33 * 21),
             std::vector<uint8_t>(gif.Frames()[0]->IndexBuffer(), gif.Frames()[0]->IndexBuffer() + 33 * 21));
   EXPECT_TRUE(l->warnings.empty());
+}
+
+// A 68 KB file whose comment is cut into 1-byte sub-blocks: read from disk through a
+// buffer, not with a system call for every byte.
+TEST(GIFLoad, LoadFromFileReadsThroughABuffer) {
+  if (vexlo::test::ReadSystemCalls() < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  Bytes file = Header("GIF89a", 1, 1, 0x00);
+  file.insert(file.end(), {'!', 0xFE});
+  for (int i = 0; i < 34000; ++i) file.insert(file.end(), {1, uint8_t('a' + i % 26)});
+  file.push_back(0);
+  const Bytes frame = OnePixelFrame();
+  file.insert(file.end(), frame.begin(), frame.end());
+  file.push_back(0x3B);
+  test::TempDir dir;
+  const std::string path = dir.File("comments.gif");
+  test::WriteBytes(path, file);
+  TGIFPicture gif;
+  const int64_t before = vexlo::test::ReadSystemCalls();
+  gif.LoadFromFile(path);
+  const int64_t calls = vexlo::test::ReadSystemCalls() - before;
+  ASSERT_EQ(gif.Frames().Count(), 1);
+  EXPECT_EQ(gif.Frames()[0]->ExtensionBlocks().Count(), 1);
+  EXPECT_LT(calls, 20);
 }
 
 TEST(GIFLoad, SignatureRules) {

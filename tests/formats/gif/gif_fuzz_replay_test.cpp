@@ -2,11 +2,9 @@
 // and checks that each fault file ends in its clean error.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
-#include "test_util.h"
+#include "support/fuzz_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -16,13 +14,7 @@ namespace {
 const std::string kDir = std::string(VEXLO_FIXTURE_DIR) + "/gif/";
 
 TEST(GIFFuzzReplay, EveryFixture) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
-    const auto data = test::ReadFile(entry.path().string());
-    LLVMFuzzerTestOneInput(data.data(), data.size());
-    ++files;
-  }
-  EXPECT_GE(files, 5);
+  EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, test::CorpusFiles(kDir)), 5u);
 }
 
 TEST(GIFFaultFiles, EndInTheirError) {

@@ -8,6 +8,8 @@
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "platform/stream.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -29,9 +31,7 @@ void SaveBmp(Bitmap& b, const std::string& path) {
 }
 
 std::string AE(const std::string& a, const std::string& b) {
-  std::string out;
-  test::Run("compare -metric AE '" + a + "' '" + b + "' null:", &out);
-  return out;
+  return test::RunTool("compare -metric AE '" + a + "' '" + b + "' null:", test::Stderr::Merge).output;
 }
 
 bool IsZero(const std::string& ae) { return !ae.empty() && ae[0] == '0' && ae.find_first_not_of("0 \n()") == std::string::npos; }
@@ -59,7 +59,8 @@ TEST_F(GIFOracle, ProgramSavesAreReadByOtherTools) {
                             {"wide", true, 0, 1500, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = test::TempDir(std::string("save_") + c.name);
+    const test::TempDir folder("vexlo_gif_");
+    const std::string dir = folder.Path();
     Bitmap src = c.fewColours ? test::FewColourPicture(c.w, c.h) : test::PhotoLikePicture(c.w, c.h);
     SaveBmp(src, dir + "/src.bmp");
     TGIFPicture gif;
@@ -69,14 +70,16 @@ TEST_F(GIFOracle, ProgramSavesAreReadByOtherTools) {
     gif.Assign(src);
     SaveGif(gif, dir + "/out.gif");
 
-    std::string out;
-    EXPECT_EQ(test::Run("giftext '" + dir + "/out.gif'", &out), 0) << out;
-    EXPECT_NE(out.find("GIF file terminated normally."), std::string::npos) << out;
+    const test::ToolResult text = test::RunTool("giftext '" + dir + "/out.gif'", test::Stderr::Merge);
+    EXPECT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(text.output.find("GIF file terminated normally."), std::string::npos) << text.output;
 
     if (c.encoding == 0) {
       // giflib re-encodes the dump; its frame data must equal ours byte for byte.
-      ASSERT_EQ(test::Run("cd '" + dir + "' && gifbuild -d out.gif > d.txt && gifbuild d.txt > re.gif && cmp out.gif re.gif", &out), 0)
-          << out;
+      const test::ToolResult rebuilt = test::RunTool(
+          "cd '" + dir + "' && gifbuild -d out.gif > d.txt && gifbuild d.txt > re.gif && cmp out.gif re.gif",
+          test::Stderr::Merge);
+      ASSERT_EQ(rebuilt.status, 0) << rebuilt.output;
     }
     // What ImageMagick decodes equals what we decode.
     TGIFPicture back;
@@ -102,7 +105,8 @@ TEST_F(GIFOracle, OtherMakersFilesLoadAndResaveEqual) {
       ADD_FAILURE() << "fixture missing: " << path;
       continue;
     }
-    const std::string dir = test::TempDir(std::string("other_") + name);
+    const test::TempDir folder("vexlo_gif_");
+    const std::string dir = folder.Path();
     TGIFPicture gif;
     std::vector<std::string> warnings;
     gif.OnGIFWarning = [&](const void*, int, const std::string& m) { warnings.push_back(m); };
@@ -110,10 +114,11 @@ TEST_F(GIFOracle, OtherMakersFilesLoadAndResaveEqual) {
     EXPECT_TRUE(warnings.empty()) << warnings.front();
     ASSERT_GE(gif.Frames().Count(), 1);
     SaveGif(gif, dir + "/resaved.gif");
-    std::string out;
-    EXPECT_EQ(test::Run("gifdiff '" + path + "' '" + dir + "/resaved.gif'", &out), 0) << out;
-    EXPECT_EQ(test::Run("giftext '" + dir + "/resaved.gif' | tail -1", &out), 0);
-    EXPECT_NE(out.find("GIF file terminated normally."), std::string::npos) << out;
+    const test::ToolResult diff = test::RunTool("gifdiff '" + path + "' '" + dir + "/resaved.gif'", test::Stderr::Merge);
+    EXPECT_EQ(diff.status, 0) << diff.output;
+    const test::ToolResult text = test::RunTool("giftext '" + dir + "/resaved.gif' | tail -1", test::Stderr::Merge);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.output.find("GIF file terminated normally."), std::string::npos) << text.output;
 
     TGIFSubImage* f = gif.Frames()[0];
     if (f->Width() == gif.Width() && f->Height() == gif.Height() && !f->FrameTransparent()) {

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
+#include "support/temp_dir.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -15,7 +16,8 @@ TEST(GIFRegistration, PictureOpensGifFiles) {
   RegisterGIFFormat();  // once only
   EXPECT_TRUE(PictureRegistry::Instance().Contains("gif"));
   EXPECT_EQ(PictureRegistry::Instance().Description("GIF"), "GIF Image");
-  const std::string dir = test::TempDir("registry");
+  const test::TempDir folder("vexlo_gif_");
+  const std::string dir = folder.Path();
   TGIFPicture gif;
   gif.PaletteMethod = 7;
   gif.DitherMethod = 1;

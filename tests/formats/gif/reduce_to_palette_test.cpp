@@ -6,6 +6,8 @@
 
 #include "formats/gif/gif_exception.h"
 #include "platform/stream.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -76,7 +78,8 @@ TEST(ReduceToPalette, FixedPalettesAndEveryDither) {
 // exactly: ImageMagick finds no differing pixel between the 8-bit BMP and the source.
 TEST(ReduceToPalette, FewColoursExactByImageMagick) {
   if (!test::HaveTool("compare")) GTEST_SKIP() << "ImageMagick compare missing";
-  const std::string dir = test::TempDir("reduce_exact");
+  const test::TempDir folder("vexlo_gif_");
+  const std::string dir = folder.Path();
   Bitmap src = test::FewColourPicture(97, 61);
   {
     FileStream fs(dir + "/src.bmp", FileMode::Create);
@@ -90,8 +93,8 @@ TEST(ReduceToPalette, FewColoursExactByImageMagick) {
     out->SaveToStream(fs);
     fs.Commit();
   }
-  std::string output;
-  test::Run("compare -metric AE " + dir + "/src.bmp " + dir + "/out.bmp null:", &output);
+  const std::string output =
+      test::RunTool("compare -metric AE " + dir + "/src.bmp " + dir + "/out.bmp null:", test::Stderr::Merge).output;
   EXPECT_EQ(output.substr(0, 1), "0") << output;
   EXPECT_EQ(output.find_first_not_of("0 \n()"), std::string::npos) << output;
 }

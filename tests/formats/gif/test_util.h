@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the GIF tests: running tools, temporary files, test pictures.
+// Test pictures of the GIF tests.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,13 +8,6 @@
 
 namespace vexlo::test {
 
-// Runs a shell command; returns its exit status and fills output with stdout and stderr.
-int Run(const std::string& command, std::string* output = nullptr);
-bool HaveTool(const std::string& name);
-// A fresh folder under the build tree for one test.
-std::string TempDir(const std::string& name);
-std::vector<uint8_t> ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 // A 24-bit bitmap of width x height filled by colour(x, y) = 0x00BBGGRR.
 template <typename F>
 Bitmap MakeBitmap(int width, int height, F colour) {

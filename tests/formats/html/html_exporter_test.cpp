@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "support/test_seed.h"
 
 namespace vexlo {
 namespace {
@@ -144,7 +146,7 @@ std::vector<std::vector<Cell>> Parse(const std::string& art, int* open_tags = nu
 }
 
 TEST(HtmlArt, OneToOneGridMatchesEveryPixel) {
-  const unsigned seed = std::random_device{}();
+  const unsigned seed = vexlo::test::TestSeed();
   std::mt19937 rng(seed);
   const int w = 23, h = 17;
   Bitmap bmp(w, h, PixelFormat::pf24bit);
@@ -252,6 +254,14 @@ TEST(HtmlArt, PaletteAndThirtyTwoBitSources) {
   EXPECT_EQ(Art(indexed, "01", hamColour), "<FONT COLOR=\"#102030\">0</FONT><FONT COLOR=\"#000000\">1</FONT>");
   Bitmap stretched = Solid(2, 1, 9, 9, 9);
   EXPECT_EQ(Art(stretched, "ab", hamColour, 0, kTall), "<FONT COLOR=\"#090909\">abab</FONT>");
+  // A 32-bit first pixel of 0xFFFFFFFF is a colour like any other: it gets its tag.
+  Bitmap wide(3, 1, PixelFormat::pf32bit);
+  const uint8_t pixels[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x30, 0x20, 0x10, 0x00};
+  std::memcpy(wide.ScanLine(0), pixels, sizeof pixels);
+  EXPECT_EQ(Art(wide, "01", hamColour),
+            "<FONT COLOR=\"#ffffff\">01</FONT><FONT COLOR=\"#102030\">0</FONT>");
+  EXPECT_EQ(Art(wide, "01", hamGrayscale),
+            "<FONT COLOR=\"#ffffff\">01</FONT><FONT COLOR=\"#1c1c1c\">0</FONT>");  // level 28
 }
 
 }  // namespace

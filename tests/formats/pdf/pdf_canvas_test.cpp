@@ -18,7 +18,7 @@ TPdfImage* NewImage() {
   return image;
 }
 
-class PdfCanvasTest : public ::testing::Test {
+class PdfCanvasDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     doc.NewDoc();
@@ -33,7 +33,7 @@ class PdfCanvasTest : public ::testing::Test {
   TPdfDoc doc;
 };
 
-TEST_F(PdfCanvasTest, NewPageSelectsTheDefaultFontOnly) {
+TEST_F(PdfCanvasDrawing, NewPageSelectsTheDefaultFontOnly) {
   EXPECT_EQ(Content(), "/F0 10 Tf\n");
   EXPECT_EQ(Content().size(), 10u);
   doc.Canvas().SetFont("Arial", 10);  // current font and size: nothing written
@@ -44,7 +44,7 @@ TEST_F(PdfCanvasTest, NewPageSelectsTheDefaultFontOnly) {
   EXPECT_EQ(doc.Canvas().Attribute().FontSize, 8);
 }
 
-TEST_F(PdfCanvasTest, Operators) {
+TEST_F(PdfCanvasDrawing, Operators) {
   TPdfCanvas& c = doc.Canvas();
   c.GSave();
   c.Rectangle(0.004f, 12.345f, -1.234f, 100);
@@ -59,7 +59,7 @@ TEST_F(PdfCanvasTest, Operators) {
   EXPECT_THROW(c.ExecuteXObject(std::string("a\0b", 3)), EPdfInvalidValue);
 }
 
-TEST_F(PdfCanvasTest, DrawingAnXObjectTwiceAddsOneResource) {
+TEST_F(PdfCanvasDrawing, DrawingAnXObjectTwiceAddsOneResource) {
   doc.AddImage("", NewImage());
   doc.Canvas().DrawXObject(0, 0, 720, 576, "");
   doc.Canvas().DrawXObject(10, 20, 30, 40, "");
@@ -67,13 +67,13 @@ TEST_F(PdfCanvasTest, DrawingAnXObjectTwiceAddsOneResource) {
   EXPECT_EQ(XObjects(), "<<\r\n/ 7 0 R\r\n>>");
 }
 
-TEST_F(PdfCanvasTest, ClippedDrawing) {
+TEST_F(PdfCanvasDrawing, ClippedDrawing) {
   doc.AddImage("Pic", NewImage());
   doc.Canvas().DrawXObjectEx(0, -10, 50, 60, 0, 0, 40, 30, "Pic");
   EXPECT_EQ(Content(), "/F0 10 Tf\nq\n0 0 40 30 re\nW\nn\n50 0 0 60 0 -10 cm\n/Pic Do\nQ\n");
 }
 
-TEST_F(PdfCanvasTest, UnknownXObjectFailsBeforeWriting) {
+TEST_F(PdfCanvasDrawing, UnknownXObjectFailsBeforeWriting) {
   try {
     doc.Canvas().DrawXObject(0, 0, 1, 1, "none");
     FAIL();
@@ -89,7 +89,7 @@ TEST_F(PdfCanvasTest, UnknownXObjectFailsBeforeWriting) {
   EXPECT_EQ(Content(), "/F0 10 Tf\n");
 }
 
-TEST_F(PdfCanvasTest, NoOutputStillAddsResources) {
+TEST_F(PdfCanvasDrawing, NoOutputStillAddsResources) {
   doc.AddImage("", NewImage());
   doc.Canvas().NoOutput = true;
   doc.Canvas().DrawXObject(0, 0, 720, 576, "");
@@ -97,7 +97,7 @@ TEST_F(PdfCanvasTest, NoOutputStillAddsResources) {
   EXPECT_EQ(XObjects(), "<<\r\n/ 7 0 R\r\n>>");
 }
 
-TEST_F(PdfCanvasTest, PageSize) {
+TEST_F(PdfCanvasDrawing, PageSize) {
   doc.Canvas().SetPageHeight(576);
   doc.Canvas().SetPageWidth(720);
   PdfBytes out;
@@ -105,7 +105,7 @@ TEST_F(PdfCanvasTest, PageSize) {
   EXPECT_EQ(out, "[0 0 720 576 ]");
 }
 
-TEST_F(PdfCanvasTest, AttributeRanges) {
+TEST_F(PdfCanvasDrawing, AttributeRanges) {
   TPdfCanvas& c = doc.Canvas();
   const struct {
     std::function<void()> call;

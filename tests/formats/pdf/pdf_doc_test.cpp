@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "formats/pdf/pdf_exceptions.h"
 #include "platform/stream.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
@@ -31,11 +29,9 @@ std::string ValueForm(TPdfObject* obj) {
 
 // Writes bytes to a temporary file and returns the exit status of `qpdf --check` on it.
 int QpdfCheck(const PdfBytes& bytes, const std::string& tag) {
-  std::string path = ::testing::TempDir() + "pdf_doc_" + std::to_string(getpid()) + "_" + tag + ".pdf";
-  std::ofstream(path, std::ios::binary) << bytes;
-  int rc = std::system(("qpdf --check " + path + " > /dev/null 2>&1").c_str());
-  std::remove(path.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  const std::string path = test::ProcessTempFile("pdf_doc_" + tag + ".pdf");
+  test::WriteText(path, bytes);
+  return test::RunTool("qpdf --check " + path).status;
 }
 
 TEST(PdfDoc, NewDocumentObjects) {

@@ -142,16 +142,17 @@ TEST(PdfBitmapImage, DocumentWithBitmapsRendersInPlace) {
   doc.Canvas().DrawXObject(32, 0, 32, 24, "idx");  // bottom half, right
   PdfBytes pdf;
   doc.SaveToStream(pdf);
-  const std::string path = TempPath("bitmaps.pdf"), out = TempPath("bitmaps");
-  WriteFile(path, pdf);
-  ASSERT_EQ(RunTool("qpdf --check " + path), 0);
+  const std::string path = test::ProcessTempFile("bitmaps.pdf"), out = test::ProcessTempFile("bitmaps");
+  test::WriteText(path, pdf);
+  ASSERT_EQ(test::RunTool("qpdf --check " + path).status, 0);
   EXPECT_TRUE(StreamLengthsMatch(pdf));
-  std::string list;
-  ASSERT_EQ(RunTool("pdfimages -list " + path, &list), 0);
+  const test::ToolResult list_run = test::RunTool("pdfimages -list " + path);
+  ASSERT_EQ(list_run.status, 0);
+  const std::string& list = list_run.output;
   EXPECT_NE(Squeeze(list).find("image 32 24 rgb 3 8 image"), std::string::npos) << list;
   EXPECT_NE(Squeeze(list).find("image 32 24 index 1 8 image"), std::string::npos) << list;
-  ASSERT_EQ(RunTool("pdftoppm -r 72 -singlefile " + path + " " + out), 0);
-  const std::string ppm = ReadFile(out + ".ppm");
+  ASSERT_EQ(test::RunTool("pdftoppm -r 72 -singlefile " + path + " " + out).status, 0);
+  const std::string ppm = test::ReadText(out + ".ppm");
   int w = 0, h = 0, maxval = 0, n = 0;
   ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &n), 3);
   const auto* rgb = reinterpret_cast<const uint8_t*>(ppm.data()) + n + 1;

@@ -1,60 +1,15 @@
 #pragma once
-// Helpers of the PDF tests: files, external tools, expected layouts.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Helpers of the PDF tests: pictures, checks and expected layouts.
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "platform/bitmap.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo::pdftest {
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs a shell command; returns its exit status and, in *out, its standard output.
-inline int RunTool(const std::string& command, std::string* out = nullptr) {
-  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!p) return -1;
-  std::string text;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-  int rc = pclose(p);
-  if (out) *out = text;
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// Removes the files handed out by TempPath (and the ".ppm" pdftoppm adds) when the program ends.
-struct TempFiles {
-  std::vector<std::string> paths;
-  ~TempFiles() {
-    for (const auto& p : paths) {
-      std::remove(p.c_str());
-      std::remove((p + ".ppm").c_str());
-    }
-  }
-};
-
-// A file name of this process in the temporary folder, removed at exit.
-inline std::string TempPath(const std::string& name) {
-  static TempFiles files;
-  std::string path = ::testing::TempDir() + "vexlo_pdf_" + std::to_string(getpid()) + "_" + name;
-  files.paths.push_back(path);
-  return path;
-}
 
 // A 24-bit bitmap of four quadrants: red top left, green top right, blue bottom left,
 // yellow bottom right.

@@ -133,7 +133,7 @@ TEST(PReport, InformationAndCatalogFromProperties) {
 
 TEST(PReport, PageWithoutPanelsHoldsOnlyTheFontSelection) {
   TPReport report(Fixed);
-  report.FileName = TempPath("empty_page.pdf");
+  report.FileName = test::ProcessTempFile("empty_page.pdf");
   report.BeginReport();
   TPRPage page;
   page.Width = 300;
@@ -144,7 +144,7 @@ TEST(PReport, PageWithoutPanelsHoldsOnlyTheFontSelection) {
   EXPECT_EQ(Written(report.GetPdfDoc()->Canvas().GetPage()->PdfArrayByName("MediaBox")), "[0 0 300 200 ]");
   report.EndReport();
   EXPECT_EQ(report.GetPdfDoc(), nullptr);
-  EXPECT_EQ(RunTool("qpdf --check " + report.FileName), 0);
+  EXPECT_EQ(test::RunTool("qpdf --check " + report.FileName).status, 0);
 }
 
 std::unique_ptr<JpegImage> SmallJpeg(int w, int h) {
@@ -218,7 +218,7 @@ TEST(PReport, UnstretchedImagesAreClippedToTheItem) {
 
 TEST(PReport, UnsharedImagesGetNamesOfTheirOwn) {
   TPReport report(Fixed);
-  report.FileName = TempPath("unshared.pdf");
+  report.FileName = test::ProcessTempFile("unshared.pdf");
   Scene scene;
   auto jpeg = SmallJpeg(8, 8);
   auto* a = scene.Add<TPRJpegImage>("jp", 0, 0, 10, 10);
@@ -238,7 +238,7 @@ TEST(PReport, UnsharedImagesGetNamesOfTheirOwn) {
     EXPECT_TRUE(IsNameWithNumber(name, i % 2 == 0 ? "jp" : "bm")) << name;
   }
   report.EndReport();
-  EXPECT_EQ(RunTool("qpdf --check " + report.FileName), 0);
+  EXPECT_EQ(test::RunTool("qpdf --check " + report.FileName).status, 0);
 }
 
 TEST(PReport, PictureClassesAreChecked) {
@@ -353,7 +353,7 @@ TEST(PReport, DestinationsInReportCoordinates) {
 TEST(PReport, OutlinesAndReuseAfterEndReport) {
   TPReport report(Fixed);
   report.SetUseOutlines(true);
-  report.FileName = TempPath("outlines.pdf");
+  report.FileName = test::ProcessTempFile("outlines.pdf");
   for (int run = 0; run < 2; ++run) {
     report.BeginReport();
     ASSERT_NE(report.OutlineRoot(), nullptr);
@@ -368,7 +368,7 @@ TEST(PReport, OutlinesAndReuseAfterEndReport) {
     report.EndReport();
     EXPECT_EQ(report.GetPdfDoc(), nullptr);
     EXPECT_EQ(report.OutlineRoot(), nullptr);
-    EXPECT_EQ(RunTool("qpdf --check " + report.FileName), 0) << run;
+    EXPECT_EQ(test::RunTool("qpdf --check " + report.FileName).status, 0) << run;
   }
 }
 

@@ -2,7 +2,6 @@
 // truncation and many corruptions of a file; and the fault files end in their own clean error.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -12,8 +11,10 @@
 #include "formats/png/chunk_ihdr.h"
 #include "formats/png/png_errors.h"
 #include "formats/png/png_object.h"
-#include "platform/stream.h"
 #include "png_chunk_walk.h"
+#include "support/file_io.h"
+#include "support/fuzz_replay.h"
+#include "support/tool_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -21,12 +22,6 @@ namespace vexlo {
 namespace {
 
 const std::string kCorpus = VEXLO_FIXTURE_DIR "/png";
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  MemoryStream ms;
-  ms.LoadFromFile(path);
-  return ms.Data();
-}
 
 TEST(PngChunkReplay, FaultFilesEndInTheirError) {
   struct Case {
@@ -50,9 +45,9 @@ TEST(PngChunkReplay, FaultFilesEndInTheirError) {
   for (const Case& c : cases) {
     const std::string path = kCorpus + "/" + c.file;
     // pngcheck, an independent checker, agrees on which files are bad.
-    const int check = std::system(("pngcheck -q " + path + " >/dev/null 2>&1").c_str());
+    const int check = test::RunTool("pngcheck -q " + path).status;
     EXPECT_EQ(check == 0, c.error == nullptr) << "pngcheck on " << c.file;
-    const std::vector<uint8_t> data = ReadFile(path);
+    const std::vector<uint8_t> data = test::ReadBytes(path);
     TPNGObject png;
     try {
       const uint32_t n = WalkPngChunks(data.data(), data.size(), png);
@@ -66,7 +61,7 @@ TEST(PngChunkReplay, FaultFilesEndInTheirError) {
 }
 
 TEST(PngChunkReplay, WalkKeepsChunkData) {
-  const std::vector<uint8_t> data = ReadFile(kCorpus + "/text_chunks.png");
+  const std::vector<uint8_t> data = test::ReadBytes(kCorpus + "/text_chunks.png");
   TPNGObject png;
   WalkPngChunks(data.data(), data.size(), png);
   ASSERT_EQ(png.Chunks.Count(), 6u);
@@ -83,21 +78,14 @@ TEST(PngChunkReplay, CorpusTruncationsAndCorruptions) {
   ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
   const uint32_t seed = 1214;
   std::mt19937 rng(seed);
-  size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(kCorpus)) {
-    if (entry.path().extension() != ".png") continue;
-    ++files;
-    const std::vector<uint8_t> data = ReadFile(entry.path().string());
+  const auto files = test::CorpusFiles(kCorpus, ".png");
+  for (const auto& file : files) {
+    const std::vector<uint8_t> data = test::ReadBytes(file);
     LLVMFuzzerTestOneInput(data.data(), data.size());
-    for (size_t cut = 0; cut < data.size(); ++cut) LLVMFuzzerTestOneInput(data.data(), cut);
-    for (int round = 0; round < 300 && !data.empty(); ++round) {
-      std::vector<uint8_t> bad = data;
-      const int flips = 1 + static_cast<int>(rng() % 4);
-      for (int f = 0; f < flips; ++f) bad[rng() % bad.size()] ^= static_cast<uint8_t>(1u << (rng() % 8));
-      LLVMFuzzerTestOneInput(bad.data(), bad.size());
-    }
+    test::ReplayTruncations(&LLVMFuzzerTestOneInput, data);
+    test::ReplayDamaged(&LLVMFuzzerTestOneInput, data, rng, {.rounds = 300, .max_edits = 4, .flips_only = true});
   }
-  EXPECT_GE(files, 10u);
+  EXPECT_GE(files.size(), 10u);
 }
 
 }  // namespace

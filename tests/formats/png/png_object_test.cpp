@@ -18,6 +18,7 @@
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
 #include "png_test_util.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -184,7 +185,8 @@ TEST(PngObject, Registration) {
   Picture picture;
   picture.SetGraphic(std::move(g));
   picture.GetGraphic()->Assign(pngtest::RandomBitmap(4, 3, 12));
-  const std::string path = ::testing::TempDir() + "png_registered.png";
+  const test::TempDir dir;
+  const std::string path = dir.File("png_registered.png");
   picture.SaveToFile(path);
   MemoryStream ms;
   ms.LoadFromFile(path);

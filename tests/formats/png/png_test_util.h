@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the PNG tests: seeded pictures, saving to bytes, splitting a file into chunks.
+// Helpers of the PNG tests: seeded pictures, saving to bytes, splitting a file into chunks, and
+// the pixels pypng gives for the reader's files.
 
 #include <cstdint>
 #include <random>
@@ -74,5 +75,31 @@ inline Bitmap RandomBitmap(int width, int height, uint32_t seed, PixelFormat pf 
   }
   return b;
 }
+
+// Appends a chunk with its length and CRC.
+void AppendChunk(std::vector<uint8_t>& file, const std::string& type, const std::vector<uint8_t>& data);
+
+// A picture of IHDR, IDAT, IEND with a hand-made header of this format and seeded random pixels
+// and alpha plane, identity curves.
+void FillRandomHeader(TPNGObject& png, uint8_t colorType, uint8_t bitDepth, uint32_t width, uint32_t height,
+                      uint32_t seed);
+
+// The reader's files (tests/fixtures/make_png_reader.sh) and pypng's pixels of them.
+inline const std::string kReaderDir = VEXLO_FIXTURE_DIR "/png_reader/";
+
+struct Expected {
+  int Width = 0, Height = 0;
+  std::vector<uint8_t> Rgba;  // rows from the top
+  Color ColorAt(int x, int y) const;
+  uint8_t AlphaAt(int x, int y) const;
+};
+
+// Reads an expected/NAME.rgba file.
+Expected LoadExpected(const std::string& path);
+
+// Draws png at its own size onto targets of several backgrounds (24 and 32 bits) and checks every
+// pixel: opaque pictures give the expected colour, key-colour pictures leave the background where
+// the expected alpha is 0, others blend (a x s + (255 - a) x d + 255) shr 8.
+void ExpectDrawnAsExpected(TPNGObject& png, const Expected& expect);
 
 }  // namespace vexlo::pngtest

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -11,32 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "formats/png/chunk_idat.h"
-#include "formats/png/chunk_iend.h"
 #include "formats/png/chunk_ihdr.h"
 #include "formats/png/png_object.h"
 #include "png_test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 namespace vexlo {
 namespace {
 
-struct CommandResult {
-  int status;
-  std::string output;
-};
-
-CommandResult RunCommand(const std::string& command) {
-  CommandResult r{-1, {}};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-  r.status = pclose(p);
-  return r;
-}
-
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+using test::ToolResult;
 
 void WriteRgb(const Bitmap& b, const std::string& path) {
   std::ofstream f(path, std::ios::binary);
@@ -101,22 +85,19 @@ std::vector<int> PngcheckFilters(const std::string& output) {
 
 TEST(PngTools, CapturedFrame720x576) {
   const Bitmap frame = Frame(720, 576, 576);
-  const std::string png = TempPath("png_frame720.png"), rgb = TempPath("png_frame720.rgb");
+  const std::string png = test::ProcessTempFile("png_frame720.png"), rgb = test::ProcessTempFile("png_frame720.rgb");
   SaveAsProgram(frame, png);
   WriteRgb(frame, rgb);
 
-  const CommandResult oracle = RunCommand(Oracle() + " " + png + " " + rgb + " 720 576 --sub-level-7");
+  const ToolResult oracle = test::RunTool(Oracle() + " " + png + " " + rgb + " 720 576 --sub-level-7", test::Stderr::Merge);
   EXPECT_EQ(oracle.status, 0) << oracle.output;
-  const auto chunks = pngtest::SplitChunks([&] {
-    std::ifstream f(png, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }());
+  const auto chunks = pngtest::SplitChunks(test::ReadBytes(png));
   EXPECT_GT(chunks.size(), 3u) << "the frame should need several IDAT chunks";
 
-  const CommandResult fix = RunCommand("pngfix " + png);
+  const ToolResult fix = test::RunTool("pngfix " + png, test::Stderr::Merge);
   EXPECT_EQ(fix.status, 0) << fix.output;
 
-  const CommandResult check = RunCommand("pngcheck -vv " + png);
+  const ToolResult check = test::RunTool("pngcheck -vv " + png, test::Stderr::Merge);
   EXPECT_EQ(check.status, 0) << check.output;
   const std::vector<int> filters = PngcheckFilters(check.output);
   EXPECT_EQ(filters.size(), 576u) << check.output.substr(0, 2000);
@@ -150,14 +131,15 @@ TEST(PngTools, OtherLayoutsReadBackByPypng) {
     png.Assign(b);
     png.InterlaceKind = c.interlace;
     png.FilterSet = c.filters;
-    const std::string path = TempPath(std::string("png_") + c.name + ".png");
-    const std::string rgb = TempPath(std::string("png_") + c.name + ".rgb");
+    const std::string path = test::ProcessTempFile(std::string("png_") + c.name + ".png");
+    const std::string rgb = test::ProcessTempFile(std::string("png_") + c.name + ".rgb");
     png.SaveToFile(path);
     WriteRgb(b, rgb);
-    const CommandResult oracle = RunCommand(Oracle() + " " + path + " " + rgb + " " + std::to_string(c.width) + " " +
-                                  std::to_string(c.height));
+    const ToolResult oracle = test::RunTool(Oracle() + " " + path + " " + rgb + " " + std::to_string(c.width) + " " +
+                                                std::to_string(c.height),
+                                            test::Stderr::Merge);
     EXPECT_EQ(oracle.status, 0) << c.name << ": " << oracle.output;
-    const CommandResult check = RunCommand("pngcheck " + path);
+    const ToolResult check = test::RunTool("pngcheck " + path, test::Stderr::Merge);
     EXPECT_EQ(check.status, 0) << c.name << ": " << check.output;
   }
 }
@@ -178,20 +160,9 @@ TEST(PngTools, EveryFetcherReadBackByPypng) {
   const uint32_t width = 11, height = 6, seed = 616;
   for (const Case& c : cases) {
     for (uint8_t interlace : {0, 1}) {
-      std::mt19937 rng(seed + c.type * 100 + c.depth);
       TPNGObject png;
-      auto header = std::make_unique<TChunkIHDR>(&png);
-      TChunkIHDR* h = header.get();
-      png.Chunks.Add(std::move(header));
-      png.Chunks.Add(std::make_unique<TChunkIDAT>(&png));
-      png.Chunks.Add(std::make_unique<TChunkIEND>(&png));
-      h->Width = width;
-      h->Height = height;
-      h->BitDepth = c.depth;
-      h->ColorType = c.type;
-      h->PrepareImageBuffers();
-      for (auto& b : h->PixelBits) b = static_cast<uint8_t>(rng());
-      for (auto& a : h->AlphaPlane) a = static_cast<uint8_t>(rng());
+      pngtest::FillRandomHeader(png, c.type, c.depth, width, height, seed + c.type * 100 + c.depth);
+      const TChunkIHDR* h = &png.HeaderChunk();
       for (int i = 0; i < 256; ++i) png.SaveCurve[i] = static_cast<uint8_t>(255 - i);
       png.InterlaceKind = interlace;
 
@@ -221,11 +192,11 @@ TEST(PngTools, EveryFetcherReadBackByPypng) {
       }
       const std::string name = "png_fetch_" + std::to_string(c.type) + "_" + std::to_string(c.depth) + "_" +
                                std::to_string(interlace);
-      const std::string path = TempPath(name + ".png"), samples = TempPath(name + ".u16");
+      const std::string path = test::ProcessTempFile(name + ".png"), samples = test::ProcessTempFile(name + ".u16");
       png.SaveToFile(path);
-      std::ofstream(samples, std::ios::binary) << expect;
-      const CommandResult oracle = RunCommand(Oracle() + " " + path + " " + samples + " " + std::to_string(width) +
-                                              " " + std::to_string(height) + " --samples");
+      test::WriteText(samples, expect);
+      const ToolResult oracle = test::RunTool(Oracle() + " " + path + " " + samples + " " + std::to_string(width) +
+                                              " " + std::to_string(height) + " --samples", test::Stderr::Merge);
       EXPECT_EQ(oracle.status, 0) << name << ": " << oracle.output;
     }
   }

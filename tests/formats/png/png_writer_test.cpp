@@ -14,6 +14,8 @@
 #include "formats/png/row_filters.h"
 #include "platform/stream.h"
 #include "png_test_util.h"
+#include "support/file_io.h"
+#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -193,12 +195,11 @@ TEST(PngWriter, DeflateFailureRaisesAndWritesNoFile) {
   png.DeflateLevel = 42;  // zlib refuses the level
   MemoryStream ms;
   EXPECT_THROW(png.SaveToStream(ms), EPngError);
-  const std::string path = ::testing::TempDir() + "png_deflate_failure.png";
-  std::remove(path.c_str());
+  const test::TempDir dir;
+  const std::string path = dir.File("png_deflate_failure.png");
   EXPECT_THROW(png.SaveToFile(path), EPngError);
-  FILE* f = std::fopen(path.c_str(), "rb");
-  EXPECT_EQ(f, nullptr);
-  if (f) std::fclose(f);
+  EXPECT_FALSE(test::FileExists(path));
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(PngWriter, BrokenHeaderIsRefusedOnSave) {

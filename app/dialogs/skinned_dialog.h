@@ -1,0 +1,39 @@
+#pragma once
+// The common frame of the small dialogs and the about box: a borderless window of a
+// fixed client size with the rounded top of ShapeWindow (corner size 5), the skin's
+// background and font, a 29-pixel caption band that shows the caption (also the
+// window's title) and drags the window, and a close glyph (hint "Close") at the band's
+// right end.
+#include <QDialog>
+#include <QPointer>
+
+#include "app/mainwindow/skin_widgets.h"
+
+namespace vexlo {
+
+inline constexpr int kDialogCaptionHeight = 29;
+
+class TSkinnedDialog : public QDialog {
+ public:
+  enum class Placement { CentreOnParent, CentreOnScreen };
+
+  TSkinnedDialog(QWidget* parent, int width, int height, const QString& caption, Placement placement);
+
+  // The window CentreOnParent centres on when it has no parent (a window that outlives
+  // its owner is not parented to it).
+  void SetCentreWidget(QWidget* widget) { centreOn_ = widget; }
+
+  CaptionBand* Label_Caption;
+  QToolButton* DIBGlyphButton_Close;
+
+ protected:
+  // The close glyph's action; closes the window (as a rejection).
+  virtual void CloseGlyphClick();
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Placement placement_;
+  QPointer<QWidget> centreOn_;
+};
+
+}  // namespace vexlo

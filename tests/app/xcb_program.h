@@ -1,0 +1,54 @@
+#pragma once
+// The program under a real X server for a test: the Qt application on the xcb platform
+// of the given display, a stub video of 30 frames of 64 x 48, and main-window services
+// whose open dialog chooses it and whose message box records its texts.
+#include <QApplication>
+#include <QStringList>
+#include <string>
+
+#include "app/mainwindow/main_form_services.h"
+#include "stub_video.h"
+#include "support/temp_dir.h"
+
+namespace vexlo::test {
+
+class XcbProgram {
+ public:
+  explicit XcbProgram(int display)
+      : platform_(UseDisplay(display)),
+        app(Argc(), Argv()),
+        video(dir.Write("a.vob", StubVideo(64, 48, 30, 10240 * 30))) {
+    services.openFileDialog = [this](const QString&) { return QString::fromStdString(video); };
+    services.showMessage = [this](const QString& text) { messages.push_back(text); };
+    services.openUrl = [](const QUrl&) {};
+    services.clock = MillisecondTimer;
+    services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
+    services.settingsPath = dir.File("options.dat");  // none yet: a first start
+  }
+
+ private:
+  static bool UseDisplay(int display) {
+    qputenv("DISPLAY", ":" + QByteArray::number(display));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return true;
+  }
+  static int& Argc() {
+    static int argc = 1;
+    return argc;
+  }
+  static char** Argv() {
+    static char name[] = "vexlo_xvfb_tests";
+    static char* argv[] = {name, nullptr};
+    return argv;
+  }
+  bool platform_;
+
+ public:
+  QApplication app;
+  TempDir dir;
+  std::string video;
+  QStringList messages;
+  MainFormServices services;
+};
+
+}  // namespace vexlo::test

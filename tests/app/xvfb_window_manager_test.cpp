@@ -1,0 +1,193 @@
+// The program as a user meets it under a real X server with a window manager (Xvfb and
+// openbox, both started here), driven by real pointer input (xdotool) and read back by
+// the X tools (xprop, xwininfo): the title the window list shows, a double-click and a
+// drag on the video area, a drag of the caption band, and minimising and restoring the
+// whole program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <regex>
+#include <thread>
+
+#include "app/dialogs/tip_form.h"
+#include "app/library/image_form.h"
+#include "app/mainwindow/main_form.h"
+#include "app/startup/run_application.h"
+#include "support/openbox_session.h"
+#include "support/tool_runner.h"
+#include "support/xvfb_server.h"
+#include "xcb_program.h"
+
+// Readable positions in failure messages.
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+
+namespace vexlo {
+namespace {
+
+std::string Id(const QWidget& w) { return std::to_string(w.winId()); }
+
+// The window's _NET_WM_NAME as the window manager reads it.
+std::string NetWmName(const QWidget& w) {
+  const std::string out = test::RunTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("= \"(.*)\"")) ? m[1].str() : "(none: " + out + ")";
+}
+
+// "Normal", "Iconic" or "Withdrawn" from the client's WM_STATE.
+std::string WmState(const QWidget& w) {
+  const std::string out = test::RunTool("xprop -id " + Id(w) + " WM_STATE").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
+}
+
+// The window's position on the screen, as the X server has it.
+QPoint ScreenPos(const QWidget& w) {
+  const std::string out = test::RunTool("xwininfo -id " + Id(w)).output;
+  std::smatch x, y;
+  if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
+      !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
+    return QPoint(-100000, -100000);
+  return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
+}
+
+// Polls ready() for up to 5 s, the event loop running in between.
+bool WaitFor(const std::function<bool()>& ready) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready()) {
+    if (clock.elapsed() > 5000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Runs xdotool with args while the event loop goes on (a drag runs its own loop).
+void Xdotool(const std::string& args) {
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    test::RunTool("xdotool " + args);
+    done = true;
+  });
+  while (!done) QTest::qWait(10);
+  t.join();
+  QTest::qWait(200);
+}
+
+std::string At(const QWidget* w, QPoint local) {
+  const QPoint g = w->mapToGlobal(local);
+  return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
+}
+
+std::string Path(QPoint from, QPoint to) {
+  return " mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " sleep 0.2 mousedown 1 sleep 0.2" +
+         " mousemove " + std::to_string(from.x() + 20) + " " + std::to_string(from.y() + 10) + " sleep 0.2" +
+         " mousemove " + std::to_string(to.x()) + " " + std::to_string(to.y()) + " sleep 0.3 mouseup 1";
+}
+
+void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
+  for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&library), static_cast<QWidget*>(&tip)})
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->objectName().toStdString();
+  auto& ui = form.Ui();
+
+  // The window list shows the program's name, and nothing is added to any title.
+  EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");
+  EXPECT_EQ(NetWmName(library), library.windowTitle().toStdString());
+  EXPECT_EQ(NetWmName(tip), tip.windowTitle().toStdString());
+
+  // The tip window sits on the middle of the main window: the pointer goes to the left
+  // of it.
+  const QRect tipArea = tip.frameGeometry();
+
+  // A double-click on the empty video area opens a video, and moves nothing.
+  const QPoint start = ScreenPos(form);
+  const QPoint video(40, 40);
+  ASSERT_FALSE(tipArea.contains(ui.Image32_Main->mapToGlobal(video)));
+  Xdotool(At(ui.Image32_Main, video) + " sleep 0.2 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(WaitFor([&] { return form.Playback().FileOpen(); })) << "no video opened";
+  EXPECT_TRUE(ui.DirectDrawPanel_Player->isVisible());
+  EXPECT_EQ(ScreenPos(form), start);
+
+  // A drag across the picture drags the panel; the window stays where it was.
+  int drags = 0;
+  QObject guard;
+  QObject::connect(ui.DirectDrawPanel_Player, &TDirectDrawPanel::dragStarted, &guard, [&](QDrag*) { ++drags; });
+  TDirectDrawPanel* panel = ui.DirectDrawPanel_Player;
+  const QPoint from = panel->mapToGlobal(QPoint(30, 40));
+  const QPoint to = from + QPoint(40, 150);
+  ASSERT_FALSE(tipArea.contains(from) || tipArea.contains(to));
+  Xdotool(Path(from, to));
+  EXPECT_EQ(drags, 1);
+  EXPECT_EQ(ScreenPos(form), start);
+
+  // The caption band moves the window (through the window manager), the library
+  // window following.
+  const QPoint band = ui.Label_Caption->mapToGlobal(QPoint(150, 12));
+  Xdotool(Path(band, band + QPoint(100, 50)));
+  ASSERT_TRUE(WaitFor([&] { return ScreenPos(form) != start; })) << "the caption band did not move the window";
+  const QPoint moved = ScreenPos(form) - start;
+  EXPECT_GE(moved.x(), 70);
+  EXPECT_LE(moved.x(), 100);
+  EXPECT_GE(moved.y(), 30);
+  EXPECT_LE(moved.y(), 50);
+  EXPECT_TRUE(WaitFor([&] { return ScreenPos(library) == ScreenPos(form) + QPoint(form.width(), 0); }));
+
+  // A window the user minimised himself, and one never shown.
+  QWidget own, hidden;
+  own.setWindowTitle(QStringLiteral("own"));
+  own.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&own));
+  own.showMinimized();
+  ASSERT_TRUE(WaitFor([&] { return WmState(own) == "Iconic"; }));
+
+  // The minimise glyph takes every shown window of the program down.
+  const QWidget* min = ui.DIBGlyphButton_Min;
+  Xdotool(At(min, min->rect().center()) + " sleep 0.2 click 1");
+  EXPECT_TRUE(WaitFor([&] {
+    return WmState(form) == "Iconic" && WmState(library) == "Iconic" && WmState(tip) == "Iconic";
+  })) << WmState(form) << " " << WmState(library) << " " << WmState(tip);
+
+  // Bringing the main window back, as a task bar does, brings back the same set.
+  Xdotool("windowactivate " + Id(form));
+  EXPECT_TRUE(WaitFor([&] {
+    return WmState(form) == "Normal" && WmState(library) == "Normal" && WmState(tip) == "Normal";
+  })) << WmState(form) << " " << WmState(library) << " " << WmState(tip);
+  QTest::qWait(300);
+  EXPECT_EQ(WmState(own), "Iconic");
+  EXPECT_FALSE(hidden.isVisible());
+  EXPECT_FALSE(form.isMinimized());
+  EXPECT_FALSE(library.isMinimized());
+}
+
+TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
+  test::XvfbServer server;
+  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+  test::OpenboxSession wm(server.Display());
+  ASSERT_TRUE(wm.Running()) << "openbox did not start";
+  test::XcbProgram program(server.Display());
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+
+  StartupHooks hooks;
+  hooks.onMainWindow = [&](TVexlo_MainForm& form) {
+    QTimer::singleShot(0, &form, [&] {
+      TImageForm* library = nullptr;
+      TTipForm* tip = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* l = dynamic_cast<TImageForm*>(w)) library = l;
+        if (auto* t = dynamic_cast<TTipForm*>(w)) tip = t;
+      }
+      if (library && tip) AsAUser(form, *library, *tip);
+      else ADD_FAILURE() << "no library or tip window";
+      form.close();
+    });
+  };
+  EXPECT_EQ(RunApplication(program.app, program.services, hooks), 0);
+  EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join("; ").toStdString();
+}
+
+}  // namespace
+}  // namespace vexlo

@@ -1,0 +1,122 @@
+// The shared test helpers: what the other tests take on trust.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/file_io.h"
+#include "support/fuzz_replay.h"
+#include "support/read_only_folder.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
+
+namespace vexlo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TempDir, FreshFoldersRemovedWithReadOnlyContents) {
+  fs::path kept;
+  {
+    TempDir a, b;
+    ASSERT_TRUE(fs::is_directory(a.Path()));
+    EXPECT_NE(a.Path(), b.Path());
+    EXPECT_TRUE(a.Entries().empty());
+    a.Write("z.txt", "z");
+    fs::create_directory(a.Path() / "locked");
+    WriteText(a.Path() / "locked" / "f", "x");
+    fs::permissions(a.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(a.Entries(), (std::vector<std::string>{"locked", "z.txt"}));
+    kept = a.Path();
+  }
+  EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST(TempDir, FirstUsableBase) {
+  const TempDir inner;
+  const TempDir dir("x_", {"/nonexistent/folder", inner.Path()});
+  EXPECT_EQ(dir.Path().parent_path(), inner.Path());
+  EXPECT_EQ(dir.Path().filename().string().rfind("x_", 0), 0u);
+}
+
+// Read-only for this thread whoever runs the test (root too), writable again afterwards.
+TEST(ReadOnlyFolder, RefusesNewFilesUntilItGoes) {
+  TempDir dir;
+  {
+    ReadOnlyFolder read_only(dir.Path());
+    EXPECT_FALSE(read_only.Writable());
+    EXPECT_THROW(WriteText(dir.Path() / "a.txt", "a"), std::exception);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+  WriteText(dir.Path() / "b.txt", "b");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"b.txt"});
+}
+
+TEST(FileIo, BytesRoundTripAndMissingFiles) {
+  const TempDir dir;
+  std::vector<uint8_t> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+  WriteBytes(dir.File("b"), bytes);
+  EXPECT_EQ(ReadBytes(dir.File("b")), bytes);
+  EXPECT_EQ(ReadText(dir.File("b")).size(), bytes.size());
+  EXPECT_TRUE(ReadBytes(dir.File("none")).empty());
+  EXPECT_FALSE(FileExists(dir.File("none")));
+  EXPECT_THROW(WriteText(dir.File("none/x"), "x"), std::runtime_error);
+}
+
+TEST(ToolRunner, StatusOutputAndStandardError) {
+  EXPECT_EQ(RunTool("printf 'a\\0b'; exit 3").status, 3);
+  EXPECT_EQ(RunTool("printf 'a\\0b'").output, std::string("a\0b", 3));
+  EXPECT_EQ(RunTool("echo out; echo err >&2").output, "out\n");
+  EXPECT_EQ(RunTool("echo out; echo err >&2", Stderr::Merge).output, "out\nerr\n");
+  EXPECT_EQ(RunTool("kill -9 $$").status, -1);
+  EXPECT_TRUE(HaveTool("sh"));
+  EXPECT_FALSE(HaveTool("no-such-tool-here"));
+  for (const std::string text : {"plain", "it's", "a b;c", "$HOME `x` \"q\" \\"})
+    EXPECT_EQ(RunTool("printf %s " + ShellQuote(text)).output, text);
+}
+
+std::vector<std::vector<uint8_t>> g_seen;
+int Record(const uint8_t* data, size_t size) {
+  g_seen.emplace_back(data, data + size);
+  return 0;
+}
+
+TEST(FuzzReplay, FilesTruncationsAndDamage) {
+  const TempDir dir;
+  WriteText(dir.File("b.bin"), "bb");
+  WriteText(dir.File("a.png"), "aaa");
+  fs::create_directory(dir.Path() / "sub");
+  WriteText(dir.Path() / "sub" / "c.png", "c");
+  const auto files = CorpusFiles(dir.Path());
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].filename(), "a.png");
+  EXPECT_EQ(CorpusFiles(dir.Path(), ".png").size(), 2u);
+
+  g_seen.clear();
+  EXPECT_EQ(ReplayFiles(&Record, files), 3u);
+  EXPECT_EQ(g_seen[1], (std::vector<uint8_t>{'b', 'b'}));
+
+  g_seen.clear();
+  ReplayTruncations(&Record, {1, 2, 3});
+  EXPECT_EQ(g_seen, (std::vector<std::vector<uint8_t>>{{}, {1}, {1, 2}}));
+
+  const std::vector<uint8_t> data(64, 0x55);
+  std::mt19937 rng(5);
+  g_seen.clear();
+  ReplayDamaged(&Record, data, rng, {.rounds = 50, .max_edits = 3, .flips_only = true});
+  ASSERT_EQ(g_seen.size(), 50u);
+  int changed = 0;
+  for (const auto& d : g_seen) {
+    ASSERT_EQ(d.size(), data.size());
+    int bits = 0;
+    for (size_t i = 0; i < d.size(); ++i) bits += __builtin_popcount(d[i] ^ data[i]);
+    EXPECT_LE(bits, 3);  // two flips of one bit cancel
+    changed += bits > 0;
+  }
+  EXPECT_GE(changed, 45);
+}
+
+}  // namespace
+}  // namespace vexlo::test
