@@ -12,11 +12,16 @@
 // process may use); a figure is the processor time of all the child's threads (user + system,
 // its own children included) from wait4, best of N interleaved runs (default 3). Rates are
 // frames per processor second. --baseline adds a second build of the library to compare with.
+//
+// The library's figures come from OpenMPEG2Stream with a read callback on the page cache, the
+// way the two other decoders read, so that they compare decoding. OpenMPEG2File reads without
+// the system's cache, one sector at a time; its no-output rate is shown beside them.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,20 +116,36 @@ Result Run(const std::vector<std::string>& args) {
     return r;
 }
 
-// Child mode: decodes the whole stream through the library at so_path and prints the frames
-// output.
-int DecodeOnly(const char* so_path, const char* stream, int format) {
+int g_stream_fd = -1;
+
+uint32_t ReadStream(int64_t position, char* buffer, uint32_t count, uintptr_t /*user*/) {
+    const ssize_t n = pread(g_stream_fd, buffer, count, position);
+    return n < 0 ? 0 : static_cast<uint32_t>(n);
+}
+
+// Child mode: decodes the whole stream through the library at so_path, opened with
+// OpenMPEG2File (source "file") or OpenMPEG2Stream on a buffered descriptor (source "stream"),
+// and prints the frames output.
+int DecodeOnly(const char* so_path, const char* source, const char* stream, int format) {
     void* lib = dlopen(so_path, RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return 2;
-    auto open = reinterpret_cast<decltype(&OpenMPEG2File)>(dlsym(lib, "OpenMPEG2File"));
+    auto open_file = reinterpret_cast<decltype(&OpenMPEG2File)>(dlsym(lib, "OpenMPEG2File"));
+    auto open_stream = reinterpret_cast<decltype(&OpenMPEG2Stream)>(dlsym(lib, "OpenMPEG2Stream"));
     auto set_format = reinterpret_cast<decltype(&SetMPEG2PixelFormat)>(dlsym(lib, "SetMPEG2PixelFormat"));
     auto frame = reinterpret_cast<decltype(&GetMPEG2Frame)>(dlsym(lib, "GetMPEG2Frame"));
     auto skip = reinterpret_cast<decltype(&SkipMPEG2Frames)>(dlsym(lib, "SkipMPEG2Frames"));
     auto file_info = reinterpret_cast<decltype(&GetMPEG2FileInfo)>(dlsym(lib, "GetMPEG2FileInfo"));
     auto close_file = reinterpret_cast<decltype(&CloseMPEG2File)>(dlsym(lib, "CloseMPEG2File"));
-    if (!open || !set_format || !frame || !skip || !file_info || !close_file) return 2;
+    if (!open_file || !open_stream || !set_format || !frame || !skip || !file_info || !close_file) return 2;
     set_format(format);
-    if (open(stream, 0, -1) != 1) return 3;
+    if (std::strcmp(source, "file") == 0) {
+        if (open_file(stream, 0, -1) != 1) return 3;
+    } else {
+        g_stream_fd = open(stream, O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (g_stream_fd < 0 || fstat(g_stream_fd, &st) != 0) return 3;
+        if (open_stream(ReadStream, 0, st.st_size, 0) != 1) return 3;
+    }
     if (format == PixelFormatNone) {
         skip(-1);
     } else {
@@ -198,7 +219,8 @@ double GeometricMean(const std::vector<double>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--decode") == 0) return DecodeOnly(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 6 && std::strcmp(argv[1], "--decode") == 0)
+        return DecodeOnly(argv[2], argv[3], argv[4], std::atoi(argv[5]));
 
     const fs::path self = fs::canonical("/proc/self/exe");
     int runs = 3;
@@ -246,9 +268,10 @@ int main(int argc, char** argv) {
 
     std::printf("pinned to core %d, best of %d interleaved runs, frames per processor second\n\n", core, runs);
     std::printf("| stream | ours RGB24 | ours no output |%s mpeg2dec -o null | ffmpeg -threads 1 -an bgr24 | "
-                "no output / mpeg2dec | RGB24 / ffmpeg | RGB24 / mpeg2dec | peak RSS RGB24 |\n",
+                "no output / mpeg2dec | RGB24 / ffmpeg | RGB24 / mpeg2dec | peak RSS RGB24 | ours no output, "
+                "OpenMPEG2File |\n",
                 baseline.empty() ? "" : " baseline RGB24 | baseline no output |");
-    std::printf("|---|---|---|%s---|---|---|---|---|---|\n", baseline.empty() ? "" : "---|---|");
+    std::printf("|---|---|---|%s---|---|---|---|---|---|---|\n", baseline.empty() ? "" : "---|---|");
     std::fflush(stdout);
 
     std::vector<double> none_ratio, ffmpeg_ratio, rgb_mpeg2dec_ratio;
@@ -260,17 +283,20 @@ int main(int argc, char** argv) {
         if (program_stream) mpeg2dec.push_back("-s");
         mpeg2dec.insert(mpeg2dec.end(), {"-o", "null", path});
         std::vector<Column> cols = {
-            {"ours RGB24", true, {me, "--decode", library, path, std::to_string(PixelFormatRgb24)}, {}, 0},
-            {"ours none", true, {me, "--decode", library, path, std::to_string(PixelFormatNone)}, {}, 0},
+            {"ours RGB24", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatRgb24)}, {}, 0},
+            {"ours none", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatNone)}, {}, 0},
             {"mpeg2dec", false, mpeg2dec, {}, 0},
             {"ffmpeg", false,
              {"ffmpeg", "-v", "error", "-nostdin", "-threads", "1", "-filter_threads", "1", "-i", path, "-an", "-sn",
               "-f", "rawvideo", "-pix_fmt", "bgr24", "-y", "/dev/null"},
              {}, 0},
+            {"ours none, file", true, {me, "--decode", library, "file", path, std::to_string(PixelFormatNone)}, {}, 0},
         };
         if (!baseline.empty()) {
-            cols.push_back({"base RGB24", true, {me, "--decode", baseline, path, std::to_string(PixelFormatRgb24)}, {}, 0});
-            cols.push_back({"base none", true, {me, "--decode", baseline, path, std::to_string(PixelFormatNone)}, {}, 0});
+            cols.push_back(
+                {"base RGB24", true, {me, "--decode", baseline, "stream", path, std::to_string(PixelFormatRgb24)}, {}, 0});
+            cols.push_back(
+                {"base none", true, {me, "--decode", baseline, "stream", path, std::to_string(PixelFormatNone)}, {}, 0});
         }
         for (int i = 0; i < runs; ++i) {
             for (Column& c : cols) {
@@ -290,9 +316,9 @@ int main(int argc, char** argv) {
         ffmpeg_ratio.push_back(rgb / ff);
         rgb_mpeg2dec_ratio.push_back(rgb / m2d);
         std::printf("| %s | %.0f | %.0f |", name.c_str(), rgb, none);
-        if (!baseline.empty()) std::printf(" %.0f | %.0f |", cols[4].Fps(frames), cols[5].Fps(frames));
-        std::printf(" %.0f | %.0f | %.2f | %.2f | %.2f | %.0f MiB |\n", m2d, ff, none / m2d, rgb / ff, rgb / m2d,
-                    cols[0].best.max_rss_kb / 1024.0);
+        if (!baseline.empty()) std::printf(" %.0f | %.0f |", cols[5].Fps(frames), cols[6].Fps(frames));
+        std::printf(" %.0f | %.0f | %.2f | %.2f | %.2f | %.0f MiB | %.0f |\n", m2d, ff, none / m2d, rgb / ff, rgb / m2d,
+                    cols[0].best.max_rss_kb / 1024.0, cols[4].Fps(frames));
         std::fflush(stdout);
     }
 
