@@ -31,7 +31,9 @@ const ChromaKernels& ScalarChromaKernels() { return kScalar; }
 
 const ChromaKernels& GetChromaKernels() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return UseAvx2Kernels() ? Avx2ChromaKernels() : Sse2ChromaKernels();
+    if (UseAvx512Kernels()) return Avx512ChromaKernels();
+    if (UseAvx2Kernels()) return Avx2ChromaKernels();
+    if (!ForceScalarKernels()) return Sse2ChromaKernels();
 #endif
     return kScalar;
 }

@@ -24,6 +24,8 @@ const ChromaKernels& ScalarChromaKernels();
 const ChromaKernels& Sse2ChromaKernels();
 // Only on processors where CpuSupportsAvx2() is true.
 const ChromaKernels& Avx2ChromaKernels();
+// Only on processors where CpuSupportsAvx512() is true.
+const ChromaKernels& Avx512ChromaKernels();
 #endif
 // The best available kernels within the level cap of dsp_dispatch.h.
 const ChromaKernels& GetChromaKernels();

@@ -73,6 +73,7 @@ struct ChromaSet {
 std::vector<ChromaSet> SimdChromaKernels() {
     std::vector<ChromaSet> v = {{"sse2", &Sse2ChromaKernels()}};
     if (CpuSupportsAvx2()) v.push_back({"avx2", &Avx2ChromaKernels()});
+    if (CpuSupportsAvx512()) v.push_back({"avx512", &Avx512ChromaKernels()});
     return v;
 }
 
@@ -89,7 +90,7 @@ std::vector<Row422Kernel> SimdRow422Kernels() {
 }
 
 TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
-    for (int width : {8, 24, 360, 23, 960}) {
+    for (int width : {8, 24, 360, 23, 960, 63, 64, 65, 130}) {
         for (int rows : {4, 8, 144, 30}) {
             for (bool progressive : {true, false}) {
                 const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
