@@ -1,6 +1,7 @@
 // AVX-512 colour conversion, 32 pixels per step: the multiply-add sums of the AVX2 kernel on
-// 512-bit registers (each 128-bit lane works on its own eight pixels, exactly as there), then
-// two two-table byte permutes lay out the 96 bytes of B,G,R.
+// 512-bit registers (each 128-bit lane works on its own eight pixels, exactly as there; the
+// chroma products are added to the luma term by the accumulating multiply-add), then two
+// two-table byte permutes lay out the 96 bytes of B,G,R.
 // Some AVX-512 intrinsics pass a deliberately undefined operand, which the compiler's flow
 // analysis reports as uninitialised.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -60,8 +61,8 @@ struct Constants {
     const __m512i cc_lo = _mm512_unpacklo_epi16(cb16, cr16);
     const __m512i cc_hi = _mm512_unpackhi_epi16(cb16, cr16);
     auto channel = [&](__m512i coef) {
-        const __m512i lo = _mm512_srai_epi32(_mm512_add_epi32(base_lo, _mm512_madd_epi16(cc_lo, coef)), 13);
-        const __m512i hi = _mm512_srai_epi32(_mm512_add_epi32(base_hi, _mm512_madd_epi16(cc_hi, coef)), 13);
+        const __m512i lo = _mm512_srai_epi32(_mm512_dpwssd_epi32(base_lo, cc_lo, coef), 13);
+        const __m512i hi = _mm512_srai_epi32(_mm512_dpwssd_epi32(base_hi, cc_hi, coef), 13);
         return _mm512_packs_epi32(lo, hi);
     };
     const __m512i b = channel(c.kb), g = channel(c.kg), r = channel(c.kr);

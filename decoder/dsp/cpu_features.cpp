@@ -52,8 +52,8 @@ bool CpuSupportsAvx512() {
         __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
         if ((xcr0_lo & 0xE6) != 0xE6) return false;  // XMM, YMM, opmask and both ZMM halves saved
         if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-        const bool f = (b >> 16) & 1, bw = (b >> 30) & 1, vbmi = (c >> 1) & 1;
-        return f && bw && vbmi;
+        const bool f = (b >> 16) & 1, bw = (b >> 30) & 1, vbmi = (c >> 1) & 1, vnni = (c >> 11) & 1;
+        return f && bw && vbmi && vnni;
     }();
     return supported;
 #else

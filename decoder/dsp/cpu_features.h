@@ -18,8 +18,9 @@ CpuFeatures ProbeCpuFeatures();
 // the AVX register state enabled). Probed once.
 bool CpuSupportsAvx2();
 
-// True when the processor and the operating system support AVX-512 F, BW and VBMI (CPUID leaf 7
-// EBX bits 16 and 30, ECX bit 1, with the opmask and ZMM register state enabled). Probed once.
+// True when the processor and the operating system support AVX-512 F, BW, VBMI and VNNI (CPUID
+// leaf 7 EBX bits 16 and 30, ECX bits 1 and 11, with the opmask and ZMM register state enabled).
+// Probed once.
 bool CpuSupportsAvx512();
 
 // IdctVariant: 2 with SSE or the AMD MMX extensions, else 1 with MMX, else 3. Builds without
