@@ -29,7 +29,10 @@ void BlendAvx512(uint8_t* out, const uint8_t* a, const uint8_t* b, int width, in
     }
 }
 
-const ChromaKernels kAvx512 = {BlendAvx512, Avx2ChromaKernels().widen};
+void WidenAvx512(uint8_t* out, const uint8_t* in, int in_width) { Avx2ChromaKernels().widen(out, in, in_width); }
+
+// Constant-initialised: no code of this file runs before the processor has been checked.
+const ChromaKernels kAvx512 = {BlendAvx512, WidenAvx512};
 
 }  // namespace
 

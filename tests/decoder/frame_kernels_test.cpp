@@ -51,42 +51,33 @@ protected:
 };
 
 #if defined(QUILLON_HAVE_X86_SIMD)
-struct RowKernel {
+template <class Kernel>
+struct Named {
     const char* name;
-    ColourRowKernel fn;
+    Kernel fn;
 };
 
-// The SIMD row kernels this processor can run.
-std::vector<RowKernel> SimdRowKernels() {
-    std::vector<RowKernel> v = {{"sse2", ConvertRowSse2}};
-    if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRowAvx2});
-    if (CpuSupportsAvx512()) v.push_back({"avx512", ConvertRowAvx512});
+// The SIMD kernels of one kind that this processor can run, by level.
+template <class Kernel>
+std::vector<Named<Kernel>> SimdLevels(Kernel sse2, Kernel avx2, Kernel avx512) {
+    std::vector<Named<Kernel>> v = {{"sse2", sse2}};
+    if (CpuSupportsAvx2()) v.push_back({"avx2", avx2});
+    if (CpuSupportsAvx512()) v.push_back({"avx512", avx512});
     return v;
 }
 
-struct ChromaSet {
-    const char* name;
-    const ChromaKernels* kernels;
-};
+using RowKernel = Named<ColourRowKernel>;
+using ChromaSet = Named<const ChromaKernels*>;
+using Row422Kernel = Named<ColourRow422Kernel>;
 
-// The SIMD chroma kernels this processor can run.
+std::vector<RowKernel> SimdRowKernels() { return SimdLevels(ConvertRowSse2, ConvertRowAvx2, ConvertRowAvx512); }
+
 std::vector<ChromaSet> SimdChromaKernels() {
-    std::vector<ChromaSet> v = {{"sse2", &Sse2ChromaKernels()}};
-    if (CpuSupportsAvx2()) v.push_back({"avx2", &Avx2ChromaKernels()});
-    if (CpuSupportsAvx512()) v.push_back({"avx512", &Avx512ChromaKernels()});
-    return v;
+    return SimdLevels(&Sse2ChromaKernels(), &Avx2ChromaKernels(), &Avx512ChromaKernels());
 }
-
-struct Row422Kernel {
-    const char* name;
-    ColourRow422Kernel fn;
-};
 
 std::vector<Row422Kernel> SimdRow422Kernels() {
-    std::vector<Row422Kernel> v = {{"sse2", ConvertRow422Sse2}};
-    if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRow422Avx2});
-    if (CpuSupportsAvx512()) v.push_back({"avx512", ConvertRow422Avx512});
-    return v;
+    return SimdLevels(ConvertRow422Sse2, ConvertRow422Avx2, ConvertRow422Avx512);
 }
 
 TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
@@ -98,7 +89,7 @@ TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
                 UpsampleChromaVertical(src.data(), want.data(), width, rows, progressive, ScalarChromaKernels());
                 for (const ChromaSet& set : SimdChromaKernels()) {
                     Guarded got(2 * src.size());
-                    UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, *set.kernels);
+                    UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, *set.fn);
                     ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width << " rows " << rows;
                     ASSERT_TRUE(got.GuardsIntact());
                 }
@@ -115,7 +106,7 @@ TEST_F(FrameKernels, HorizontalUpsamplingSimdMatchesScalar) {
         UpsampleChromaHorizontal(src.data(), want.data(), width, rows, ScalarChromaKernels());
         for (const ChromaSet& set : SimdChromaKernels()) {
             Guarded got(2 * src.size());
-            UpsampleChromaHorizontal(src.data(), got.data(), width, rows, *set.kernels);
+            UpsampleChromaHorizontal(src.data(), got.data(), width, rows, *set.fn);
             ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width;
             ASSERT_TRUE(got.GuardsIntact());
         }
