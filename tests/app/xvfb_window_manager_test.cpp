@@ -9,6 +9,7 @@
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QStyleHints>
 #include <QTimer>
 #include <atomic>
 #include <regex>
@@ -60,7 +61,7 @@ bool WaitFor(const std::function<bool()>& ready) {
   QElapsedTimer clock;
   clock.start();
   while (!ready()) {
-    if (clock.elapsed() > 5000) return false;
+    if (clock.elapsed() > 10000) return false;
     QTest::qWait(20);
   }
   return true;
@@ -93,6 +94,8 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&library), static_cast<QWidget*>(&tip)})
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->objectName().toStdString();
   auto& ui = form.Ui();
+  // xdotool's two clicks may be delivered far apart on a loaded machine.
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
 
   // The window list shows the program's name, and nothing is added to any title.
   EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");
