@@ -3,8 +3,11 @@
 #include <iterator>
 
 #include "formats/gif/gif_picture.h"
+#include "formats/metafile/metafile.h"
 #include "formats/png/png_registration.h"
+#include "formats/tiff/tiff_image.h"
 #include "platform/bitmap.h"
+#include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
@@ -21,6 +24,9 @@ constexpr PictureUnit kPictureUnits[] = {
     {MainUnitInit, MainUnitDone},
     {RegisterGIFFormat, UnregisterGIFFormat},
     {RegisterPNGFormat, UnregisterPNGFormat},
+    {RegisterJpegFormat, UnregisterJpegFormat},
+    {RegisterTIFFFormat, UnregisterTIFFFormat},
+    {RegisterMetafileFormats, UnregisterMetafileFormats},
 };
 
 }  // namespace

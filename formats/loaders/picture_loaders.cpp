@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <exception>
-#include <memory>
 
 #include "formats/gif/gif_picture.h"
 #include "formats/icon/internal_icon.h"
@@ -99,17 +98,11 @@ int LoadGifInto32(const std::string& fileName, TBitmap32& target, Color backgrou
   TGIFPicture gif;
   gif.LoadFromFile(fileName);
   Bitmap surface = Backdrop(gif.Width(), gif.Height(), background);
-  if (gif.Frames().Count() < 2) {
-    gif.Draw(surface, Bounds(0, 0, surface.Width(), surface.Height()));
-  } else {
-    // The first frame alone, drawn the way a picture of one frame draws itself.
-    TGIFPicture first;
-    first.FileHeader().Assign(gif.FileHeader());
-    auto frame = std::make_unique<TGIFSubImage>(&first);
-    frame->Assign(*gif.Frames()[0]);
-    first.AddFrame(std::move(frame));
-    first.Draw(surface, Bounds(0, 0, surface.Width(), surface.Height()));
-  }
+  const Rect screen = Bounds(0, 0, surface.Width(), surface.Height());
+  if (gif.Frames().Count() < 2)
+    gif.Draw(surface, screen);
+  else
+    gif.Frames()[0]->DrawFrame(surface, screen, true, false);
   target.AssignBitmap(surface);
   return 0;
 }
