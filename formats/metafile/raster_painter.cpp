@@ -132,8 +132,9 @@ void RasterPainter::Line(PointF a, PointF b, Color colour) {
   }
   if (t0 > t1) return;
   const bool endsInside = t1 >= 1;
-  int x = static_cast<int>(std::floor(a.X + t0 * dx)), y = static_cast<int>(std::floor(a.Y + t0 * dy));
-  const int x1 = static_cast<int>(std::floor(a.X + t1 * dx)), y1 = static_cast<int>(std::floor(a.Y + t1 * dy));
+  // A line's point (x, y) is pixel (x, y) rounded, as device coordinates name pixels.
+  int x = static_cast<int>(std::lround(a.X + t0 * dx)), y = static_cast<int>(std::lround(a.Y + t0 * dy));
+  const int x1 = static_cast<int>(std::lround(a.X + t1 * dx)), y1 = static_cast<int>(std::lround(a.Y + t1 * dy));
   const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
   const int ax = std::abs(x1 - x), ay = std::abs(y1 - y);
   Charge(int64_t{std::max(ax, ay)} + 1);

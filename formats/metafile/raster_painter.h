@@ -33,8 +33,9 @@ class RasterPainter {
   // coordinate that is not finite draw nothing.
   void FillPolygons(const std::vector<std::vector<PointF>>& polygons, bool winding, Color colour);
   // A line through the points (closed back to the first when Closed), Width pixels wide:
-  // one pixel wide lines step from pixel to pixel leaving out each segment's last pixel; wider
-  // ones are filled bands with round joins and ends.
+  // one pixel wide lines step from pixel to pixel (a point names the pixel it rounds to),
+  // leaving out each segment's last pixel; wider ones are filled bands with round joins and
+  // ends.
   void StrokePolyline(const std::vector<PointF>& points, bool closed, double width, Color colour);
   void SetPixel(int x, int y, Color colour);
   // A glyph of 8 x Rows pixels (bit 7 of each byte the left one) scaled by Scale with its
