@@ -48,7 +48,14 @@ toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
 
 int CloseProc(thandle_t) { return 0; }
 toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data->size(); }
-int MapProc(thandle_t, void**, toff_t*) { return 0; }
+// The data are in memory already: libtiff reads them in place, as it would a mapped file (in
+// read-only mode it never writes there).
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  *base = const_cast<uint8_t*>(file->data->data());
+  *size = file->data->size();
+  return 1;
+}
 void UnmapProc(thandle_t, void*, toff_t) {}
 
 // libtiff's messages go nowhere: a picture that cannot be read is an exception here.
@@ -79,8 +86,7 @@ void TTIFFImage::LoadFromStream(Stream& stream) {
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Silent, nullptr);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxSingleAllocation));
   MemoryFile file{&data};
-  // "m": no memory mapping, the reads above are the only access.
-  std::unique_ptr<TIFF, TiffDeleter> tif(TIFFClientOpenExt("picture", "rm", &file, ReadProc, WriteProc, SeekProc,
+  std::unique_ptr<TIFF, TiffDeleter> tif(TIFFClientOpenExt("picture", "r", &file, ReadProc, WriteProc, SeekProc,
                                                            CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
   if (!tif) Invalid();
   uint32_t width = 0, height = 0;

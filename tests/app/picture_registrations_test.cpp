@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "formats/gif/gif_picture.h"
+#include "formats/metafile/metafile.h"
 #include "formats/png/png_object.h"
+#include "formats/tiff/tiff_image.h"
 #include "platform/bitmap.h"
+#include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
@@ -35,16 +38,22 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   InitializePictureUnits();
   std::vector<std::string> extensions;
   for (const auto& e : r.Entries()) extensions.push_back(e.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG"}));
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "jpg", "jpeg", "tif", "tiff", "emf",
+                                                   "wmf"}));
   EXPECT_EQ(r.Description("gif"), "GIF Image");
   EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
-  // The open dialog's filter offers them.
+  // The open dialog's filter offers them all.
   const std::string filter = r.FileFilter();
-  EXPECT_NE(filter.find("GIF Image (*.GIF)|*.GIF"), std::string::npos) << filter;
-  EXPECT_NE(filter.find("Portable Network Graphics (*.PNG)|*.PNG"), std::string::npos) << filter;
+  for (const char* entry : {"GIF Image (*.GIF)|*.GIF", "Portable Network Graphics (*.PNG)|*.PNG", "(*.jpg)|*.jpg",
+                            "(*.jpeg)|*.jpeg", "TIFF Image (*.tif)|*.tif", "TIFF Image (*.tiff)|*.tiff",
+                            "Enhanced Metafile (*.emf)|*.emf", "Windows Metafile (*.wmf)|*.wmf"})
+    EXPECT_NE(filter.find(entry), std::string::npos) << entry << " in " << filter;
 
   EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
   EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
+  EXPECT_NE(dynamic_cast<JpegImage*>(r.Create("JPG").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TTIFFImage*>(r.Create("tiff").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TMetafile*>(r.Create("wmf").get()), nullptr);
   // A file written by another program opens through the registry as its class.
   const std::string gif = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   ASSERT_TRUE(std::filesystem::exists(gif)) << gif;

@@ -7,7 +7,8 @@
 namespace vexlo::test {
 
 std::optional<RgbaImage> MagickDecode(const std::string& path, const std::string& options) {
-  const ToolResult r = RunTool("convert " + ShellQuote(path + "[0]") + " " + options + " -alpha on -depth 8 pam:-");
+  const ToolResult r = RunTool("convert " + ShellQuote(path + "[0]") + " " + options +
+                                 " -colorspace sRGB -type TrueColorAlpha -depth 8 pam:-");
   if (r.status != 0) return std::nullopt;
   // P7 header: WIDTH, HEIGHT, DEPTH, MAXVAL, TUPLTYPE lines, then ENDHDR.
   const size_t end = r.output.find("ENDHDR\n");

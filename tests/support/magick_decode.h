@@ -14,8 +14,8 @@ struct RgbaImage {
   const uint8_t* At(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
-// The first picture of the file at 8 bits per sample with alpha (`convert FILE[0] OPTIONS
-// -alpha on -depth 8 pam:-`); nothing when ImageMagick fails. Options go to convert as they
+// The first picture of the file as 8-bit red, green, blue and alpha (`convert FILE[0] OPTIONS
+// -colorspace sRGB -type TrueColorAlpha -depth 8 pam:-`); nothing when ImageMagick fails. Options go to convert as they
 // stand (for instance "-background white -alpha remove").
 std::optional<RgbaImage> MagickDecode(const std::string& path, const std::string& options = "");
 

@@ -105,7 +105,7 @@ void ExpectShapesOfConverter(const std::string& file, const std::string& convert
                 .status,
             0);
   const test::ToolResult samples =
-      test::RunTool("python3 " + test::ShellQuote(VEXLO_SOURCE_DIR "/tests/formats/metafile/svg_samples.py") + " " +
+      test::RunTool("/usr/bin/python3 " + test::ShellQuote(VEXLO_SOURCE_DIR "/tests/formats/metafile/svg_samples.py") + " " +
                     test::ShellQuote(svg));
   ASSERT_EQ(samples.status, 0);
   const Bitmap b = Played(file);
