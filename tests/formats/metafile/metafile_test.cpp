@@ -19,6 +19,7 @@
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
+#include "support/heap_meter.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -205,6 +206,21 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   MetafilePlayer farPlayer(far, ParseMetafileHeader(far), target, Bounds(0, 0, 100, 100));
   farPlayer.Play();
   EXPECT_EQ(farPlayer.Ended(), MetafilePlayer::End::ShortRecord);
+}
+
+TEST(MetafilePlayer, BitmapsNamingMorePixelsThanTheyHoldAreLeftOut) {
+  // A run-length coded DIB of 16000 x 8000 pixels in 4 bytes (end of bitmap at once).
+  const std::vector<uint32_t> stretch = {81, 0, 0, 99, 99, 0, 0, 0, 0, 16000, 8000, 80, 44, 124, 4, 0, 0x00CC0020, 100, 100,
+                                         40, 16000, 8000, 1 | 8 << 16, 1, 0, 0, 0, 1, 0, 0x00FF0000, 0x00000100};
+  const std::vector<uint8_t> data = Emf({stretch});
+  Bitmap target(100, 100, PixelFormat::pf24bit);
+  const test::RunMeasure m = test::MeasureRun([&] {
+    MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));
+    player.Play();
+    EXPECT_EQ(player.Ended(), MetafilePlayer::End::DataEnd);
+  });
+  EXPECT_LT(m.peak, int64_t{4} << 20);
+  EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
 }
 
 TEST(Metafile, IsAPictureOfTheRegistry) {
