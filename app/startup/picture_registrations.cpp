@@ -5,7 +5,9 @@
 #include "formats/gif/gif_picture.h"
 #include "formats/metafile/metafile.h"
 #include "formats/png/png_registration.h"
+#include "formats/psd/psd_graphic.h"
 #include "formats/tiff/tiff_image.h"
+#include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
@@ -24,6 +26,8 @@ constexpr PictureUnit kPictureUnits[] = {
     {MainUnitInit, MainUnitDone},
     {RegisterGIFFormat, UnregisterGIFFormat},
     {RegisterPNGFormat, UnregisterPNGFormat},
+    {RegisterWBMPFormat, UnregisterWBMPFormat},
+    {RegisterPSDFormat, UnregisterPSDFormat},
     {RegisterJpegFormat, UnregisterJpegFormat},
     {RegisterTIFFFormat, UnregisterTIFFFormat},
     {RegisterMetafileFormats, UnregisterMetafileFormats},

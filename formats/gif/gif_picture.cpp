@@ -320,19 +320,7 @@ void TGIFPicture::SaveToClipboard(Clipboard& clipboard) {
 }
 
 void TGIFPicture::LoadFromClipboard(Clipboard& clipboard) {
-  const ClipboardFormat format = clipboard.RegisterFormat(kGIFClipboardName);
-  if (auto data = clipboard.GetData(format)) {
-    MemoryStream ms(std::move(*data));
-    LoadFromStream(ms);
-    return;
-  }
-  if (clipboard.HasFormat(kClipboardFormatDib)) {
-    Bitmap bitmap;
-    bitmap.LoadFromClipboard(clipboard);
-    Assign(bitmap);
-    return;
-  }
-  RaiseGIFError("Unsupported clipboard format");
+  if (!LoadPictureFromClipboard(*this, clipboard, kGIFClipboardName)) RaiseGIFError("Unsupported clipboard format");
 }
 
 void RegisterGIFFormat() {

@@ -15,7 +15,9 @@
 #include "formats/loaders/bitmap32.h"
 #include "formats/metafile/metafile.h"
 #include "formats/png/png_registration.h"
+#include "formats/psd/psd_graphic.h"
 #include "formats/tiff/tiff_image.h"
+#include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/jpeg_image.h"
@@ -38,6 +40,8 @@ void RegisterEveryFormat() {
   registry.Register<Bitmap>("bp", "Frame");
   RegisterGIFFormat();
   RegisterPNGFormat();
+  RegisterWBMPFormat();
+  RegisterPSDFormat();
   RegisterJpegFormat();
   RegisterTIFFFormat();
   RegisterMetafileFormats();
@@ -107,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"im/grey.jpg", "", 4}, FileCase{"im/im_None.tif", "", 0}, FileCase{"im/im_LZW.tif", "", 0},
                       FileCase{"im/im_Zip.tif", "", 0}, FileCase{"im/im_JPEG.tif", "", 4},
                       FileCase{"im/one_frame_transparent.gif", "", 0}, FileCase{"im/opaque.png", "", 0},
-                      FileCase{"tiff/tiles_16_zip.tif", "", 1}),
+                      FileCase{"tiff/tiles_16_zip.tif", "", 1}, FileCase{"im/quarters.wbmp", "", 0},
+                      FileCase{"im/flat.psd", "", 0}, FileCase{"im/flat.pdd", "psd:", 0}, FileCase{"im/layers.psd", "", 0}),
     [](const auto& info) {
       std::string name = info.param.file;
       for (char& ch : name)
