@@ -78,8 +78,6 @@ std::vector<PointF> Points(const RecordView& r, size_t offset, uint64_t count, b
   return points;
 }
 
-Color ColorRef(uint32_t value) { return value & 0xFFFFFF; }
-
 // A bitmap of a blit record: its info (header and colour table) and its bits, joined.
 std::vector<uint8_t> PackedDib(const RecordView& r, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits) {
   const uint8_t* info = r.Bytes(offBmi, cbBmi);
@@ -164,11 +162,7 @@ void MetafilePlayer::PlayEmfRecord(uint32_t type, const RecordView& r) {
       state_.VpOrgX = i32(0);
       state_.VpOrgY = i32(1);
       break;
-    case kSetPixelV: {
-      const PointF p = ToTarget(i32(0) + 0.5, i32(1) + 0.5);
-      painter_.SetPixel(static_cast<int>(std::floor(p.X)), static_cast<int>(std::floor(p.Y)), ColorRef(r.U32(16)));
-      break;
-    }
+    case kSetPixelV: PixelAt(i32(0), i32(1), ColorRef(r.U32(16))); break;
     case kSetMapMode: state_.MapMode = static_cast<int>(r.U32(8)); break;
     case kSetBkMode: state_.Opaque = r.U32(8) == 2; break;
     case kSetPolyFillMode: state_.Winding = r.U32(8) == 2; break;
@@ -208,37 +202,18 @@ void MetafilePlayer::PlayEmfRecord(uint32_t type, const RecordView& r) {
       break;
     }
     case kDeleteObject: DeleteObject(r.U32(8)); break;
-    case kCreatePen: {
-      Object o;
-      o.Type = Object::Kind::Pen;
-      o.AsPen = Pen{(r.U32(12) & 0x0F) == 5, double(r.S32(16)), false, ColorRef(r.U32(24))};
-      SetEmfObject(r.U32(8), o);
+    case kCreatePen:
+      SetEmfObject(r.U32(8), PenObject((r.U32(12) & 0x0F) == 5, double(r.S32(16)), false, ColorRef(r.U32(24))));
       break;
-    }
     case kExtCreatePen: {
       // index, offBmi, cbBmi, offBits, cbBits, then the pen: style, width, brush style, colour.
       const uint32_t style = r.U32(28);
-      Object o;
-      o.Type = Object::Kind::Pen;
-      o.AsPen = Pen{(style & 0x0F) == 5 || r.U32(36) == 1, double(r.U32(32)), (style & 0x00010000) == 0,
-                    ColorRef(r.U32(40))};
-      SetEmfObject(r.U32(8), o);
+      SetEmfObject(r.U32(8), PenObject((style & 0x0F) == 5 || r.U32(36) == 1, double(r.U32(32)),
+                                       (style & 0x00010000) == 0, ColorRef(r.U32(40))));
       break;
     }
-    case kCreateBrushIndirect: {
-      Object o;
-      o.Type = Object::Kind::Brush;
-      o.AsBrush = Brush{r.U32(12) == 1, ColorRef(r.U32(16))};
-      SetEmfObject(r.U32(8), o);
-      break;
-    }
-    case kExtCreateFontIndirectW: {
-      Object o;
-      o.Type = Object::Kind::Font;
-      o.AsFont = Font{double(r.S32(12))};
-      SetEmfObject(r.U32(8), o);
-      break;
-    }
+    case kCreateBrushIndirect: SetEmfObject(r.U32(8), BrushObject(r.U32(12) == 1, ColorRef(r.U32(16)))); break;
+    case kExtCreateFontIndirectW: SetEmfObject(r.U32(8), FontObject(double(r.S32(12)))); break;
     case kCreatePalette:
     case kCreateMonoBrush:
     case kCreateDibPatternBrushPt: SetEmfObject(r.U32(8), Object{}); break;

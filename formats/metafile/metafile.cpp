@@ -11,7 +11,7 @@ namespace vexlo {
 std::unique_ptr<Graphic> TMetafile::NewInstance() const { return std::make_unique<TMetafile>(); }
 
 void TMetafile::LoadFromStream(Stream& stream) {
-  const int64_t size = stream.Size() - stream.Position();
+  const int64_t size = stream.Remaining();
   if (size <= 0 || size > kMaxFileBytes) throw EInvalidGraphic("Invalid metafile");
   std::vector<uint8_t> data(static_cast<size_t>(size));
   stream.ReadBuffer(data.data(), size);

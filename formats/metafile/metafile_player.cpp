@@ -126,6 +126,27 @@ double MetafilePlayer::ScaleY() const {
 
 // Objects ----------------------------------------------------------------------------------
 
+MetafilePlayer::Object MetafilePlayer::PenObject(bool null, double width, bool cosmetic, Color colour) {
+  Object o;
+  o.Type = Object::Kind::Pen;
+  o.AsPen = Pen{null, width, cosmetic, colour};
+  return o;
+}
+
+MetafilePlayer::Object MetafilePlayer::BrushObject(bool null, Color colour) {
+  Object o;
+  o.Type = Object::Kind::Brush;
+  o.AsBrush = Brush{null, colour};
+  return o;
+}
+
+MetafilePlayer::Object MetafilePlayer::FontObject(double height) {
+  Object o;
+  o.Type = Object::Kind::Font;
+  o.AsFont = Font{height};
+  return o;
+}
+
 void MetafilePlayer::AddWmfObject(const Object& object) {
   for (auto& slot : objects_) {
     if (!slot) {
@@ -218,6 +239,11 @@ void MetafilePlayer::Polyline(const std::vector<PointF>& points) {
   mapped.reserve(points.size());
   for (const PointF& p : points) mapped.push_back(ToTarget(p.X, p.Y));
   painter_.StrokePolyline(mapped, false, PenWidth(), state_.CurrentPen.Colour);
+}
+
+void MetafilePlayer::PixelAt(double x, double y, Color colour) {
+  const PointF p = ToTarget(x + 0.5, y + 0.5);
+  painter_.SetPixel(static_cast<int>(std::floor(p.X)), static_cast<int>(std::floor(p.Y)), colour);
 }
 
 void MetafilePlayer::LineTo(double x, double y) {

@@ -94,6 +94,9 @@ class MetafilePlayer {
   double ScaleY() const;
 
   // Objects.
+  static Object PenObject(bool null, double width, bool cosmetic, Color colour);
+  static Object BrushObject(bool null, Color colour);
+  static Object FontObject(double height);
   void AddWmfObject(const Object& object);
   void SetEmfObject(uint32_t index, const Object& object);
   void SelectObject(const Object& object);
@@ -106,6 +109,8 @@ class MetafilePlayer {
   void Shape(const std::vector<std::vector<PointF>>& polygons, bool fill, bool stroke);
   void Polyline(const std::vector<PointF>& points);
   void LineTo(double x, double y);
+  // The pixel of logical point (x, y).
+  void PixelAt(double x, double y, Color colour);
   void RectangleShape(double l, double t, double r, double b, double cornerW, double cornerH);
   void EllipseShape(double l, double t, double r, double b);
   void Bezier(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3) const;

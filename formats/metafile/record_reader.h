@@ -19,6 +19,9 @@ inline float F32At(const uint8_t* p) {
   return f;
 }
 
+// A COLORREF as a colour value (0x00BBGGRR); its top byte (palette index flags) is dropped.
+inline uint32_t ColorRef(uint32_t value) { return value & 0xFFFFFF; }
+
 // Thrown when a record is shorter than the fields it is read for; it ends the playback.
 struct ShortRecord {};
 

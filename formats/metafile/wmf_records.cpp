@@ -57,8 +57,6 @@ std::vector<PointF> Points(const RecordView& r, size_t offset, size_t count) {
   return points;
 }
 
-Color ColorRef(uint32_t value) { return value & 0xFFFFFF; }
-
 // The blit records' form without a bitmap (a pattern fill) is (function >> 8) + 3 words long.
 bool WithoutBitmap(uint16_t function, const RecordView& r) { return r.Size() == ((function >> 8) + 3u) * 2; }
 
@@ -86,11 +84,7 @@ void MetafilePlayer::PlayWmfRecord(uint16_t function, const RecordView& r) {
       break;
     case kMoveTo: state_.Current = PointF{w(1), w(0)}; break;
     case kLineTo: LineTo(w(1), w(0)); break;
-    case kSetPixel: {
-      const PointF p = ToTarget(w(3) + 0.5, w(2) + 0.5);
-      painter_.SetPixel(static_cast<int>(std::floor(p.X)), static_cast<int>(std::floor(p.Y)), ColorRef(r.U32(kParams)));
-      break;
-    }
+    case kSetPixel: PixelAt(w(3), w(2), ColorRef(r.U32(kParams))); break;
     case kRectangle: RectangleShape(w(3), w(2), w(1), w(0), 0, 0); break;
     case kRoundRect: RectangleShape(w(5), w(4), w(3), w(2), w(1), w(0)); break;
     case kEllipse: EllipseShape(w(3), w(2), w(1), w(0)); break;
@@ -117,28 +111,11 @@ void MetafilePlayer::PlayWmfRecord(uint16_t function, const RecordView& r) {
       break;
     }
     case kDeleteObject: DeleteObject(r.U16(kParams)); break;
-    case kCreatePenIndirect: {
-      Object o;
-      o.Type = Object::Kind::Pen;
-      const uint16_t style = r.U16(kParams);
-      o.AsPen = Pen{(style & 0x0F) == 5, w(1), false, ColorRef(r.U32(kParams + 6))};
-      AddWmfObject(o);
+    case kCreatePenIndirect:
+      AddWmfObject(PenObject((r.U16(kParams) & 0x0F) == 5, w(1), false, ColorRef(r.U32(kParams + 6))));
       break;
-    }
-    case kCreateBrushIndirect: {
-      Object o;
-      o.Type = Object::Kind::Brush;
-      o.AsBrush = Brush{r.U16(kParams) == 1, ColorRef(r.U32(kParams + 2))};
-      AddWmfObject(o);
-      break;
-    }
-    case kCreateFontIndirect: {
-      Object o;
-      o.Type = Object::Kind::Font;
-      o.AsFont = Font{w(0)};
-      AddWmfObject(o);
-      break;
-    }
+    case kCreateBrushIndirect: AddWmfObject(BrushObject(r.U16(kParams) == 1, ColorRef(r.U32(kParams + 2)))); break;
+    case kCreateFontIndirect: AddWmfObject(FontObject(w(0))); break;
     case kCreatePalette:
     case kCreatePatternBrush:
     case kCreateRegion:

@@ -75,7 +75,7 @@ struct TiffDeleter {
 std::unique_ptr<Graphic> TTIFFImage::NewInstance() const { return std::make_unique<TTIFFImage>(); }
 
 void TTIFFImage::LoadFromStream(Stream& stream) {
-  const int64_t size = stream.Size() - stream.Position();
+  const int64_t size = stream.Remaining();
   if (size <= 0 || size > kMaxFileBytes) Invalid();
   std::vector<uint8_t> data(static_cast<size_t>(size));
   stream.ReadBuffer(data.data(), size);
