@@ -35,5 +35,6 @@ if(NOT TARGET vexlo_app_core)
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
-  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd vexlo_tiff
+    vexlo_metafile vexlo_loaders ${CMAKE_DL_LIBS} Threads::Threads)
 endif()
