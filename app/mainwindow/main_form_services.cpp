@@ -21,6 +21,7 @@ MainFormServices DefaultMainFormServices() {
     return name.toStdString();
   };
   s.confirmOverwrite = AskReplaceFile;
+  s.tools = DefaultToolServices();
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.clock = MillisecondTimer;
