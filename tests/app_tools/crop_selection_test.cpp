@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "support/rect_print.h"
+#include "rect_print.h"
 #include "support/test_seed.h"
 
 namespace vexlo {

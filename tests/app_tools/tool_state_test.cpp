@@ -13,7 +13,7 @@
 #include "app/tools/selection_frame.h"
 #include "app/tools/tool_close_rule.h"
 #include "platform/bitmap.h"
-#include "support/rect_print.h"
+#include "rect_print.h"
 #include "support/test_seed.h"
 
 namespace vexlo {
