@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "app/common/application_title.h"
+#include "app/library/plain_frame_viewer.h"
 
 namespace vexlo {
 
@@ -29,6 +30,7 @@ MainFormServices DefaultMainFormServices() {
   };
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
+  s.runLibraryViewer = RunPlainFrameViewer;
   s.clock = MillisecondTimer;
   return s;
 }
