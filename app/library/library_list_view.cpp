@@ -11,10 +11,8 @@ namespace vexlo {
 
 namespace {
 
-// A drag of the main window's video panel, in this program.
-bool IsVideoPanelDrag(const QDropEvent* event) {
-  return TDirectDrawPanel::IsPanelDrag(event->mimeData()) && qobject_cast<TDirectDrawPanel*>(event->source());
-}
+// A drag of the video panel: the panel's own MIME type, which nothing else offers.
+bool IsVideoPanelDrag(const QDropEvent* event) { return TDirectDrawPanel::IsPanelDrag(event->mimeData()); }
 
 }  // namespace
 
@@ -52,14 +50,21 @@ int LibraryListView::FirstSelectedRow() const {
 }
 
 void LibraryListView::mousePressEvent(QMouseEvent* event) {
+  pressed_ = true;
   QTreeWidget::mousePressEvent(event);
   if (onMouseDown) onMouseDown(event->button(), event->position().toPoint());
 }
 
+void LibraryListView::mouseReleaseEvent(QMouseEvent* event) {
+  pressed_ = false;
+  QTreeWidget::mouseReleaseEvent(event);
+}
+
 void LibraryListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  // The second press of a double click is a press too.
-  QTreeWidget::mousePressEvent(event);
-  if (onMouseDown) onMouseDown(event->button(), event->position().toPoint());
+  // The second press of a double click, unless it came as a press of its own already.
+  if (!pressed_) mousePressEvent(event);
+  pressed_ = false;
+  QTreeWidget::mouseDoubleClickEvent(event);
   if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
 }
 

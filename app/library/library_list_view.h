@@ -1,9 +1,9 @@
 #pragma once
 // ListView1 of the Images Library window: a one-column list (180 pixels, no header) of
 // entry names with a row icon, whole-row and multiple selection, read-only captions,
-// the selection kept visible without the focus. It hands its presses (a double-click's
-// second press included), key releases and double-clicks to the window, and takes a
-// drop only of the video panel's own drag.
+// the selection kept visible without the focus. It hands its presses (both of a double
+// click), key releases and double-clicks to the window, and takes a drop only of the
+// video panel's own drag.
 #include <QTreeWidget>
 #include <functional>
 
@@ -28,11 +28,15 @@ class LibraryListView : public QTreeWidget {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  bool pressed_ = false;  // a press not yet released
 };
 
 }  // namespace vexlo

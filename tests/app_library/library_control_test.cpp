@@ -14,6 +14,7 @@
 #include "fake_library_ui.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
+#include "wallpaper_sandbox.h"
 
 namespace vexlo {
 namespace {
@@ -369,22 +370,9 @@ TEST(LibraryControl, EntryCommandsNeedACurrentEntryAndItsFrame) {
   EXPECT_TRUE(lib.ui.messages.empty());
 }
 
-class WallpaperSandbox {
- public:
-  explicit WallpaperSandbox(const test::TempDir& dir)
-      : config_("XDG_CONFIG_HOME", dir.File("config")), data_("XDG_DATA_HOME", dir.File("data")) {
-    SetDesktopWallpaperApplier([this](const std::string& file, int style) { applied.push_back({file, style}); });
-  }
-  ~WallpaperSandbox() { SetDesktopWallpaperApplier(nullptr); }
-  std::vector<std::pair<std::string, int>> applied;
-
- private:
-  test::ScopedEnv config_, data_;
-};
-
 TEST(LibraryControl, WallpaperCommandsSaveTheFrameAndRestoreTheApplication) {
   Library lib;
-  WallpaperSandbox desktop(lib.dir);
+  test::WallpaperSandbox desktop(lib.dir);
   lib.control.Load();
   lib.Add("a", 6);
   lib.control.HandleLibraryEntry(0, kEntrySelect);
@@ -416,7 +404,7 @@ TEST(LibraryControl, AFailedWallpaperIsShownAndTheApplicationRestored) {
   lib.Add("a", 6);
   lib.control.HandleLibraryEntry(0, kEntrySelect);
   fs::create_directories(lib.dir.File("locked"));
-  WallpaperSandbox desktop(lib.dir);
+  test::WallpaperSandbox desktop(lib.dir);
   test::ScopedEnv data("XDG_DATA_HOME", lib.dir.File("locked/data"));
   {
     test::ReadOnlyFolder readOnly(lib.dir.File("locked"));
