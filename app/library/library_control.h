@@ -45,7 +45,6 @@ class LibraryControl {
   // Reads the index and adds a row per entry; an index that cannot be read is reported
   // and left as it is.
   void Load();
-  bool Loaded() const { return store_ != nullptr; }
   const LibraryStore* Store() const { return store_.get(); }
 
   // Save to Images Library: pauses a running video, asks for a name (and whether to

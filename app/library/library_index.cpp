@@ -27,7 +27,7 @@ IniFile ReadIndex(const std::string& path, std::string& error) {
 
 }  // namespace
 
-LibraryIndex::LibraryIndex(std::string path) : path_(std::move(path)), ini_(ReadIndex(path_, error_)) {
+LibraryIndex::LibraryIndex(const std::string& path) : ini_(ReadIndex(path, error_)) {
   if (Failed()) return;
   for (const std::string& key : ini_.ReadSections())
     entries_.push_back({ini_.ReadString(key, "Name", kUntitledEntryName), key, ini_.ReadString(key, "Path", ""),

@@ -31,9 +31,8 @@ class LibraryIndex {
  public:
   // Reads path when it exists. A file that cannot be read, or one larger than
   // kMaxLibraryIndexBytes, leaves the index empty and Failed().
-  explicit LibraryIndex(std::string path);
+  explicit LibraryIndex(const std::string& path);
 
-  const std::string& FileName() const { return path_; }
   bool Failed() const { return !error_.empty(); }
   // Why the file could not be read.
   const std::string& Error() const { return error_; }
@@ -62,7 +61,6 @@ class LibraryIndex {
   // Throws when the index could not be read.
   void CheckWritable() const;
 
-  std::string path_;
   std::string error_;
   IniFile ini_;
   std::vector<LibraryEntry> entries_;
