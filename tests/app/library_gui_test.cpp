@@ -26,6 +26,7 @@
 #include "app/playback/surface_capture.h"
 #include "app_library/wallpaper_sandbox.h"
 #include "qt_app.h"
+#include "shown_main_form.h"
 #include "stub_video.h"
 #include "support/file_io.h"
 #include "support/temp_dir.h"
@@ -290,11 +291,7 @@ class MainFormLibrary : public ::testing::Test {
     services_.displayDepth = 32;
   }
   TVexlo_MainForm& Form() {
-    if (!form_) {
-      form_ = std::make_unique<TVexlo_MainForm>(services_);
-      form_->SetCompanions(&library_, &tip_);
-      form_->show();
-    }
+    if (!form_) form_ = test::ShowMainForm(services_, library_, tip_);
     return *form_;
   }
   void OpenVideo() {
