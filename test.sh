@@ -24,3 +24,8 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+
+# The GIF painter's threads under ThreadSanitizer: a small build of just their tests.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_TSAN=ON -DVEXLO_BUILD_GUI=OFF -DVEXLO_BUILD_BENCH=OFF
+cmake --build build-tsan -j "$jobs" --target gif_painter_tests
+TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/gif_painter_tests

@@ -5,7 +5,6 @@
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
-    ${_app}/common/byte_swap.cpp
     ${_app}/common/minimized_windows.cpp
     ${_app}/common/program_folder.cpp
     ${_app}/common/small_text_file.cpp
@@ -40,6 +39,6 @@ if(NOT TARGET vexlo_app_core)
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
-  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_frame_writers ${CMAKE_DL_LIBS}
-                        Threads::Threads)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd vexlo_frame_writers
+                        ${CMAKE_DL_LIBS} Threads::Threads)
 endif()

@@ -18,6 +18,8 @@ class EInvalidGraphicOperation : public Exception { public: using Exception::Exc
 class EConvertError : public Exception { public: using Exception::Exception; };
 class EOutOfMemory : public Exception { public: using Exception::Exception; };
 class EOutOfResources : public Exception { public: using Exception::Exception; };
+// Ends an operation quietly: the code that started it drops the exception.
+class EAbort : public Exception { public: using Exception::Exception; };
 
 // Streams and files.
 class EStreamError : public Exception { public: using Exception::Exception; };

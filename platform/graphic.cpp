@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/buffered_read_stream.h"
+#include "platform/clipboard.h"
 #include "platform/exceptions.h"
 #include "platform/file_name.h"
 #include "platform/picture_registry.h"
@@ -123,6 +124,19 @@ void Picture::LoadFromFile(const std::string& path) {
 void Picture::SaveToFile(const std::string& path) {
   if (!graphic_) throw EInvalidGraphicOperation("Picture is empty");
   graphic_->SaveToFile(path);
+}
+
+bool LoadPictureFromClipboard(Graphic& graphic, Clipboard& clipboard, const std::string& format_name) {
+  if (auto data = clipboard.GetData(clipboard.RegisterFormat(format_name))) {
+    MemoryStream ms(std::move(*data));
+    graphic.LoadFromStream(ms);
+    return true;
+  }
+  if (!clipboard.HasFormat(kClipboardFormatDib)) return false;
+  Bitmap bitmap;
+  bitmap.LoadFromClipboard(clipboard);
+  graphic.Assign(bitmap);
+  return true;
 }
 
 std::string FileExtension(const std::string& path) {

@@ -130,6 +130,11 @@ class Picture {
   std::unique_ptr<Graphic> graphic_;
 };
 
+// Clipboard reading of picture classes with a clipboard format of their own: the data of
+// the format named FormatName goes through Graphic.LoadFromStream; else a DIB is read as a
+// Bitmap and assigned to Graphic. False, with nothing changed, when the clipboard holds neither.
+bool LoadPictureFromClipboard(Graphic& graphic, Clipboard& clipboard, const std::string& format_name);
+
 // The extension of a path as registries compare it: the text after the last
 // dot of the file name, without the dot ("" when there is none).
 std::string FileExtension(const std::string& path);

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/mainwindow/main_form_services.h"
+#include "app/startup/main_thread_pump.h"
 #include "app/startup/picture_registrations.h"
 #include "app/startup/run_application.h"
 #include "app/startup/single_instance.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     vexlo::SingleInstanceLock instance;
     if (!instance.OtherInstanceRuns()) {
       QApplication app(argc, argv);
+      vexlo::MainThreadPump pump(app);
       code = vexlo::RunApplication(app, vexlo::DefaultMainFormServices());
     }
   }

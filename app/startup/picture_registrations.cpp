@@ -4,6 +4,8 @@
 
 #include "formats/gif/gif_picture.h"
 #include "formats/png/png_registration.h"
+#include "formats/psd/psd_graphic.h"
+#include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
 #include "platform/picture_registry.h"
 
@@ -21,6 +23,8 @@ constexpr PictureUnit kPictureUnits[] = {
     {MainUnitInit, MainUnitDone},
     {RegisterGIFFormat, UnregisterGIFFormat},
     {RegisterPNGFormat, UnregisterPNGFormat},
+    {RegisterWBMPFormat, UnregisterWBMPFormat},
+    {RegisterPSDFormat, UnregisterPSDFormat},
 };
 
 }  // namespace

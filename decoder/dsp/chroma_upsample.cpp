@@ -31,51 +31,45 @@ const ChromaKernels& ScalarChromaKernels() { return kScalar; }
 
 const ChromaKernels& GetChromaKernels() {
 #if defined(QUILLON_HAVE_X86_SIMD)
+    if (UseAvx512Kernels()) return Avx512ChromaKernels();
+    if (UseAvx2Kernels()) return Avx2ChromaKernels();
     if (!ForceScalarKernels()) return Sse2ChromaKernels();
 #endif
     return kScalar;
 }
 
+ChromaRowRecipe VerticalRecipe(int out_row, int src_rows, bool progressive_frame) {
+    const int n = src_rows;
+    if (progressive_frame) {
+        // Quarter weights: row 2i lies a quarter below source row i, row 2i + 1 a quarter above
+        // row i + 1; the first and last rows copy.
+        const int i = out_row / 2;
+        if (out_row % 2 == 0) return i == 0 ? ChromaRowRecipe{0, 1, 0, 0, 0} : ChromaRowRecipe{i - 1, 1, i, 3, 2};
+        return i == n - 1 ? ChromaRowRecipe{n - 1, 1, 0, 0, 0} : ChromaRowRecipe{i, 3, i + 1, 1, 2};
+    }
+    // Field filter in groups of four output rows: even rows are the top field, odd rows the
+    // bottom field. At the ends the missing row of the same field is replaced by the nearest
+    // row of the other field.
+    const int k = out_row / 4, last = n / 2 - 1;
+    switch (out_row % 4) {
+    case 0: return k == 0 ? ChromaRowRecipe{0, 1, 0, 0, 0} : ChromaRowRecipe{2 * k - 2, 1, 2 * k, 7, 3};
+    case 1: return k == 0 ? ChromaRowRecipe{0, 3, 1, 5, 3} : ChromaRowRecipe{2 * k - 1, 3, 2 * k + 1, 5, 3};
+    case 2: return k == last ? ChromaRowRecipe{2 * k, 1, 0, 0, 0} : ChromaRowRecipe{2 * k, 5, 2 * k + 2, 3, 3};
+    default: return k == last ? ChromaRowRecipe{2 * k, 1, 2 * k + 1, 7, 3} : ChromaRowRecipe{2 * k + 1, 7, 2 * k + 3, 1, 3};
+    }
+}
+
 void UpsampleChromaVertical(const uint8_t* src, uint8_t* dst, int width, int src_rows, bool progressive_frame,
                             const ChromaKernels& kernels) {
     const ptrdiff_t w = width;
-    const int n = src_rows;
-    auto in = [&](int i) { return src + i * w; };
-    auto out = [&](int i) { return dst + i * w; };
-    auto copy = [&](int o, int i) { std::memcpy(out(o), in(i), static_cast<size_t>(w)); };
-    auto blend = [&](int o, int ia, int wa, int ib, int wb, int shift) {
-        kernels.blend(out(o), in(ia), in(ib), width, wa, wb, shift);
-    };
-
-    if (progressive_frame) {
-        copy(0, 0);
-        blend(1, 0, 3, 1, 1, 2);
-        for (int i = 1; i <= n - 2; ++i) {
-            blend(2 * i, i - 1, 1, i, 3, 2);
-            blend(2 * i + 1, i, 3, i + 1, 1, 2);
+    for (int o = 0; o < 2 * src_rows; ++o) {
+        const ChromaRowRecipe r = VerticalRecipe(o, src_rows, progressive_frame);
+        if (r.wb == 0) {
+            std::memcpy(dst + o * w, src + r.a * w, static_cast<size_t>(w));
+        } else {
+            kernels.blend(dst + o * w, src + r.a * w, src + r.b * w, width, r.wa, r.wb, r.shift);
         }
-        blend(2 * n - 2, n - 2, 1, n - 1, 3, 2);
-        copy(2 * n - 1, n - 1);
-        return;
     }
-
-    // Field filter: even rows are the top field, odd rows the bottom field. At the ends the
-    // missing row of the same field is replaced by the nearest row of the other field.
-    const int last = n / 2 - 1;
-    copy(0, 0);
-    blend(1, 0, 3, 1, 5, 3);
-    blend(2, 0, 5, 2, 3, 3);
-    blend(3, 1, 7, 3, 1, 3);
-    for (int k = 1; k < last; ++k) {
-        blend(4 * k, 2 * k - 2, 1, 2 * k, 7, 3);
-        blend(4 * k + 1, 2 * k - 1, 3, 2 * k + 1, 5, 3);
-        blend(4 * k + 2, 2 * k, 5, 2 * k + 2, 3, 3);
-        blend(4 * k + 3, 2 * k + 1, 7, 2 * k + 3, 1, 3);
-    }
-    blend(4 * last, 2 * last - 2, 1, 2 * last, 7, 3);
-    blend(4 * last + 1, 2 * last - 1, 3, 2 * last + 1, 5, 3);
-    copy(4 * last + 2, 2 * last);
-    blend(4 * last + 3, 2 * last, 1, 2 * last + 1, 7, 3);
 }
 
 void UpsampleChromaHorizontal(const uint8_t* src, uint8_t* dst, int src_width, int rows,

@@ -7,7 +7,7 @@
 namespace quillon {
 
 // out[i] = (wa * a[i] + wb * b[i] + (1 << (shift - 1))) >> shift for i < width, with
-// wa + wb = 1 << shift and shift 2 or 3.
+// wa + wb = 1 << shift and shift 2 or 3. out does not overlap a or b.
 using ChromaRowBlend = void (*)(uint8_t* out, const uint8_t* a, const uint8_t* b, int width, int wa, int wb,
                                 int shift);
 // One row of in_width samples to 2 * in_width: out[2i] = in[i], out[2i+1] = (in[i] + in[i+1] + 1) >> 1
@@ -22,9 +22,22 @@ struct ChromaKernels {
 const ChromaKernels& ScalarChromaKernels();
 #if defined(QUILLON_HAVE_X86_SIMD)
 const ChromaKernels& Sse2ChromaKernels();
+// Only on processors where CpuSupportsAvx2() is true.
+const ChromaKernels& Avx2ChromaKernels();
+// Only on processors where CpuSupportsAvx512() is true.
+const ChromaKernels& Avx512ChromaKernels();
 #endif
-// The best available kernels, or the scalar ones while SetForceScalarKernels is on.
+// The best available kernels within the level cap of dsp_dispatch.h.
 const ChromaKernels& GetChromaKernels();
+
+// How one output row of the vertical up-sampling is made from the source rows in[]:
+// (wa * in[a] + wb * in[b] + (1 << (shift - 1))) >> shift, or a copy of in[a] when wb is 0.
+struct ChromaRowRecipe {
+    int a, wa, b, wb, shift;
+};
+
+// The recipe of output row out_row (0 .. 2 * src_rows - 1); src_rows even and at least 4.
+ChromaRowRecipe VerticalRecipe(int out_row, int src_rows, bool progressive_frame);
 
 // src_rows rows of width samples to 2 * src_rows rows. progressive_frame selects the frame
 // filter (quarter weights); otherwise the field filter (eighth weights, the two fields kept

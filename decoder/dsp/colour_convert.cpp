@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "dsp/cpu_features.h"
+#include "dsp/chroma_upsample.h"
 #include "dsp/dsp_dispatch.h"
 
 namespace quillon {
@@ -26,11 +26,38 @@ void ConvertRowScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const u
     }
 }
 
+void ConvertRow422Scalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                         const ColourCoefficients& k) {
+    // Sixteen pixels at a time through their full-width chroma: the widening of sixteen samples
+    // gives the first eight as within the row; the last eight of the row are widened alone.
+    const ChromaRowWiden widen = ScalarChromaKernels().widen;
+    const int half = width / 2;
+    uint8_t wide_cb[32], wide_cr[32];
+    for (int i = 0; i < width; i += 16) {
+        const int s = i / 2;
+        const int n = s + 8 < half ? 16 : 8;
+        widen(wide_cb, cb + s, n);
+        widen(wide_cr, cr + s, n);
+        ConvertRowScalar(bgr + 3 * i, y + i, wide_cb, wide_cr, 16, k);
+    }
+}
+
 ColourRowKernel GetColourRowKernel() {
 #if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return CpuSupportsAvx2() ? ConvertRowAvx2 : ConvertRowSse2;
+    if (UseAvx512Kernels()) return ConvertRowAvx512;
+    if (UseAvx2Kernels()) return ConvertRowAvx2;
+    if (!ForceScalarKernels()) return ConvertRowSse2;
 #endif
     return ConvertRowScalar;
+}
+
+ColourRow422Kernel GetColourRow422Kernel() {
+#if defined(QUILLON_HAVE_X86_SIMD)
+    if (UseAvx512Kernels()) return ConvertRow422Avx512;
+    if (UseAvx2Kernels()) return ConvertRow422Avx2;
+    if (!ForceScalarKernels()) return ConvertRow422Sse2;
+#endif
+    return ConvertRow422Scalar;
 }
 
 void ConvertFrameToBgr24(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width, int height,

@@ -30,9 +30,35 @@ void ConvertRowSse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
 // Only on processors where CpuSupportsAvx2() is true.
 void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                     const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx512() is true.
+void ConvertRowAvx512(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                      const ColourCoefficients& k);
 #endif
-// The best available row kernel (AVX2 when the processor has it, else SSE2), or the scalar one while SetForceScalarKernels is on.
+// One row of width pixels from a luma row and two chroma rows of width / 2 samples: the chroma is
+// brought to full width as UpsampleChromaHorizontal does (each sample followed by the rounded-up
+// midpoint with the next; the last eight samples doubled), then converted as above. width is a
+// multiple of 16, at least 16. Reads width bytes of y and width / 2 of cb and cr; writes exactly
+// 3 * width bytes.
+using ColourRow422Kernel = void (*)(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                                    const ColourCoefficients& k);
+
+void ConvertRow422Scalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                         const ColourCoefficients& k);
+#if defined(QUILLON_HAVE_X86_SIMD)
+void ConvertRow422Sse2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                       const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx2() is true.
+void ConvertRow422Avx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                       const ColourCoefficients& k);
+// Only on processors where CpuSupportsAvx512() is true.
+void ConvertRow422Avx512(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                         const ColourCoefficients& k);
+#endif
+
+// The best available row kernel (AVX-512 or AVX2 when the processor has it, else SSE2) within the
+// level cap of dsp_dispatch.h.
 ColourRowKernel GetColourRowKernel();
+ColourRow422Kernel GetColourRow422Kernel();
 
 // Converts full-resolution planes (stride width, top row first) into rows of 3 * width bytes,
 // bottom-up: source row r lands in output row height - 1 - r.

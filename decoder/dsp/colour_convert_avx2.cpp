@@ -22,50 +22,77 @@ inline __m256i Widen(const uint8_t* p) {
 constexpr char kZ = -128;
 #define QUILLON_MASK(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
 
+// The conversion constants, set up once per row.
+struct Constants {
+    __m256i one, c128, yoff, kbase, kb, kg, kr;
+    __m256i head_bg, head_r, tail_bg, tail_r;
+    explicit Constants(const ColourCoefficients& k)
+        : one(_mm256_set1_epi16(1)),
+          c128(_mm256_set1_epi16(128)),
+          yoff(_mm256_set1_epi16(static_cast<int16_t>(k.y_offset))),
+          kbase(Pair(k.y_gain, 4096)),
+          kb(Pair(k.cb_to_b, 0)),
+          kg(Pair(k.cb_to_g, k.cr_to_g)),
+          kr(Pair(0, k.cr_to_r)),
+          // Pixel p of the half: B at BG byte p, G at BG byte 8 + p, R at RR byte p.
+          head_bg(QUILLON_MASK(0, 8, kZ, 1, 9, kZ, 2, 10, kZ, 3, 11, kZ, 4, 12, kZ, 5)),
+          head_r(QUILLON_MASK(kZ, kZ, 0, kZ, kZ, 1, kZ, kZ, 2, kZ, kZ, 3, kZ, kZ, 4, kZ)),
+          tail_bg(QUILLON_MASK(13, kZ, 6, 14, kZ, 7, 15, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)),
+          tail_r(QUILLON_MASK(kZ, 5, kZ, kZ, 6, kZ, kZ, 7, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)) {}
+};
+
+// 16 pixels from 16 bytes each of Y, Cb, Cr into 48 bytes at dst.
+[[gnu::always_inline]] inline void Convert16(uint8_t* dst, __m128i y8, __m128i cb8, __m128i cr8, const Constants& c) {
+    const __m256i y16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(y8), c.yoff);
+    const __m256i cb16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(cb8), c.c128);
+    const __m256i cr16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(cr8), c.c128);
+    // unpacklo/hi split each half into pixels 0-3 and 4-7; the signed pack puts them back in order.
+    const __m256i base_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y16, c.one), c.kbase);
+    const __m256i base_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y16, c.one), c.kbase);
+    const __m256i cc_lo = _mm256_unpacklo_epi16(cb16, cr16);
+    const __m256i cc_hi = _mm256_unpackhi_epi16(cb16, cr16);
+    auto channel = [&](__m256i coef) {
+        const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(base_lo, _mm256_madd_epi16(cc_lo, coef)), 13);
+        const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(base_hi, _mm256_madd_epi16(cc_hi, coef)), 13);
+        return _mm256_packs_epi32(lo, hi);
+    };
+    const __m256i b = channel(c.kb), g = channel(c.kg), r = channel(c.kr);
+    const __m256i bg = _mm256_packus_epi16(b, g);  // per half: B0..7 G0..7
+    const __m256i rr = _mm256_packus_epi16(r, r);  // per half: R0..7 R0..7
+    const __m256i head = _mm256_or_si256(_mm256_shuffle_epi8(bg, c.head_bg), _mm256_shuffle_epi8(rr, c.head_r));
+    const __m256i tail = _mm256_or_si256(_mm256_shuffle_epi8(bg, c.tail_bg), _mm256_shuffle_epi8(rr, c.tail_r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(head));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_castsi256_si128(tail));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 24), _mm256_extracti128_si256(head, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 40), _mm256_extracti128_si256(tail, 1));
+}
+
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// Eight chroma samples from s to sixteen: each followed by its rounded-up midpoint with the next
+// (the byte average), or by itself where the row ends.
+inline __m128i Widen8(const uint8_t* s) { return _mm_unpacklo_epi8(Load8(s), _mm_avg_epu8(Load8(s), Load8(s + 1))); }
+inline __m128i Double8(const uint8_t* s) { return _mm_unpacklo_epi8(Load8(s), Load8(s)); }
+
 }  // namespace
 
 void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
                     const ColourCoefficients& k) {
-    const __m256i one = _mm256_set1_epi16(1);
-    const __m256i c128 = _mm256_set1_epi16(128);
-    const __m256i yoff = _mm256_set1_epi16(static_cast<int16_t>(k.y_offset));
-    const __m256i kbase = Pair(k.y_gain, 4096);
-    const __m256i kb = Pair(k.cb_to_b, 0);
-    const __m256i kg = Pair(k.cb_to_g, k.cr_to_g);
-    const __m256i kr = Pair(0, k.cr_to_r);
-    // Pixel p of the half: B at BG byte p, G at BG byte 8 + p, R at RR byte p.
-    const __m256i head_bg = QUILLON_MASK(0, 8, kZ, 1, 9, kZ, 2, 10, kZ, 3, 11, kZ, 4, 12, kZ, 5);
-    const __m256i head_r = QUILLON_MASK(kZ, kZ, 0, kZ, kZ, 1, kZ, kZ, 2, kZ, kZ, 3, kZ, kZ, 4, kZ);
-    const __m256i tail_bg = QUILLON_MASK(13, kZ, 6, 14, kZ, 7, 15, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ);
-    const __m256i tail_r = QUILLON_MASK(kZ, 5, kZ, kZ, 6, kZ, kZ, 7, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ);
-
+    const Constants c(k);
     int i = 0;
-    for (; i + 16 <= width; i += 16) {
-        const __m256i y16 = _mm256_sub_epi16(Widen(y + i), yoff);
-        const __m256i cb16 = _mm256_sub_epi16(Widen(cb + i), c128);
-        const __m256i cr16 = _mm256_sub_epi16(Widen(cr + i), c128);
-        // unpacklo/hi split each half into pixels 0-3 and 4-7; the signed pack puts them back in order.
-        const __m256i base_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y16, one), kbase);
-        const __m256i base_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y16, one), kbase);
-        const __m256i cc_lo = _mm256_unpacklo_epi16(cb16, cr16);
-        const __m256i cc_hi = _mm256_unpackhi_epi16(cb16, cr16);
-        auto channel = [&](__m256i coef) {
-            const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(base_lo, _mm256_madd_epi16(cc_lo, coef)), 13);
-            const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(base_hi, _mm256_madd_epi16(cc_hi, coef)), 13);
-            return _mm256_packs_epi32(lo, hi);
-        };
-        const __m256i b = channel(kb), g = channel(kg), r = channel(kr);
-        const __m256i bg = _mm256_packus_epi16(b, g);  // per half: B0..7 G0..7
-        const __m256i rr = _mm256_packus_epi16(r, r);  // per half: R0..7 R0..7
-        const __m256i head = _mm256_or_si256(_mm256_shuffle_epi8(bg, head_bg), _mm256_shuffle_epi8(rr, head_r));
-        const __m256i tail = _mm256_or_si256(_mm256_shuffle_epi8(bg, tail_bg), _mm256_shuffle_epi8(rr, tail_r));
-        uint8_t* dst = bgr + 3 * i;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(head));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_castsi256_si128(tail));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 24), _mm256_extracti128_si256(head, 1));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 40), _mm256_extracti128_si256(tail, 1));
-    }
+    for (; i + 16 <= width; i += 16) Convert16(bgr + 3 * i, Load16(y + i), Load16(cb + i), Load16(cr + i), c);
     if (i < width) ConvertRowScalar(bgr + 3 * i, y + i, cb + i, cr + i, width - i, k);
+}
+
+void ConvertRow422Avx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, int width,
+                       const ColourCoefficients& k) {
+    const Constants c(k);
+    const int last = width - 16;  // the pixels of the last eight chroma samples
+    for (int i = 0; i < last; i += 16) {
+        Convert16(bgr + 3 * i, Load16(y + i), Widen8(cb + i / 2), Widen8(cr + i / 2), c);
+    }
+    Convert16(bgr + 3 * last, Load16(y + last), Double8(cb + last / 2), Double8(cr + last / 2), c);
 }
 
 #undef QUILLON_MASK

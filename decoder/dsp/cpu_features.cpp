@@ -43,6 +43,24 @@ bool CpuSupportsAvx2() {
 #endif
 }
 
+bool CpuSupportsAvx512() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool supported = [] {
+        if (!CpuSupportsAvx2()) return false;
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        unsigned xcr0_lo = 0, xcr0_hi = 0;
+        __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+        if ((xcr0_lo & 0xE6) != 0xE6) return false;  // XMM, YMM, opmask and both ZMM halves saved
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+        const bool f = (b >> 16) & 1, bw = (b >> 30) & 1, vbmi = (c >> 1) & 1, vnni = (c >> 11) & 1;
+        return f && bw && vbmi && vnni;
+    }();
+    return supported;
+#else
+    return false;
+#endif
+}
+
 int ChooseIdctVariant(const CpuFeatures& features) {
     if (features.sse_or_mmx_ext) return 2;
     if (features.mmx) return 1;

@@ -18,6 +18,11 @@ CpuFeatures ProbeCpuFeatures();
 // the AVX register state enabled). Probed once.
 bool CpuSupportsAvx2();
 
+// True when the processor and the operating system support AVX-512 F, BW, VBMI and VNNI (CPUID
+// leaf 7 EBX bits 16 and 30, ECX bits 1 and 11, with the opmask and ZMM register state enabled).
+// Probed once.
+bool CpuSupportsAvx512();
+
 // IdctVariant: 2 with SSE or the AMD MMX extensions, else 1 with MMX, else 3. Builds without
 // x86 kernels still report 1 or 2 on x86 (the scalar twins run); other processors get 3.
 int ChooseIdctVariant(const CpuFeatures& features);

@@ -83,20 +83,6 @@ void InverseDctFixedScalar(int16_t* block) {
     for (int col = 0; col < 8; ++col) ColumnPass(block, col);
 }
 
-void InverseDctMmx(int16_t* block) {
-#if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return InverseDctMmxSse2(block);
-#endif
-    InverseDctFixedScalar(block);
-}
-
-void InverseDctSse(int16_t* block) {
-#if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return InverseDctSseSse2(block);
-#endif
-    InverseDctFixedScalar(block);
-}
-
 InverseDctFunction GetInverseDct(int variant) {
     const bool simd = HaveSimdKernels() && !ForceScalarKernels();
     switch (variant) {

@@ -22,9 +22,6 @@ using InverseDctFunction = void (*)(int16_t* block);
 // calling it again is harmless.
 void InitFloatInverseDct();
 
-// Variant 1 and 2: the best available kernel (SSE2 unless scalar kernels are forced).
-void InverseDctMmx(int16_t* block);
-void InverseDctSse(int16_t* block);
 // Variant 3.
 void InverseDctFloat(int16_t* block);
 

@@ -1,19 +1,19 @@
 // Variants 1 and 2 of the fixed-point transform with SSE2: one row per register in the row pass
 // (packed multiply-add on broadcast input pairs), all eight columns at once in the column pass.
+// The write kernels add the column outputs to the plane straight from the registers.
 #include <emmintrin.h>
 
 #include <array>
 
 #include "dsp/idct.h"
+#include "dsp/idct_write.h"
 #include "tables/idct_tables.h"
 
 namespace quillon {
 
 namespace {
 
-// The row tables regrouped for 128-bit registers: each multiply-add takes one input pair
-// broadcast to four lanes against two groups of the 32-word table, giving four 32-bit sums.
-// Per table: {groups 0,2}, {groups 1,3} for the even part, {groups 4,6}, {groups 5,7} for the odd.
+// The row tables regrouped for 128-bit registers (IdctRowPairTable).
 struct alignas(16) RowTables {
     int16_t w[4][4][8];
 };
@@ -21,13 +21,8 @@ struct alignas(16) RowTables {
 constexpr RowTables MakeRowTables(int variant) {
     RowTables t{};
     for (int table = 0; table < 4; ++table) {
-        const std::array<int16_t, 32> g = IdctRowMaddTable(variant, table);
-        constexpr int kPairs[4][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}};
-        for (int v = 0; v < 4; ++v)
-            for (int i = 0; i < 4; ++i) {
-                t.w[table][v][i] = g[4 * kPairs[v][0] + i];
-                t.w[table][v][4 + i] = g[4 * kPairs[v][1] + i];
-            }
+        const std::array<int16_t, 32> g = IdctRowPairTable(variant, table);
+        for (int i = 0; i < 32; ++i) t.w[table][i / 8][i % 8] = g[i];
     }
     return t;
 }
@@ -79,7 +74,8 @@ inline __m128i RowSse(__m128i x, int row) {
                      _mm_shuffle_epi32(pairs, 0x55), _mm_shuffle_epi32(pairs, 0xFF), w, row);
 }
 
-inline void ColumnPass(__m128i* x, int16_t* block) {
+// Replaces the eight rows x[0..7] (after the row pass) by the output rows y0..y7.
+[[gnu::always_inline]] inline void ColumnPass(__m128i* x) {
     const __m128i t1 = _mm_set1_epi16(kIdctTan1);
     const __m128i t2 = _mm_set1_epi16(kIdctTan2);
     const __m128i t3 = _mm_set1_epi16(kIdctTan3m1);
@@ -106,15 +102,37 @@ inline void ColumnPass(__m128i* x, int16_t* block) {
     const __m128i a1 = _mm_adds_epi16(tm04, tm26);
     const __m128i a2 = _mm_subs_epi16(tm04, tm26);
 
+    x[0] = _mm_srai_epi16(_mm_adds_epi16(a0, b0), 6);
+    x[7] = _mm_srai_epi16(_mm_subs_epi16(a0, b0), 6);
+    x[1] = _mm_srai_epi16(_mm_adds_epi16(a1, b1), 6);
+    x[6] = _mm_srai_epi16(_mm_subs_epi16(a1, b1), 6);
+    x[2] = _mm_srai_epi16(_mm_adds_epi16(a2, b2), 6);
+    x[5] = _mm_srai_epi16(_mm_subs_epi16(a2, b2), 6);
+    x[3] = _mm_srai_epi16(_mm_adds_epi16(a3, b3), 6);
+    x[4] = _mm_srai_epi16(_mm_subs_epi16(a3, b3), 6);
+}
+
+inline void Store(int16_t* block, const __m128i* x) {
     __m128i* out = reinterpret_cast<__m128i*>(block);
-    _mm_storeu_si128(out + 0, _mm_srai_epi16(_mm_adds_epi16(a0, b0), 6));
-    _mm_storeu_si128(out + 7, _mm_srai_epi16(_mm_subs_epi16(a0, b0), 6));
-    _mm_storeu_si128(out + 1, _mm_srai_epi16(_mm_adds_epi16(a1, b1), 6));
-    _mm_storeu_si128(out + 6, _mm_srai_epi16(_mm_subs_epi16(a1, b1), 6));
-    _mm_storeu_si128(out + 2, _mm_srai_epi16(_mm_adds_epi16(a2, b2), 6));
-    _mm_storeu_si128(out + 5, _mm_srai_epi16(_mm_subs_epi16(a2, b2), 6));
-    _mm_storeu_si128(out + 3, _mm_srai_epi16(_mm_adds_epi16(a3, b3), 6));
-    _mm_storeu_si128(out + 4, _mm_srai_epi16(_mm_subs_epi16(a3, b3), 6));
+    for (int row = 0; row < 8; ++row) _mm_storeu_si128(out + row, x[row]);
+}
+
+// The transform of variant 2's gather (both variants give the same outputs) into x, block cleared.
+// Rows from `rows` on are zero: their row-pass output is the rounding constant shifted.
+[[gnu::always_inline]] inline void TransformAndClear(int16_t* block, __m128i* x, int rows) {
+    __m128i* in = reinterpret_cast<__m128i*>(block);
+    const __m128i zero = _mm_setzero_si128();
+    // Unrolled, so that the rows stay in registers.
+#pragma GCC unroll 8
+    for (int row = 0; row < 8; ++row) {
+        if (row < rows) {
+            x[row] = RowSse(_mm_loadu_si128(in + row), row);
+            _mm_storeu_si128(in + row, zero);
+        } else {
+            x[row] = _mm_set1_epi16(static_cast<int16_t>(kIdctRowRounding[row] >> 11));
+        }
+    }
+    ColumnPass(x);
 }
 
 }  // namespace
@@ -123,14 +141,42 @@ void InverseDctMmxSse2(int16_t* block) {
     const __m128i* in = reinterpret_cast<const __m128i*>(block);
     __m128i x[8];
     for (int row = 0; row < 8; ++row) x[row] = RowMmx(_mm_loadu_si128(in + row), row);
-    ColumnPass(x, block);
+    ColumnPass(x);
+    Store(block, x);
 }
 
 void InverseDctSseSse2(int16_t* block) {
     const __m128i* in = reinterpret_cast<const __m128i*>(block);
     __m128i x[8];
     for (int row = 0; row < 8; ++row) x[row] = RowSse(_mm_loadu_si128(in + row), row);
-    ColumnPass(x, block);
+    ColumnPass(x);
+    Store(block, x);
+}
+
+// Saturating 16-bit adds keep the sign of any sum, and the unsigned pack clamps to 0..255:
+// exactly the clamped sums.
+void IdctAddSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows) {
+    __m128i x[8];
+    TransformAndClear(block, x, rows);
+    const __m128i zero = _mm_setzero_si128();
+    for (int r = 0; r < 8; r += 2, dst += 2 * stride) {
+        const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst)), zero);
+        const __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + stride)), zero);
+        const __m128i packed = _mm_packus_epi16(_mm_adds_epi16(p0, x[r]), _mm_adds_epi16(p1, x[r + 1]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + stride), _mm_srli_si128(packed, 8));
+    }
+}
+
+void IdctPutSse2(uint8_t* dst, ptrdiff_t stride, int16_t* block, int rows) {
+    __m128i x[8];
+    TransformAndClear(block, x, rows);
+    const __m128i bias = _mm_set1_epi16(128);
+    for (int r = 0; r < 8; r += 2, dst += 2 * stride) {
+        const __m128i packed = _mm_packus_epi16(_mm_adds_epi16(x[r], bias), _mm_adds_epi16(x[r + 1], bias));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + stride), _mm_srli_si128(packed, 8));
+    }
 }
 
 }  // namespace quillon

@@ -1,7 +1,8 @@
 // SSE2 motion-compensation kernels. The byte average rounds up, (a + b + 1) >> 1, which is
 // exact for the two-sample cases; averaging with the destination is exact on top of any case
 // because (d + p + 1) >> 1 equals each averaged case's one-step formula. The four-sample case
-// is summed in 16 bits.
+// averages the two pair averages and corrects the rounding in bytes. Where the vertical
+// neighbour is the next row (lx == lx2), each row's load serves as the next row's top.
 #include <emmintrin.h>
 
 #include "dsp/motion_comp.h"
@@ -25,19 +26,13 @@ struct Bytes<8> {
     static void Store(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 };
 
-// (a + b + c + d + 2) >> 2 per byte, for the low 8 or all 16 bytes.
-template <int W>
+// (a + b + c + d + 2) >> 2 per byte. With x = avg(a, b) and y = avg(c, d), avg(x, y) is one too
+// high exactly when ((a ^ b) | (c ^ d)) & (x ^ y) has its low bit set (checked over all 2^32
+// inputs).
 inline __m128i Average4(__m128i a, __m128i b, __m128i c, __m128i d) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i two = _mm_set1_epi16(2);
-    __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-    lo = _mm_add_epi16(lo, _mm_add_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero)));
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
-    if constexpr (W == 8) return _mm_packus_epi16(lo, lo);
-    __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-    hi = _mm_add_epi16(hi, _mm_add_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero)));
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
-    return _mm_packus_epi16(lo, hi);
+    const __m128i x = _mm_avg_epu8(a, b), y = _mm_avg_epu8(c, d);
+    const __m128i odd = _mm_and_si128(_mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)), _mm_xor_si128(x, y));
+    return _mm_sub_epi8(_mm_avg_epu8(x, y), _mm_and_si128(odd, _mm_set1_epi8(1)));
 }
 
 template <int W, int Case>
@@ -45,6 +40,30 @@ void PredictSse2(uint8_t* dst, const uint8_t* src, ptrdiff_t lx, ptrdiff_t lx2, 
     using B = Bytes<W>;
     constexpr int kHalf = Case & 3;
     constexpr bool kAverage = Case >= 4;
+    auto finish = [&](__m128i p) {
+        if constexpr (kAverage) p = _mm_avg_epu8(p, B::Load(dst));
+        B::Store(dst, p);
+    };
+    if constexpr (kHalf == 1 || kHalf == 3) {
+        if (lx == lx2) {
+            // The lower row of each step is the upper row of the next.
+            __m128i top = B::Load(src);
+            __m128i top1 = kHalf == 3 ? B::Load(src + 1) : top;
+            for (int row = 0; row < h; ++row, dst += lx2) {
+                src += lx2;
+                const __m128i low = B::Load(src);
+                if constexpr (kHalf == 1) {
+                    finish(_mm_avg_epu8(top, low));
+                } else {
+                    const __m128i low1 = B::Load(src + 1);
+                    finish(Average4(top, top1, low, low1));
+                    top1 = low1;
+                }
+                top = low;
+            }
+            return;
+        }
+    }
     for (int row = 0; row < h; ++row, src += lx2, dst += lx2) {
         __m128i p;
         if constexpr (kHalf == 0) {
@@ -54,10 +73,9 @@ void PredictSse2(uint8_t* dst, const uint8_t* src, ptrdiff_t lx, ptrdiff_t lx2, 
         } else if constexpr (kHalf == 2) {
             p = _mm_avg_epu8(B::Load(src), B::Load(src + 1));
         } else {
-            p = Average4<W>(B::Load(src), B::Load(src + 1), B::Load(src + lx), B::Load(src + lx + 1));
+            p = Average4(B::Load(src), B::Load(src + 1), B::Load(src + lx), B::Load(src + lx + 1));
         }
-        if constexpr (kAverage) p = _mm_avg_epu8(p, B::Load(dst));
-        B::Store(dst, p);
+        finish(p);
     }
 }
 

@@ -8,14 +8,10 @@ namespace quillon {
 
 BitReader g_bits;
 
-namespace {
-
 void UpdateFastEnd() {
     BitReader& b = g_bits;
     b.fastEnd = std::min(b.payloadEnd, kReadBufferSize);
 }
-
-}  // namespace
 
 void RefillReadBuffer() {
     BitReader& b = g_bits;

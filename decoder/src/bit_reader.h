@@ -44,6 +44,9 @@ void InitBitReader();
 // buffer end. Slow path of the word fetch; also used directly by tests.
 uint8_t FetchStreamByte();
 
+// Sets fastEnd from payloadEnd; called whenever payloadEnd or the buffer moves.
+void UpdateFastEnd();
+
 // Loads the next 2048 bytes; a short read stops decoding with FaultEndOfData.
 void RefillReadBuffer();
 

@@ -30,7 +30,7 @@ void CheckFatalFault() {
 
 void RaiseFatalFault(int32_t code) {
     g_state.FaultCode = code;
-    EmitFrame(nullptr, g_state.CurrentRecord, 0);
+    EmitFrame(nullptr, g_state.CurrentRecord);
     // The writer's gate throws; this is only reached if it did not.
     g_state.FaultCode = FaultNone;
     throw EStopPlaying{};
@@ -59,7 +59,6 @@ void FreeFrameStores(DecoderState& s) {
         FreeAligned(*p);
         *p = nullptr;
     }
-    s.CurrentFrame = FrameStore{};
 }
 
 uint8_t* AllocateFilled(int64_t bytes, uint8_t value) {

@@ -51,7 +51,7 @@ struct FrameStore {
     uint8_t* Plane[3] = {nullptr, nullptr, nullptr};
 };
 
-inline constexpr int kBlockCount = 8;           // coefficient blocks in BlockBuffers
+inline constexpr int kBlockCount = 12;          // coefficient blocks in BlockBuffers (4:4:4)
 inline constexpr int kBlockCoefficients = 64;   // int16 each
 inline constexpr int kStoreAlignment = 64;
 
@@ -77,11 +77,10 @@ struct DecoderState {
     int32_t StartPts = 0;
     uint8_t* OutputFrame = nullptr;
 
-    // Frame stores and the plane pointers of the picture being written.
+    // Frame stores.
     FrameStore BackwardFrame;
     FrameStore ForwardFrame;
     FrameStore AuxFrame;
-    FrameStore CurrentFrame;
     PictureRecord CurrentRecord;
     PictureRecord BackwardRecord;
     PictureRecord ForwardRecord;
@@ -93,7 +92,8 @@ struct DecoderState {
     uint8_t* Cr444Plane = nullptr;
     uint8_t* RgbFrame = nullptr;    // Width * Height * 3
 
-    // Eight blocks of 64 coefficients, 64-byte aligned, allocated at load.
+    // The coefficient blocks of the macroblock being decoded: kBlockCount blocks of 64,
+    // 64-byte aligned, allocated at load, all zero between macroblocks.
     int16_t* BlockBuffers = nullptr;
 
     HeaderState Header;
@@ -158,9 +158,8 @@ void FinalizeLibrary();
 void DecodeNextPicture();
 void StartDecoding();
 // Frame writer: fault gate first (soft codes discarded, fatal ones throw), then the
-// conversion of frame (none: only the gate) into OutputFrame. frameNumber 0 is the
-// first frame after a start.
-void EmitFrame(const FrameStore* frame, PictureRecord record, int32_t frameNumber);
+// conversion of frame (none: only the gate) into OutputFrame.
+void EmitFrame(const FrameStore* frame, PictureRecord record);
 
 // Aligned allocation helpers (64-byte alignment, size rounded up); null on failure.
 uint8_t* AllocateAligned(int64_t bytes);

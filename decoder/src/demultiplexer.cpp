@@ -1,7 +1,5 @@
 // The packet layer of a program stream (ISO/IEC 13818-1, 2.5.3): keeps the payloads of
 // video stream 0xE0 packets with MPEG-2 packet headers and skips everything else.
-#include <algorithm>
-
 #include "bit_reader.h"
 
 namespace quillon {
@@ -39,7 +37,7 @@ void ParsePacket() {
             continue;
         }
         b.payloadEnd = b.pos + length;
-        b.fastEnd = std::min(b.payloadEnd, kReadBufferSize);
+        UpdateFastEnd();
         if (length < 3) {  // too short for an MPEG-2 packet header
             b.pos = b.payloadEnd;
             continue;

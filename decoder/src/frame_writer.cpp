@@ -42,7 +42,49 @@ ColourCoefficients ToColourCoefficients(const CoefficientSet& set) {
     return {set.YOffset, set.YGain, set.CbToB, set.CbToG, set.CrToG, set.CrToR};
 }
 
-void EmitFrame(const FrameStore* frame, PictureRecord record, int32_t /*frameNumber*/) {
+bool WriteRgbFrame(const FrameStore& frame, const PictureRecord& record) {
+    DecoderState& s = g_state;
+    if (!frame.Plane[0] || !frame.Plane[1] || !frame.Plane[2] || !s.RgbFrame || s.Width < 16 || s.Height < 16 ||
+        s.Width > kMaxFrameDimension)
+        return false;
+    const ColourCoefficients k = ToColourCoefficients(s.Coefficients);
+    const int W = s.Width, H = s.Height;
+    const ptrdiff_t rgb_stride = ptrdiff_t(3) * W;
+    uint8_t* const bottom_row = s.RgbFrame + (H - 1) * rgb_stride;
+    if (s.chroma_format == 3) {
+        // Chroma already at full size.
+        ConvertFrameToBgr24(s.RgbFrame, frame.Plane[0], frame.Plane[1], frame.Plane[2], W, H, k, GetColourRowKernel());
+        return true;
+    }
+    if (s.chroma_format != 1 && s.chroma_format != 2) return false;
+    // Row by row: the chroma rows of the output row (blended into rows[] for 4:2:0) are widened
+    // and converted while they are in the cache.
+    const ChromaKernels& ck = GetChromaKernels();
+    const ColourRow422Kernel convert = GetColourRow422Kernel();
+    const ptrdiff_t cw = W / 2;
+    alignas(64) uint8_t rows[2][kMaxFrameDimension / 2];
+    for (int r = 0; r < H; ++r) {
+        const uint8_t* chroma[2];
+        for (int c = 0; c < 2; ++c) {
+            const uint8_t* plane = frame.Plane[1 + c];
+            if (s.chroma_format == 2) {
+                chroma[c] = plane + r * cw;
+                continue;
+            }
+            const ChromaRowRecipe rc = VerticalRecipe(r, H / 2, record.progressive_frame != 0);
+            if (rc.wb == 0) {
+                chroma[c] = plane + rc.a * cw;
+            } else {
+                ck.blend(rows[c], plane + rc.a * cw, plane + rc.b * cw, int(cw), rc.wa, rc.wb, rc.shift);
+                chroma[c] = rows[c];
+            }
+        }
+        convert(bottom_row - r * rgb_stride, frame.Plane[0] + r * ptrdiff_t(W), chroma[0], chroma[1], W, k);
+    }
+    return true;
+}
+
+void EmitFrame(const FrameStore* frame, PictureRecord record) {
     DecoderState& s = g_state;
     if (s.FaultCode != FaultNone) {
         if (s.FaultCode < FaultFatalThreshold) s.FaultCode = FaultNone;
@@ -52,13 +94,7 @@ void EmitFrame(const FrameStore* frame, PictureRecord record, int32_t /*frameNum
 
     switch (s.PixelFormat) {
     case PixelFormatRgb24:
-        if (!frame->Plane[0] || !s.RgbFrame || !UpsampleFrameChroma(*frame, record)) {
-            s.OutputFrame = nullptr;
-            return;
-        }
-        ConvertFrameToBgr24(s.RgbFrame, frame->Plane[0], s.Cb444Plane, s.Cr444Plane, s.Width, s.Height,
-                            ToColourCoefficients(s.Coefficients), GetColourRowKernel());
-        s.OutputFrame = s.RgbFrame;
+        s.OutputFrame = WriteRgbFrame(*frame, record) ? s.RgbFrame : nullptr;
         return;
     case PixelFormatLuma:
         s.OutputFrame = frame->Plane[0];

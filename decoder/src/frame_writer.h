@@ -11,6 +11,10 @@ namespace quillon {
 // Uses the geometry frozen in g_state. Returns false when the scratch planes are missing.
 bool UpsampleFrameChroma(const FrameStore& frame, const PictureRecord& record);
 
+// Converts frame into RgbFrame (bottom-up B,G,R rows) with the current coefficient set, the
+// chroma up-sampled as UpsampleFrameChroma does. Returns false when a plane is missing.
+bool WriteRgbFrame(const FrameStore& frame, const PictureRecord& record);
+
 // The coefficient set in the form of the conversion kernels.
 ColourCoefficients ToColourCoefficients(const CoefficientSet& set);
 

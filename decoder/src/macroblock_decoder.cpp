@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "bit_reader.h"
-#include "dsp/block_add.h"
+#include "dsp/idct_write.h"
 #include "motion_vectors.h"
 #include "picture_context.h"
 #include "prediction.h"
@@ -42,57 +42,131 @@ int ReadMacroblockType(int picture_coding_type) {
     }
 }
 
-// One coefficient at scan position i, magnitude and sign given; false for a run past 63.
-// Dequantised values saturate to [-2048, 2047].
+// The quantiser weights of a block kind in scan order at the current quantiser_scale.
+const uint16_t* ScanWeights(PictureContext& pc, int kind) {
+    ScanQuantiser& q = pc.quant[kind];
+    const int qs = g_state.Header.quantiser_scale;
+    if (q.scale != qs) {
+        for (int i = 0; i < 64; ++i) q.weight[i] = uint16_t(q.matrix[i] * qs);
+        q.scale = qs;
+    }
+    return q.weight;
+}
+
+// One dequantised coefficient: magnitude (times two plus one for non-intra blocks) by the
+// weight, shifted; it saturates to [-2048, 2047], the sign (mask 0 or -1) applied after the
+// shift.
 template <bool intra>
-__attribute__((always_inline)) inline bool StoreCoefficient(int16_t* block, const uint8_t* scan, int i, int magnitude,
-                                                            int negative, const int32_t* matrix, int qs) {
-    if (i > 63) return false;
-    const int j = scan[i];
-    int value = intra ? (magnitude * matrix[j] * qs) >> 4 : ((2 * magnitude + 1) * matrix[j] * qs) >> 5;
-    value = std::min(value, 2047 + negative);
-    block[j] = int16_t(negative ? -value : value);
-    return true;
+__attribute__((always_inline)) inline int16_t Dequantise(int factor, int weight, int sign) {
+    const int value = std::min((factor * weight) >> (intra ? 4 : 5), 2047 - sign);
+    return int16_t((value ^ sign) - sign);
 }
 
 // Coefficients of one block from scan position i; FaultCode 1 on a bad code or a run
 // past position 63. The first code of a non-intra block uses its own form of Table B-14.
+// Returns how many leading rows of the block can hold coefficients.
+// The bit cache lives in registers for the whole block: where the payload allows it, it is
+// topped up eight bytes at a time to 56 bits or more, enough for two codes; elsewhere it takes
+// the reader's word fetches. It goes back to g_bits on every way out, and before each slow
+// fetch, which may stop decoding.
 template <bool intra, bool table_one>
-void ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const int32_t* matrix) {
-    const int qs = g_state.Header.quantiser_scale;
+[[gnu::noinline]] int ReadCoefficients(const PictureContext& pc, int16_t* block, int i, const uint16_t* weights) {
     const uint8_t* const scan = pc.scan;
     BitReader& b = g_bits;
-    bool first = !intra;
-    for (;;) {
-        const uint32_t window = PeekBits(16);
-        DctEntry e;
-        if (first) {
-            e = LookupDctCoefficient(window, false, true);
-            first = false;
+    uint64_t cache = b.cache;
+    int valid = b.valid;
+    // valid <= 32: one word by the reader's rule.
+    auto fetch_word = [&]() __attribute__((always_inline)) {
+        uint64_t w;
+        if (__builtin_expect(b.pos + 4 <= b.fastEnd, 1)) {
+            const uint8_t* q = b.buffer + b.pos;
+            b.pos += 4;
+            w = (uint32_t{q[0]} << 24) | (uint32_t{q[1]} << 16) | (uint32_t{q[2]} << 8) | q[3];
         } else {
-            e = LookupLaterDctCoefficient<table_one>(window);
+            b.cache = cache;
+            b.valid = valid;
+            w = FetchWordSlow();
         }
-        if (e.run < kDctRunEndOfBlock && e.length != 0) {
-            // Code and sign bit together: at most 17 bits, all in the cache.
-            const int negative = int((b.cache << e.length) >> 63);
-            SkipBits(e.length + 1);
+        cache |= w << (32 - valid);
+        valid += 32;
+    };
+    // valid < 64: the whole bytes that fit, from eight bytes of the payload. Bits of a byte
+    // only partly taken stay below the held ones; they are the stream's own bits and are
+    // written again, unchanged, when that byte is taken.
+    auto top_up = [&]() __attribute__((always_inline)) {
+        if (__builtin_expect(b.pos + 8 > b.fastEnd, 0)) return false;
+        uint64_t w;
+        std::memcpy(&w, b.buffer + b.pos, sizeof w);
+        cache |= __builtin_bswap64(w) >> valid;
+        b.pos += (63 - valid) >> 3;
+        valid |= 56;
+        return true;
+    };
+    enum Step { kNext, kEnd, kFault };
+    // One code; at least 24 bits held before it.
+    const DctFastEntry* const fast = table_one ? g_vlc.dct_fast_b15 : g_vlc.dct_fast_b14;
+    auto one = [&](DctFastEntry e) __attribute__((always_inline)) {
+        if (__builtin_expect(e.run < kDctRunEndOfBlock, 1)) {
+            const int sign = int(int64_t(cache << (e.bits - 1)) >> 63);
+            cache <<= e.bits;
+            valid -= e.bits;
             i += e.run;
-            if (!StoreCoefficient<intra>(block, scan, i, e.level, negative, matrix, qs)) break;
+            if (i > 63) return kFault;
+            block[scan[i]] = Dequantise<intra>(intra ? e.level : e.odd, weights[i], sign);
             ++i;
-            continue;
+            return kNext;
         }
-        if (e.length == 0) break;
-        SkipBits(e.length);
-        if (e.run == kDctRunEndOfBlock) return;
+        cache <<= e.bits;
+        valid -= e.bits;
+        if (e.run == kDctRunEndOfBlock) return kEnd;
         // Escape: 6-bit run, 12-bit two's complement level.
-        const uint32_t v = ReadBits(18);
+        const uint32_t v = uint32_t(cache >> 46);
+        cache <<= 18;
+        valid -= 18;
         const int level = int(v & 4095);
-        const int negative = level >= 2048;
+        const int sign = level >= 2048 ? -1 : 0;
+        const int magnitude = sign ? 4096 - level : level;
         i += int(v >> 12);
-        if (!StoreCoefficient<intra>(block, scan, i, negative ? 4096 - level : level, negative, matrix, qs)) break;
+        if (i > 63) return kFault;
+        block[scan[i]] = Dequantise<intra>(intra ? magnitude : 2 * magnitude + 1, weights[i], sign);
         ++i;
+        return kNext;
+    };
+    // Windows of 1024 and more (a 1 in the top six bits) take one table indexed by the top
+    // eight bits; every entry there is a valid code.
+    auto next = [&]() __attribute__((always_inline)) {
+        if (__builtin_expect(cache >= (uint64_t{1} << 58), 1)) return one(fast[cache >> 56]);
+        const DctEntry e = LookupDctCoefficient(uint32_t(cache >> 48), table_one, false);
+        return e.length == 0 ? kFault : one(ToFastEntry(e));
+    };
+    Step step;
+    if (!intra) {
+        // The first code: "1s" is run 0, level 1 here; below that the later codes apply.
+        const uint32_t window = uint32_t(cache >> 48);
+        const DctEntry e = window >= 0x8000 ? DctEntry{0, 1, 1, 3} : LookupLaterDctCoefficient<false>(window);
+        step = e.length == 0 ? kFault : one(ToFastEntry(e));
+    } else {
+        step = kNext;
     }
-    g_state.FaultCode = FaultBadDctCode;
+    while (step == kNext) {
+        if (valid >= 48 || top_up()) {
+            step = next();
+            if (step == kNext) step = next();
+        } else {
+            if (valid <= 32) fetch_word();
+            step = next();
+        }
+    }
+    if (valid <= 32) fetch_word();
+    b.cache = cache;
+    b.valid = valid;
+    if (step == kFault) {
+        g_state.FaultCode = FaultBadDctCode;
+        return kIdctRows;
+    }
+    // i is past the last coefficient; an empty non-intra block (possible only in a damaged
+    // stream) transforms as one row.
+    return i == 0 ? 1 : pc.rows_through[i - 1];
 }
 
 void ReadIntraBlock(PictureContext& pc, int k) {
@@ -109,21 +183,15 @@ void ReadIntraBlock(PictureContext& pc, int k) {
     pc.dct_dc_pred[cc] += differential;
     int16_t* block = pc.blocks[k];
     block[0] = int16_t(Saturate(pc.dct_dc_pred[cc] * (1 << (3 - hs.intra_dc_precision))));
-    const int32_t* matrix =
-        (cc != 0 && pc.chroma_format != 1) ? hs.chroma_intra_quantiser_matrix : hs.intra_quantiser_matrix;
-    if (hs.intra_vlc_format) {
-        ReadCoefficients<true, true>(pc, block, 1, matrix);
-    } else {
-        ReadCoefficients<true, false>(pc, block, 1, matrix);
-    }
+    const uint16_t* weights = ScanWeights(pc, (cc != 0 && pc.chroma_format != 1) ? kQuantIntraChroma : kQuantIntra);
+    pc.block_rows[k] = hs.intra_vlc_format ? ReadCoefficients<true, true>(pc, block, 1, weights)
+                                           : ReadCoefficients<true, false>(pc, block, 1, weights);
 }
 
 void ReadNonIntraBlock(PictureContext& pc, int k) {
-    const HeaderState& hs = g_state.Header;
     const bool chroma = k >= 4;
-    const int32_t* matrix =
-        (chroma && pc.chroma_format != 1) ? hs.chroma_non_intra_quantiser_matrix : hs.non_intra_quantiser_matrix;
-    ReadCoefficients<false, false>(pc, pc.blocks[k], 0, matrix);
+    const uint16_t* weights = ScanWeights(pc, (chroma && pc.chroma_format != 1) ? kQuantNonIntraChroma : kQuantNonIntra);
+    pc.block_rows[k] = ReadCoefficients<false, false>(pc, pc.blocks[k], 0, weights);
 }
 
 void ClearBlocks(PictureContext& pc) {
@@ -231,8 +299,11 @@ bool DecodeCodedMacroblock(PictureContext& pc) {
     pc.coded_block_pattern = pattern;
 
     // The blocks are all zero here: reconstruction clears what it used.
-    for (int k = 0; k < pc.block_count; ++k) {
-        if (!(pattern & (1 << (pc.block_count - 1 - k)))) continue;
+    // Block k is bit block_count - 1 - k of the pattern: the set bits from the highest down.
+    for (unsigned rest = unsigned(pattern) & ((1u << pc.block_count) - 1); rest != 0;) {
+        const int bit = 31 - __builtin_clz(rest);
+        rest &= ~(1u << bit);
+        const int k = pc.block_count - 1 - bit;
         if (intra) {
             ReadIntraBlock(pc, k);
         } else {
@@ -284,48 +355,64 @@ void ReconstructMacroblock(PictureContext& pc) {
     const int by = 16 * (pc.macroblock_address / pc.mb_width);
     const bool intra = pc.macroblock_type & kMbIntra;
     if (!intra) PredictMacroblock(pc, bx, by);
+    // An uncoded block of a non-intra macroblock transforms to zero: nothing to add.
+    const int n = pc.block_count;
+    const unsigned all = (1u << n) - 1;
+    unsigned rest = intra ? all : unsigned(pc.coded_block_pattern) & all;
+    if (rest == 0) return;
 
-    const int W = pc.W, CW = pc.CW;
+    // Block origins: the top-left block of each plane, the line step of a block's rows and the
+    // distance down to the blocks below (b1 = 1); b0 = 1 is eight samples to the right.
+    const ptrdiff_t W = pc.W, CW = pc.CW;
     const int cx = pc.chroma_format == 3 ? bx : bx / 2;
     const int cy = pc.chroma_format == 1 ? by / 2 : by;
-    for (int k = 0; k < pc.block_count; ++k) {
-        const bool coded = pc.coded_block_pattern & (1 << (pc.block_count - 1 - k));
-        if (!coded && !intra) continue;  // an uncoded block transforms to zero: nothing to add
-        int16_t* block = pc.blocks[k];
-        if (coded) pc.idct(block);
+    ptrdiff_t y_top, y_step, y_down, c_top, c_step, c_down;
+    if (pc.field_picture) {
+        y_top = 2 * W * by;
+        y_step = 2 * W;
+        y_down = 16 * W;
+        c_top = 2 * CW * cy;
+        c_step = 2 * CW;
+        c_down = 16 * CW;
+    } else {
+        y_top = W * by;
+        y_step = pc.dct_type ? 2 * W : W;
+        y_down = pc.dct_type ? W : 8 * W;
+        c_top = CW * cy;
+        const bool c_field = pc.dct_type && pc.chroma_format != 1;
+        c_step = c_field ? 2 * CW : CW;
+        c_down = c_field ? CW : 8 * CW;
+    }
+    uint8_t* const luma = pc.current.Plane[0] + y_top + bx;
+    auto origin = [&](int k, ptrdiff_t& step) __attribute__((always_inline)) {
         const int b0 = k & 1, b1 = (k >> 1) & 1;
-        uint8_t* origin;
-        int step;
         if (k < 4) {
-            if (pc.field_picture) {
-                origin = pc.current.Plane[0] + int64_t(2 * W) * (by + 8 * b1) + bx + 8 * b0;
-                step = 2 * W;
-            } else if (pc.dct_type) {
-                origin = pc.current.Plane[0] + int64_t(W) * (by + b1) + bx + 8 * b0;
-                step = 2 * W;
-            } else {
-                origin = pc.current.Plane[0] + int64_t(W) * (by + 8 * b1) + bx + 8 * b0;
-                step = W;
-            }
-        } else {
-            uint8_t* C = pc.current.Plane[1 + (k & 1)];
-            if (pc.field_picture) {
-                origin = C + int64_t(2 * CW) * (cy + 8 * b1) + cx + (k & 8);
-                step = 2 * CW;
-            } else if (pc.dct_type && pc.chroma_format != 1) {
-                origin = C + int64_t(CW) * (cy + b1) + cx + (k & 8);
-                step = 2 * CW;
-            } else {
-                origin = C + int64_t(CW) * (cy + 8 * b1) + cx + (k & 8);
-                step = CW;
-            }
+            step = y_step;
+            return luma + 8 * b0 + b1 * y_down;
         }
-        if (intra) {
-            pc.block_write->put_intra(origin, step, block);
-        } else {
-            pc.block_write->add(origin, step, block);
+        step = c_step;
+        return pc.current.Plane[1 + b0] + c_top + cx + b1 * c_down + (k & 8);
+    };
+    // The coded blocks two at a time, in block order (block k is bit n - 1 - k).
+    const IdctWriteKernels& w = *pc.idct_write;
+    auto take = [&]() __attribute__((always_inline)) {
+        const int bit = 31 - __builtin_clz(rest);
+        rest &= ~(1u << bit);
+        return n - 1 - bit;
+    };
+    while (rest != 0) {
+        const int k0 = take();
+        ptrdiff_t step0;
+        uint8_t* d0 = origin(k0, step0);
+        if (rest == 0) {
+            (intra ? w.put : w.add)(d0, step0, pc.blocks[k0], pc.block_rows[k0]);
+            return;
         }
-        if (coded) std::memset(block, 0, kBlockCoefficients * sizeof(int16_t));
+        const int k1 = take();
+        ptrdiff_t step1;
+        uint8_t* d1 = origin(k1, step1);
+        (intra ? w.put_pair : w.add_pair)(d0, step0, d1, step1, pc.blocks[k0], pc.blocks[k1],
+                                          std::max(pc.block_rows[k0], pc.block_rows[k1]));
     }
 }
 

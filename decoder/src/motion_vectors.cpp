@@ -6,16 +6,31 @@
 namespace quillon {
 namespace {
 
-// motion_code of Table B-10 with its sign; FaultCode 10 and 0 for an invalid code.
-int ReadMotionCode() {
-    if (ReadBits(1)) return 0;
-    VlcEntry e = LookupMotionCode(PeekBits(9));
-    if (e.length == 0) {
-        g_state.FaultCode = FaultBadMotionCode;
+// motion_code of Table B-10 with its sign, then motion_residual (r_size bits when the code is
+// not 0), consumed together: at most 20 bits, all in the cache. An invalid code sets FaultCode
+// 10, counts as 0 and consumes only its first bit.
+int ReadMotionCode(int r_size, int& residual) {
+    const uint32_t w = PeekBits(32);
+    residual = 0;
+    if (w >> 31) {
+        SkipBits(1);
         return 0;
     }
-    SkipBits(e.length);
-    return ReadBits(1) ? -e.value : e.value;
+    const VlcEntry e = LookupMotionCode((w >> 22) & 0x1FF);
+    if (e.length == 0) {
+        g_state.FaultCode = FaultBadMotionCode;
+        SkipBits(1);
+        return 0;
+    }
+    int bits = 1 + e.length;
+    const bool negative = (w << bits) >> 31;
+    bits += 1;
+    if (r_size != 0) {
+        residual = int((w << bits) >> (32 - r_size));
+        bits += r_size;
+    }
+    SkipBits(bits);
+    return negative ? -e.value : e.value;
 }
 
 // dmvector of Table B-11: 0 gives 0, 10 gives +1, 11 gives -1.
@@ -26,9 +41,9 @@ int ReadDmvector() {
 
 void ReadVector(PictureContext& pc, int r, int s, int h_r_size, int v_r_size, bool dmv, bool mvscale) {
     for (int t = 0; t < 2; ++t) {
-        int r_size = t == 0 ? h_r_size : v_r_size;
-        int motion_code = ReadMotionCode();
-        int residual = (r_size != 0 && motion_code != 0) ? int(ReadBits(r_size)) : 0;
+        const int r_size = t == 0 ? h_r_size : v_r_size;
+        int residual;
+        const int motion_code = ReadMotionCode(r_size, residual);
         int& p = pc.PMV[r][s][t];
         if (t == 1 && mvscale) {
             p = UpdateMotionPredictor(p >> 1, motion_code, residual, r_size) * 2;
@@ -40,18 +55,6 @@ void ReadVector(PictureContext& pc, int r, int s, int h_r_size, int v_r_size, bo
 }
 
 }  // namespace
-
-int UpdateMotionPredictor(int p, int motion_code, int residual, int r_size) {
-    const int lim = 16 << r_size;
-    if (motion_code > 0) {
-        p += ((motion_code - 1) << r_size) + residual + 1;
-        if (p >= lim) p -= 2 * lim;
-    } else if (motion_code < 0) {
-        p -= ((-motion_code - 1) << r_size) + residual + 1;
-        if (p < -lim) p += 2 * lim;
-    }
-    return p;
-}
 
 void DecodeMotionVectors(PictureContext& pc, int s, int motion_vector_count, int mv_format, int h_r_size,
                          int v_r_size, bool dmv, bool mvscale) {

@@ -20,6 +20,16 @@ void ComputeDualPrimeVectors(int DMV[2][2], const int dmvector[2], int mvx, int 
                              int top_field_first);
 
 // Applies one PMV update of ISO/IEC 13818-2 7.6.3.1 (exposed for tests).
-int UpdateMotionPredictor(int predictor, int motion_code, int motion_residual, int r_size);
+inline int UpdateMotionPredictor(int p, int motion_code, int residual, int r_size) {
+    const int lim = 16 << r_size;
+    if (motion_code > 0) {
+        p += ((motion_code - 1) << r_size) + residual + 1;
+        if (p >= lim) p -= 2 * lim;
+    } else if (motion_code < 0) {
+        p -= ((-motion_code - 1) << r_size) + residual + 1;
+        if (p < -lim) p += 2 * lim;
+    }
+    return p;
+}
 
 }  // namespace quillon

@@ -5,18 +5,26 @@
 #include <cstdint>
 
 #include "decoder_state.h"
-#include "dsp/idct.h"
+#include "dsp/idct_write.h"
 #include "dsp/motion_comp.h"
 
 namespace quillon {
-
-inline constexpr int kMaxBlocks = 12;  // 4:4:4
 
 enum MotionType : int {
     kMotionReserved = 0,
     kMotionField = 1,  // frame pictures: field; field pictures: field (16x16)
     kMotionFrame = 2,  // frame pictures: frame; field pictures: 16x8
     kMotionDualPrime = 3,
+};
+
+enum QuantKind : int { kQuantIntra, kQuantIntraChroma, kQuantNonIntra, kQuantNonIntraChroma };
+
+// A quantiser matrix in scan order and its weights at one quantiser_scale:
+// weight[i] = matrix[i] * scale, rebuilt when the scale changes.
+struct ScanQuantiser {
+    uint16_t matrix[64];
+    uint16_t weight[64];
+    int scale = -1;
 };
 
 struct PictureContext {
@@ -36,9 +44,10 @@ struct PictureContext {
     int chroma_lines = 0;  // lines of a chroma plane
     FrameStore current;    // plane pointers of the picture being written (bottom field: one line down)
     const uint8_t* scan = nullptr;
-    InverseDctFunction idct = nullptr;
+    uint8_t rows_through[64];  // rows of the block that scan positions 0..i reach
+    ScanQuantiser quant[4];    // by QuantKind
+    const IdctWriteKernels* idct_write = nullptr;
     const MotionCompKernels* mc = nullptr;
-    const struct BlockAddKernels* block_write = nullptr;
 
     // Macroblock state, kept from one macroblock to the next within the picture.
     int macroblock_address = 0;
@@ -52,7 +61,8 @@ struct PictureContext {
     int dct_type = 0;
     int coded_block_pattern = 0;
 
-    int16_t* blocks[kMaxBlocks] = {};
+    int16_t* blocks[kBlockCount] = {};  // into BlockBuffers
+    uint8_t block_rows[kBlockCount] = {};  // leading rows of each coded block that can hold coefficients
 };
 
 // Slice and macroblock layer (macroblock_decoder.cpp). Each returns false when the

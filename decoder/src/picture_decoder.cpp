@@ -1,22 +1,18 @@
 // Picture layer: frame-store rotation, slice search and resynchronisation, the
 // macroblock loop and output in display order.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "bit_reader.h"
-#include "dsp/block_add.h"
 #include "picture_context.h"
+#include "prediction.h"
 #include "tables/header_tables.h"
 #include "tables/vlc_codes.h"
 
 namespace quillon {
 
-
-
 namespace {
-
-// Coefficient blocks of one macroblock: twelve, enough for 4:4:4.
-alignas(64) int16_t g_blocks[kMaxBlocks][kBlockCoefficients];
 
 void SetUpPicture(PictureContext& pc) {
     DecoderState& s = g_state;
@@ -42,7 +38,6 @@ void SetUpPicture(PictureContext& pc) {
     for (int p = 0; p < 3; ++p) {
         pc.current.Plane[p] = target.Plane[p] + (pc.bottom_field ? (p == 0 ? pc.W : pc.CW) : 0);
     }
-    s.CurrentFrame = pc.current;
 
     pc.mb_width = s.mb_width;
     // A field holds mb_height / 2 whole rows; with an odd mb_height (a field picture in a
@@ -51,18 +46,30 @@ void SetUpPicture(PictureContext& pc) {
     pc.chroma_format = s.chroma_format;
     pc.block_count = BlockCountTable[pc.chroma_format & 3];
     pc.scan = hs.alternate_scan ? AlternateScan : ZigZagScan;
-    pc.idct = GetInverseDct(s.IdctVariant);
+    uint8_t rows = 0;
+    for (int i = 0; i < 64; ++i) {
+        rows = std::max(rows, uint8_t(pc.scan[i] / 8 + 1));
+        pc.rows_through[i] = rows;
+    }
+    const int32_t* const matrices[4] = {hs.intra_quantiser_matrix, hs.chroma_intra_quantiser_matrix,
+                                        hs.non_intra_quantiser_matrix, hs.chroma_non_intra_quantiser_matrix};
+    for (int kind = 0; kind < 4; ++kind) {
+        for (int i = 0; i < 64; ++i) pc.quant[kind].matrix[i] = uint16_t(matrices[kind][pc.scan[i]]);
+    }
+    pc.idct_write = &GetIdctWriteKernels(s.IdctVariant);
     pc.mc = &GetMotionCompKernels();
-    pc.block_write = &GetBlockAddKernels();
     // Blocks are zero between macroblocks; a picture cut short by the end of data may
     // have left one half read.
-    std::memset(g_blocks, 0, sizeof g_blocks);
-    for (int k = 0; k < kMaxBlocks; ++k) pc.blocks[k] = g_blocks[k];
+    std::memset(s.BlockBuffers, 0, kBlockCount * kBlockCoefficients * sizeof(int16_t));
+    for (int k = 0; k < kBlockCount; ++k) pc.blocks[k] = s.BlockBuffers + k * kBlockCoefficients;
 }
 
-// Start of a slice: consumes the slice start code and header and the first address
-// increment. Returns false when the picture ends here: a start code other than a slice
-// (left unread, FaultCode 10) or an address past the picture.
+// Start of a slice: finds the next start code; for a slice start code consumes it, the
+// slice header and the first address increment.
+//   Ok: the slice's first macroblock is due.
+//   Resync: the first increment was invalid; the slice is dropped, FaultCode cleared.
+//   EndPicture: a start code other than a slice start code (left unread for the header
+//   scan, FaultCode 10), a fault still set, or an address past the picture.
 enum class SliceStart { Ok, Resync, EndPicture };
 
 SliceStart StartSlice(PictureContext& pc) {
@@ -71,6 +78,8 @@ SliceStart StartSlice(PictureContext& pc) {
     while (PeekBits(24) != 0x000001) SkipBits(8);
     uint32_t code = PeekBits(32);
     if (code < 0x101 || code > 0x1AF) {
+        // Code 10 has two meanings: an invalid motion_code, and a picture that ends at a
+        // start code other than a slice start code.
         s.FaultCode = FaultBadMotionCode;
         return SliceStart::EndPicture;
     }
@@ -120,6 +129,17 @@ void DecodeMacroblocks(PictureContext& pc) {
                 }
             } else {
                 PrepareSkippedMacroblock(pc);
+                if (pc.picture_coding_type == 2) {
+                    // A run of skipped macroblocks of a P picture, up to the row's end.
+                    const int address = pc.macroblock_address;
+                    const int row_end = (address / pc.mb_width + 1) * pc.mb_width;
+                    const int n = std::min({pc.pending_increment - 1, row_end - address, pc.MBAmax - address});
+                    CopySkippedMacroblocks(pc, address, n);
+                    pc.macroblock_address += n;
+                    pc.pending_increment -= n;
+                    if (pc.macroblock_address >= pc.MBAmax) return;
+                    continue;
+                }
             }
             ReconstructMacroblock(pc);
             pc.macroblock_address += 1;
@@ -133,7 +153,8 @@ void DecodeMacroblocks(PictureContext& pc) {
 
 void DecodeNextPicture() {
     DecoderState& s = g_state;
-    if (!s.Initialised) return;
+    // Without its block buffers (an allocation that failed at load) nothing is decoded.
+    if (!s.Initialised || s.BlockBuffers == nullptr) return;
     // A soft fault left by an earlier picture must not cost this one its slices.
     if (s.FaultCode != FaultNone && s.FaultCode < FaultFatalThreshold) s.FaultCode = FaultNone;
 
@@ -145,12 +166,12 @@ void DecodeNextPicture() {
     if (completes_frame) {
         if (s.FrameCounter != 0) {
             if (pc.picture_coding_type == 3) {
-                EmitFrame(&s.AuxFrame, s.CurrentRecord, s.FrameCounter - 1);
+                EmitFrame(&s.AuxFrame, s.CurrentRecord);
             } else {
-                EmitFrame(&s.ForwardFrame, s.ForwardRecord, s.FrameCounter - 1);
+                EmitFrame(&s.ForwardFrame, s.ForwardRecord);
             }
         } else if (s.Mode != ModePlaying) {
-            EmitFrame(&s.BackwardFrame, s.BackwardRecord, 0);
+            EmitFrame(&s.BackwardFrame, s.BackwardRecord);
             CheckFatalFault();
         }
     }

@@ -1,55 +1,21 @@
 #include "prediction.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dsp/motion_comp.h"
 #include "motion_vectors.h"
 #include "tables/vlc_codes.h"
 
 namespace quillon {
+
 namespace {
 
-// One predicted sample from the (up to) four source samples and the destination.
-inline uint8_t Predict(int c, int s0, int s1, int sl, int sl1, int d) {
-    int p;
-    switch (c & 3) {
-        case 0: p = s0; break;
-        case 1: p = (s0 + sl + 1) >> 1; break;
-        case 2: p = (s0 + s1 + 1) >> 1; break;
-        default: p = (s0 + s1 + sl + sl1 + 2) >> 2; break;
-    }
-    if (c & 4) p = (d + p + 1) >> 1;
-    return uint8_t(p);
-}
-
-}  // namespace
-
-void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
-                 const PlaneRef& destination, int destination_field, int lx, int lx2, int w, int h, int x, int y,
-                 int dx, int dy, bool average) {
-    const int c = (dy & 1) + 2 * (dx & 1) + 4 * (average ? 1 : 0);
-    // Destination origin; the caller's macroblock positions keep it inside the plane.
-    int64_t d_origin = int64_t(lx) * y + x + (destination_field ? lx2 / 2 : 0);
-    int64_t d_last = d_origin + int64_t(lx2) * (h - 1) + w - 1;
-    int64_t d_size = int64_t(destination.stride) * destination.lines;
-    if (d_origin < 0 || d_last >= d_size || x < 0 || x + w > destination.stride) return;
-    uint8_t* dst = destination.base + d_origin;
-
-    const int sx = x + (dx >> 1);
-    const int sy = y + (dy >> 1);
-    // Rows of the plane: lx and lx2 are whole multiples of the line length.
-    const int line_step = lx / source.stride;    // 1 (frame lines) or 2 (lines of one field)
-    const int row_step = lx2 / source.stride;    // plane lines between predicted rows
-    const int first_line = line_step * sy + (source_field ? row_step / 2 : 0);
-    const int need_w = w + (dx & 1);
-    const int last_line = first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
-    if (sx >= 0 && sx + need_w <= source.stride && first_line >= 0 && last_line < source.lines) {
-        const uint8_t* src = source.base + int64_t(first_line) * source.stride + sx;
-        kernels.Get(w, c)(dst, src, lx, lx2, h);
-        return;
-    }
-    // Slow path: clamp every source coordinate into the plane, keeping the field parity
-    // of rows that are two lines apart.
+// Rows whose source reaches outside the plane: every source coordinate is clamped into it,
+// keeping the field parity of rows that are two lines apart, into a patch of two rows (the
+// row and its lower neighbour) that the kernel predicts one row from.
+[[gnu::noinline]] void PredictClamped(MotionCompKernel kernel, const PlaneRef& source, int first_line, int line_step,
+                                      int row_step, int sx, int w, int h, uint8_t* dst, ptrdiff_t lx2) {
     const int parity = first_line & 1;
     auto line_at = [&](int line) {
         if (line_step == 2) {
@@ -60,30 +26,79 @@ void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int s
         }
         return std::clamp(line, 0, source.lines - 1);
     };
-    auto sample = [&](int line, int col) {
-        return int(source.base[int64_t(line_at(line)) * source.stride + std::clamp(col, 0, source.stride - 1)]);
+    auto fill = [&](uint8_t* out, int line) {
+        const uint8_t* row = source.base + ptrdiff_t(line_at(line)) * source.stride;
+        for (int i = 0; i <= w; ++i) out[i] = row[std::clamp(sx + i, 0, source.stride - 1)];
     };
+    constexpr int kPatchStride = 32;
+    uint8_t patch[2 * kPatchStride];
     for (int row = 0; row < h; ++row) {
-        int line = first_line + row * row_step;
-        uint8_t* out = dst + int64_t(row) * lx2;
-        for (int i = 0; i < w; ++i) {
-            int s0 = sample(line, sx + i);
-            int s1 = sample(line, sx + i + 1);
-            int sl = sample(line + line_step, sx + i);
-            int sl1 = sample(line + line_step, sx + i + 1);
-            out[i] = Predict(c, s0, s1, sl, sl1, out[i]);
-        }
+        const int line = first_line + row * row_step;
+        fill(patch, line);
+        fill(patch + kPatchStride, line + line_step);
+        kernel(dst + ptrdiff_t(row) * lx2, patch, kPatchStride, 0, 1);
     }
+}
+
+// Where one prediction area lies: computed once for a geometry, applied to every plane of it
+// (Cb and Cr share theirs).
+struct Placement {
+    bool write;   // the area lies inside the destination plane
+    bool inside;  // its source rectangle lies inside the source plane
+    ptrdiff_t dst, src, lx, lx2;
+    int first_line, sx;
+    MotionCompKernel kernel;
+};
+
+[[gnu::always_inline]] inline Placement Place(const MotionCompKernels& kernels, int stride, int src_lines,
+                                              int dst_lines, int source_field, int destination_field, int line_step,
+                                              int row_step, int w, int h, int x, int y, int dx, int dy, bool average) {
+    Placement p;
+    const int d_first = line_step * y + (destination_field ? row_step / 2 : 0);
+    p.write = x >= 0 && x + w <= stride && d_first >= 0 && d_first + row_step * (h - 1) < dst_lines;
+    p.lx = ptrdiff_t(line_step) * stride;
+    p.lx2 = ptrdiff_t(row_step) * stride;
+    p.dst = ptrdiff_t(d_first) * stride + x;
+    p.kernel = kernels.Get(w, MotionCompCase(dx, dy, average));
+    p.sx = x + (dx >> 1);
+    p.first_line = line_step * (y + (dy >> 1)) + (source_field ? row_step / 2 : 0);
+    const int last_line = p.first_line + row_step * (h - 1) + ((dy & 1) ? line_step : 0);
+    p.inside = p.sx >= 0 && p.sx + w + (dx & 1) <= stride && p.first_line >= 0 && last_line < src_lines;
+    p.src = ptrdiff_t(p.first_line) * stride + p.sx;
+    return p;
+}
+
+[[gnu::always_inline]] inline void Apply(const Placement& p, const uint8_t* source, uint8_t* destination, int stride,
+                                         int src_lines, int line_step, int row_step, int w, int h) {
+    if (!p.write) return;
+    if (p.inside) [[likely]] {
+        p.kernel(destination + p.dst, source + p.src, p.lx, p.lx2, h);
+        return;
+    }
+    PredictClamped(p.kernel, PlaneRef{const_cast<uint8_t*>(source), stride, src_lines}, p.first_line, line_step,
+                   row_step, p.sx, w, h, destination + p.dst, p.lx2);
+}
+
+}  // namespace
+
+void PredictArea(const MotionCompKernels& kernels, const PlaneRef& source, int source_field,
+                 const PlaneRef& destination, int destination_field, int line_step, int row_step, int w, int h, int x,
+                 int y, int dx, int dy, bool average) {
+    const Placement p = Place(kernels, destination.stride, source.lines, destination.lines, source_field,
+                              destination_field, line_step, row_step, w, h, x, y, dx, dy, average);
+    Apply(p, source.base, destination.base, source.stride, source.lines, line_step, row_step, w, h);
 }
 
 namespace {
 
+// One prediction of the macroblock over the three planes, in luma units: h rows from
+// (x, y), vector (dx, dy) in half samples.
 struct Prediction {
     const FrameStore* source;
     int source_field;
     int destination_field;
-    int lx;   // in luma lines of W
-    int lx2;
+    int line_step;
+    int row_step;
     int h;
     int x;
     int y;
@@ -92,33 +107,37 @@ struct Prediction {
     bool average;
 };
 
-// Runs one prediction over the three planes. lx and lx2 are given as multiples of W
-// (1 or 2) so that the chroma planes scale them to their own line length.
-void Build(const PictureContext& pc, const Prediction& p) {
+[[gnu::always_inline]] inline void BuildInline(const PictureContext& pc, const Prediction& p) {
     const FrameStore& dst = pc.current;
-    for (int plane = 0; plane < 3; ++plane) {
-        int stride = plane == 0 ? pc.W : pc.CW;
-        int lines = plane == 0 ? pc.luma_lines : pc.chroma_lines;
-        int w = 16, h = p.h, x = p.x, y = p.y, dx = p.dx, dy = p.dy;
-        if (plane != 0) {
-            if (pc.chroma_format != 3) {
-                w /= 2;
-                x /= 2;
-                dx /= 2;
-            }
-            if (pc.chroma_format == 1) {
-                h /= 2;
-                y /= 2;
-                dy /= 2;
-            }
-        }
-        PlaneRef source{p.source->Plane[plane], stride, lines};
-        // In a bottom field the destination pointer is one line down: one line fewer.
-        int dst_lines = lines - (pc.bottom_field ? 1 : 0);
-        PlaneRef destination{dst.Plane[plane], stride, dst_lines};
-        PredictArea(*pc.mc, source, p.source_field, destination, p.destination_field, p.lx * stride, p.lx2 * stride, w, h,
-                    x, y, dx, dy, p.average);
+    // In a bottom field the destination pointer is one line down: one line fewer.
+    const int below = pc.bottom_field ? 1 : 0;
+    const Placement luma = Place(*pc.mc, pc.W, pc.luma_lines, pc.luma_lines - below, p.source_field,
+                                 p.destination_field, p.line_step, p.row_step, 16, p.h, p.x, p.y, p.dx, p.dy, p.average);
+    Apply(luma, p.source->Plane[0], dst.Plane[0], pc.W, pc.luma_lines, p.line_step, p.row_step, 16, p.h);
+    int w = 16, h = p.h, x = p.x, y = p.y, dx = p.dx, dy = p.dy;
+    if (pc.chroma_format != 3) {
+        w /= 2;
+        x /= 2;
+        dx /= 2;
     }
+    if (pc.chroma_format == 1) {
+        h /= 2;
+        y /= 2;
+        dy /= 2;
+    }
+    const Placement chroma = Place(*pc.mc, pc.CW, pc.chroma_lines, pc.chroma_lines - below, p.source_field,
+                                   p.destination_field, p.line_step, p.row_step, w, h, x, y, dx, dy, p.average);
+    for (int plane = 1; plane < 3; ++plane) {
+        Apply(chroma, p.source->Plane[plane], dst.Plane[plane], pc.CW, pc.chroma_lines, p.line_step, p.row_step, w, h);
+    }
+}
+
+[[gnu::noinline]] void Build(const PictureContext& pc, const Prediction& p) { BuildInline(pc, p); }
+
+// Frame prediction in a frame picture, the most common shape, with its constants folded in.
+[[gnu::noinline]] void BuildFrame(const PictureContext& pc, const FrameStore* source, int x, int y, int dx, int dy,
+                                  bool average) {
+    BuildInline(pc, {source, 0, 0, 1, 1, 16, x, y, dx, dy, average});
 }
 
 }  // namespace
@@ -135,11 +154,11 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
     bool forward_ran = false;
 
     if (!pc.field_picture) {
+        // Frame prediction covers both fields with one vector: one area of 16 frame lines.
         if (forward || pc.picture_coding_type == 2) {
             forward_ran = true;
             if (pc.motion_type == kMotionFrame || !forward) {
-                Build(pc, {F, 0, 0, 1, 2, 8, bx, by, PMV[0][0][0], PMV[0][0][1], false});
-                Build(pc, {F, 1, 1, 1, 2, 8, bx, by, PMV[0][0][0], PMV[0][0][1], false});
+                BuildFrame(pc, F, bx, by, PMV[0][0][0], PMV[0][0][1], false);
             } else if (pc.motion_type == kMotionField) {
                 Build(pc, {F, sel[0][0], 0, 2, 2, 8, bx, by / 2, PMV[0][0][0], PMV[0][0][1] >> 1, false});
                 Build(pc, {F, sel[1][0], 1, 2, 2, 8, bx, by / 2, PMV[1][0][0], PMV[1][0][1] >> 1, false});
@@ -158,8 +177,7 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         if (backward) {
             bool avg = forward_ran;
             if (pc.motion_type == kMotionFrame) {
-                Build(pc, {B, 0, 0, 1, 2, 8, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
-                Build(pc, {B, 1, 1, 1, 2, 8, bx, by, PMV[0][1][0], PMV[0][1][1], avg});
+                BuildFrame(pc, B, bx, by, PMV[0][1][0], PMV[0][1][1], avg);
             } else {
                 Build(pc, {B, sel[0][1], 0, 2, 2, 8, bx, by / 2, PMV[0][1][0], PMV[0][1][1] >> 1, avg});
                 Build(pc, {B, sel[1][1], 1, 2, 2, 8, bx, by / 2, PMV[1][1][0], PMV[1][1][1] >> 1, avg});
@@ -201,6 +219,29 @@ void PredictMacroblock(PictureContext& pc, int bx, int by) {
         } else {
             s.FaultCode = FaultBadMotionType;
         }
+    }
+}
+
+void CopySkippedMacroblocks(const PictureContext& pc, int first_address, int count) {
+    const FrameStore& F = g_state.ForwardFrame;
+    const int bx = 16 * (first_address % pc.mb_width);
+    const int by = 16 * (first_address / pc.mb_width);
+    // Field pictures: rows of one field are two lines apart, and the source field is the
+    // destination's own (the current pointers are already one line down for a bottom field).
+    const int step = pc.field_picture ? 2 : 1;
+    const int below = pc.bottom_field ? 1 : 0;
+    const int cw_shift = pc.chroma_format == 3 ? 0 : 1;
+    const int ch_shift = pc.chroma_format == 1 ? 1 : 0;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int stride = plane == 0 ? pc.W : pc.CW;
+        const int x = plane == 0 ? bx : bx >> cw_shift;
+        const int y = plane == 0 ? by : by >> ch_shift;
+        const int rows = plane == 0 ? 16 : 16 >> ch_shift;
+        const size_t bytes = size_t(count) * (plane == 0 ? 16 : 16 >> cw_shift);
+        const ptrdiff_t offset = ptrdiff_t(step * y + below) * stride + x;
+        const uint8_t* src = F.Plane[plane] + offset;
+        uint8_t* dst = pc.current.Plane[plane] + (offset - ptrdiff_t(below) * stride);
+        for (int r = 0; r < rows; ++r) std::memcpy(dst + ptrdiff_t(r) * step * stride, src + ptrdiff_t(r) * step * stride, bytes);
     }
 }
 

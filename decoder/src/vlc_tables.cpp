@@ -106,7 +106,7 @@ struct Builder {
             PlaceIn(tables.motion_long, 9, 12, 24, 0, 12, p, e, failed);
         }
         auto dct_entry = [](const DctCode& c, const ParsedCode& p) {
-            return DctEntry{c.run, c.level, uint8_t(p.length)};
+            return DctEntry{c.run, c.level, uint8_t(p.length), uint8_t(2 * c.level + 1)};
         };
         {
             ParsedCode p = ParseBits(DctCoefficientZeroFirstCode.bits);
@@ -120,7 +120,7 @@ struct Builder {
                 PlaceIn(tables.dct_first, 16, 16384, 65536, 12, 4, p, e, failed);
             }
             PlaceIn(tables.dct_next, 16, 16384, 65536, 12, 4, p, e, failed);
-            PlaceIn(tables.dct_b14_next_1024, 16, 1024, 65536, 8, 4, p, e, failed);
+            PlaceIn(tables.dct_b14_next_1024, 16, 1024, 65536, 8, 0, p, e, failed);
             PlaceIn(tables.dct_b14_1024, 16, 1024, 16384, 8, 4, p, e, failed);
             PlaceIn(tables.dct_b14_512, 16, 512, 1024, 6, 8, p, e, failed);
             PlaceIn(tables.dct_256, 16, 256, 512, 4, 16, p, e, failed);
@@ -132,8 +132,14 @@ struct Builder {
         for (const DctCode& c : DctCoefficientOneCodes) {
             ParsedCode p = ParseBits(c.bits);
             DctEntry e = dct_entry(c, p);
-            PlaceIn(tables.dct_b15_1024, 16, 1024, 65536, 8, 4, p, e, failed);
+            PlaceIn(tables.dct_b15_1024, 16, 1024, 65536, 8, 0, p, e, failed);
             PlaceIn(tables.dct_b15_512, 16, 512, 1024, 6, 8, p, e, failed);
+        }
+        // The coefficient loop takes these two tables without checking for invalid codes.
+        for (int i = 4; i < 256; ++i) {
+            if (tables.dct_b14_next_1024[i].length == 0 || tables.dct_b15_1024[i].length == 0) failed = true;
+            tables.dct_fast_b14[i] = ToFastEntry(tables.dct_b14_next_1024[i]);
+            tables.dct_fast_b15[i] = ToFastEntry(tables.dct_b15_1024[i]);
         }
     }
 };

@@ -15,10 +15,20 @@ struct VlcEntry {
     uint8_t length;
 };
 
-struct DctEntry {
+struct alignas(4) DctEntry {
     uint8_t run;    // kDctRunEndOfBlock, kDctRunEscape, or the run of zeros
     uint8_t level;  // magnitude
     uint8_t length;
+    uint8_t odd;    // 2 * level + 1, the factor of non-intra dequantisation
+};
+
+// The coefficient loop's form of an entry: bits is the code length plus the sign bit that
+// follows a run-level code (end_of_block and escape have none).
+struct alignas(4) DctFastEntry {
+    uint8_t run;
+    uint8_t bits;
+    uint8_t level;
+    uint8_t odd;  // 2 * level + 1
 };
 
 struct VlcTables {
@@ -41,8 +51,12 @@ struct VlcTables {
     DctEntry dct_first[12];    // B-14 first coefficient, 16-bit window (>> 12) - 4
     DctEntry dct_next[12];     // B-14 later coefficients, (>> 12) - 4
     DctEntry dct_b14_1024[60];   // (>> 8) - 4, windows 1024..16383
-    DctEntry dct_b15_1024[252];  // (>> 8) - 4, windows 1024..65535
-    DctEntry dct_b14_next_1024[252];  // B-14 later coefficients, (>> 8) - 4, windows 1024..65535
+    // Indexed by window >> 8 for windows 1024..65535 (entries 0..3 unused): every window
+    // there is a code.
+    DctEntry dct_b15_1024[256];
+    DctEntry dct_b14_next_1024[256];  // B-14 later coefficients
+    DctFastEntry dct_fast_b14[256];   // dct_b14_next_1024 and dct_b15_1024 in the loop's form
+    DctFastEntry dct_fast_b15[256];
     DctEntry dct_b14_512[8];   // (>> 6) - 8
     DctEntry dct_b15_512[8];
     DctEntry dct_256[16];      // (>> 4) - 16, shared by both tables
@@ -103,7 +117,7 @@ inline VlcEntry DecodeDcSize(Peek&& peek, bool chroma) {
 // first selects the first-coefficient form of Table B-14.
 __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t window, bool table_one, bool first) {
     if (table_one) {
-        if (window >= 1024) return g_vlc.dct_b15_1024[(window >> 8) - 4];
+        if (window >= 1024) return g_vlc.dct_b15_1024[window >> 8];
         if (window >= 512) return g_vlc.dct_b15_512[(window >> 6) - 8];
     } else {
         if (window >= 16384) return first ? g_vlc.dct_first[(window >> 12) - 4] : g_vlc.dct_next[(window >> 12) - 4];
@@ -115,14 +129,18 @@ __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t win
     if (window >= 64) return g_vlc.dct_64[(window >> 2) - 16];
     if (window >= 32) return g_vlc.dct_32[(window >> 1) - 16];
     if (window >= 16) return g_vlc.dct_16[window - 16];
-    return {0, 0, 0};
+    return {0, 0, 0, 0};
+}
+
+inline DctFastEntry ToFastEntry(DctEntry e) {
+    return {e.run, uint8_t(e.length + (e.run < kDctRunEndOfBlock ? 1 : 0)), e.level, e.odd};
 }
 
 // A later coefficient (not the first of a non-intra block); one table covers the codes of
 // up to 8 bits, which are nearly all of them.
 template <bool table_one>
 __attribute__((always_inline)) inline DctEntry LookupLaterDctCoefficient(uint32_t window) {
-    if (window >= 1024) return table_one ? g_vlc.dct_b15_1024[(window >> 8) - 4] : g_vlc.dct_b14_next_1024[(window >> 8) - 4];
+    if (window >= 1024) return table_one ? g_vlc.dct_b15_1024[window >> 8] : g_vlc.dct_b14_next_1024[window >> 8];
     return LookupDctCoefficient(window, table_one, false);
 }
 

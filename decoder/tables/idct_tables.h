@@ -45,4 +45,20 @@ constexpr std::array<int16_t, 32> IdctRowMaddTable(int variant, int table) {
             c[5], n(c[1]), c[7], n(c[5]),  c[7], c[3], c[3], n(c[1])};
 }
 
+// The multiply-add table of one row table regrouped for 128-bit registers: each multiply-add
+// takes one input pair broadcast to four lanes against two groups of the 32-word table, giving
+// four 32-bit sums. Words 8v..8v+7 hold groups {0,2}, {1,3} (even part), {4,6}, {5,7} (odd part)
+// for v = 0..3.
+constexpr std::array<int16_t, 32> IdctRowPairTable(int variant, int table) {
+    const std::array<int16_t, 32> g = IdctRowMaddTable(variant, table);
+    constexpr int kPairs[4][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}};
+    std::array<int16_t, 32> t{};
+    for (int v = 0; v < 4; ++v)
+        for (int i = 0; i < 4; ++i) {
+            t[8 * v + i] = g[4 * kPairs[v][0] + i];
+            t[8 * v + 4 + i] = g[4 * kPairs[v][1] + i];
+        }
+    return t;
+}
+
 }  // namespace quillon

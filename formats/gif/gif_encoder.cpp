@@ -34,7 +34,7 @@ void TGIFEncoder::EncodeFrameData(Stream& stream, int bitsPerPixel, int width, i
   Pass_ = 0;
   Cursor_ = pixels;
 
-  TGIFWriter writer(stream);
+  TGIFWriter writer(stream, OnWarning);
   Writer_ = &writer;
   struct Detach {
     TGIFEncoder* e;

@@ -51,7 +51,10 @@ void TGIFGlobalColorMap::RemapIndices(const IndexMap& map) {
 }
 
 void TGIFGlobalColorMap::TableChanged() {
-  if (TGIFPicture* picture = Header_->OwnerImage()) picture->DropImageBitmap();
+  if (TGIFPicture* picture = Header_->OwnerImage()) {
+    picture->SetPalette({});
+    picture->DropImageBitmap();
+  }
 }
 
 // --- header

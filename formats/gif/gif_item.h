@@ -26,6 +26,10 @@ class TGIFItem {
   virtual void Warn(int severity, const std::string& message) const;
   virtual void SaveToStream(Stream& stream) = 0;
   virtual void LoadFromStream(Stream& stream) = 0;
+  // The item alone in a file of its own: SaveToFile replaces the file whole
+  // (or leaves the old one on an error); LoadFromFile opens it read-only.
+  virtual void SaveToFile(const std::string& path);
+  virtual void LoadFromFile(const std::string& path);
 
  protected:
   TGIFPicture* OwnerImage_;

@@ -4,6 +4,7 @@
 
 #include "formats/gif/dib_access.h"
 #include "formats/gif/gif_exception.h"
+#include "formats/gif/gif_painter.h"
 #include "platform/checked_size.h"
 #include "platform/clipboard.h"
 #include "platform/mul_div.h"
@@ -99,7 +100,17 @@ void TGIFPictureList::LoadFromStream(Stream& stream) {
 
 TGIFPicture::TGIFPicture() : Frames_(this), FileHeader_(this) { ClearImage(); }
 
-TGIFPicture::~TGIFPicture() { ClearImage(); }
+TGIFPicture::~TGIFPicture() {
+  HaltAllPainters();
+  {
+    // Painters whose step runs further up the stack outlive the picture.
+    std::lock_guard<std::recursive_mutex> lock(PainterList_.Lock);
+    for (TGIFPainter* painter : PainterList_.Items) painter->Picture_ = nullptr;
+    PainterList_.Items.clear();
+    CurrentPainter_ = nullptr;
+  }
+  ClearImage();
+}
 
 std::unique_ptr<Graphic> TGIFPicture::NewInstance() const { return std::make_unique<TGIFPicture>(); }
 
@@ -108,12 +119,13 @@ void TGIFPicture::ReportWarning(const void* sender, int severity, const std::str
 }
 
 void TGIFPicture::ClearImage() {
-  ImageBitmap_.reset();
+  HaltAllPainters();
   Frames_.Clear();
   FileHeader_.GlobalTable().ClearColors();
   FileHeader_.ScreenDescriptor().Width = 0;
   FileHeader_.ScreenDescriptor().Height = 0;
   FileHeader_.PrepareScreenDescriptor();
+  SetPalette({});
 }
 
 void TGIFPicture::SetWidth(int width) {
@@ -123,7 +135,7 @@ void TGIFPicture::SetWidth(int width) {
       RaiseGIFError("Image width too small for contained frames");
   if (width != Width()) {
     FileHeader_.ScreenDescriptor().Width = static_cast<uint16_t>(width);
-    ImageBitmap_.reset();
+    DropImageBitmap();
     Changed(this);
   }
 }
@@ -135,7 +147,7 @@ void TGIFPicture::SetHeight(int height) {
       RaiseGIFError("Image height too small for contained frames");
   if (height != Height()) {
     FileHeader_.ScreenDescriptor().Height = static_cast<uint16_t>(height);
-    ImageBitmap_.reset();
+    DropImageBitmap();
     Changed(this);
   }
 }
@@ -163,8 +175,8 @@ Color TGIFPicture::ImageBackgroundColor() {
 }
 
 int TGIFPicture::AddFrame(std::unique_ptr<TGIFSubImage> frame) {
+  HaltAllPainters();  // painter threads read the frame list
   const int index = Frames_.Add(std::move(frame));
-  ImageBitmap_.reset();
   Changed(this);
   return index;
 }
@@ -196,6 +208,11 @@ void TGIFPicture::Assign(const Graphic& source) {
     PaintFlags = gif->PaintFlags;
     PaletteMethod = gif->PaletteMethod;
     DitherMethod = gif->DitherMethod;
+    OnAnimationStart = gif->OnAnimationStart;
+    OnBeforeFramePaint = gif->OnBeforeFramePaint;
+    OnAfterFramePaint = gif->OnAfterFramePaint;
+    OnAnimationLoop = gif->OnAnimationLoop;
+    OnAnimationEnd = gif->OnAnimationEnd;
     const int n = gif->Frames_.Count();
     for (int i = 0; i < n; ++i) {
       auto frame = std::make_unique<TGIFSubImage>(this);
@@ -236,87 +253,35 @@ void TGIFPicture::AssignIcon(const IconImage& icon) {
   AddFrame(std::move(frame));
 }
 
-Bitmap* TGIFPicture::RenderImageBitmap() {
-  if (Frames_.Count() == 0) return nullptr;
-  if (ImageBitmap_) return ImageBitmap_.get();
-  TGIFSubImage* frame = Frames_[0];
-  if (frame->Left() == 0 && frame->Top() == 0 && frame->Width() == Width() && frame->Height() == Height()) {
-    if (Bitmap* rendered = frame->RenderedFrameBitmap()) {
-      ImageBitmap_ = std::make_unique<Bitmap>(*rendered);
-      return ImageBitmap_.get();
-    }
-  }
-  ImageBitmap_ = std::make_unique<Bitmap>(Width(), Height(), PixelFormat::pf24bit);
-  Draw(*ImageBitmap_, Bounds(0, 0, Width(), Height()));
-  return ImageBitmap_.get();
-}
-
-void TGIFPicture::AssignTo(Graphic& dest) const {
-  if (auto* bitmap = dynamic_cast<Bitmap*>(&dest)) {
-    Bitmap* image = const_cast<TGIFPicture*>(this)->RenderImageBitmap();
-    if (image)
-      *bitmap = *image;
-    else
-      bitmap->Clear();
-    return;
-  }
-  Graphic::AssignTo(dest);
-}
-
-// Draws frame 0 scaled from the logical screen onto Dest of the target
-// (nearest neighbour), leaving its transparent pixels untouched.
-void TGIFPicture::Draw(Bitmap& target, const Rect& dest) {
-  if (DrawActive_ || Frames_.Count() == 0) return;
-  DrawActive_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{DrawActive_};
-  TGIFSubImage* frame = Frames_[0];
-  if (!frame->HasFrameData() || Width() <= 0 || Height() <= 0) return;
-  const bool transparent = (PaintFlags & 0x0002) && frame->FrameTransparent() && frame->MaskAvailable();
-  const int rw = dest.Width(), rh = dest.Height();
-  const Rect r{dest.Left + MulDiv(frame->Left(), rw, Width()), dest.Top + MulDiv(frame->Top(), rh, Height()),
-               dest.Left + MulDiv(frame->Left() + frame->Width(), rw, Width()),
-               dest.Top + MulDiv(frame->Top() + frame->Height(), rh, Height())};
-  if (r.IsEmpty()) return;
-  const ColorPalette palette = frame->ActiveColorMap()->MakePalette();
-  const int bpp = target.BitsPerPixel();
-  if (bpp != 24 && bpp != 32) target.SetPixelFormat(PixelFormat::pf24bit);
-  const int step = target.BitsPerPixel() / 8;
-  const int x0 = std::max(r.Left, 0), x1 = std::min(r.Right, target.Width());
-  const int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, target.Height());
-  const std::vector<uint8_t>& mask = frame->MaskBits();
-  for (int y = y0; y < y1; ++y) {
-    const int64_t sy = (int64_t{y} - r.Top) * frame->Height() / r.Height();
-    uint8_t* row = target.ScanLine(y);
-    const uint8_t* src = frame->IndexBuffer() + sy * frame->Width();
-    for (int x = x0; x < x1; ++x) {
-      const int64_t sx = (int64_t{x} - r.Left) * frame->Width() / r.Width();
-      if (transparent && mask[static_cast<size_t>(sy * frame->Width() + sx)]) continue;
-      const uint8_t index = src[sx];
-      const PaletteEntry e = index < palette.size() ? palette[index] : PaletteEntry{};
-      uint8_t* p = row + static_cast<int64_t>(x) * step;
-      p[0] = e.peBlue;
-      p[1] = e.peGreen;
-      p[2] = e.peRed;
-    }
-  }
-}
-
 std::vector<RGBQuad> TGIFPicture::GetPalette() const {
+  std::lock_guard<std::recursive_mutex> lock(RenderLock_);
+  if (PaletteQueryActive_) RaiseGIFError("No global or local color table defined");
+  PaletteQueryActive_ = true;
+  struct Leave {
+    bool& active;
+    ~Leave() { active = false; }
+  } leave{PaletteQueryActive_};
   if (ImageBitmap_ && !ImageBitmap_->Palette().empty()) return ImageBitmap_->Palette();
-  auto* self = const_cast<TGIFPicture*>(this);
-  if (self->GlobalTable().EntryCount() == 0) {
+  if (PaletteHandle_) return *PaletteHandle_;
+  const TGIFGlobalColorMap& global = FileHeader_.GlobalTable();
+  if (global.EntryCount() == 0) {
     if (Frames_.Count() == 0) return {};
     return PaletteToRGBQuads(Frames_[0]->FramePalette());
   }
-  return PaletteToRGBQuads(self->GlobalTable().MakePalette());
+  PaletteHandle_ = PaletteToRGBQuads(global.MakePalette());
+  return *PaletteHandle_;
 }
 
-void TGIFPicture::SetPalette(const std::vector<RGBQuad>&) {
-  if (ImageBitmap_) {
-    ImageBitmap_.reset();
+void TGIFPicture::SetPalette(const std::vector<RGBQuad>& palette) {
+  std::optional<std::vector<RGBQuad>> value;
+  if (!palette.empty()) value = palette;
+  {
+    std::lock_guard<std::recursive_mutex> lock(RenderLock_);
+    if (value == PaletteHandle_) return;
+    PaletteHandle_ = std::move(value);
+  }
+  if (ImageBitmap_ && ImageBitmap_->Palette() != palette) {
+    DropImageBitmap();
     SetPaletteModified(true);
     Changed(this);
   }
@@ -355,19 +320,7 @@ void TGIFPicture::SaveToClipboard(Clipboard& clipboard) {
 }
 
 void TGIFPicture::LoadFromClipboard(Clipboard& clipboard) {
-  const ClipboardFormat format = clipboard.RegisterFormat(kGIFClipboardName);
-  if (auto data = clipboard.GetData(format)) {
-    MemoryStream ms(std::move(*data));
-    LoadFromStream(ms);
-    return;
-  }
-  if (clipboard.HasFormat(kClipboardFormatDib)) {
-    Bitmap bitmap;
-    bitmap.LoadFromClipboard(clipboard);
-    Assign(bitmap);
-    return;
-  }
-  RaiseGIFError("Unsupported clipboard format");
+  if (!LoadPictureFromClipboard(*this, clipboard, kGIFClipboardName)) RaiseGIFError("Unsupported clipboard format");
 }
 
 void RegisterGIFFormat() {

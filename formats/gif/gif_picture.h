@@ -1,14 +1,24 @@
 #pragma once
 // The GIF picture class: the frames and header of a GIF file, the options
 // that decide how a true-colour bitmap becomes a frame, reading and writing
-// of the GIF stream, registration for "GIF" and the clipboard format "GIF Image".
+// of the GIF stream, drawing and animating (through painters), registration
+// for "GIF" and the clipboard format "GIF Image".
+//
+// The picture is used from the main thread. Painter threads read its frames
+// and render them ahead (under RenderLock); while they do, OnProgress
+// ("Rendering...") may be called from a painter thread. Everything that
+// removes frames stops the painters first.
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/gif/gif_header.h"
+#include "formats/gif/gif_painter_list.h"
 #include "formats/gif/gif_sub_image.h"
+#include "formats/gif/painter_clock.h"
 #include "platform/bitmap.h"
 #include "platform/graphic.h"
 
@@ -64,8 +74,19 @@ class TGIFPicture : public Graphic {
   void Assign(const Graphic& source) override;
   // A Bitmap receives the rendering of the picture.
   void AssignTo(Graphic& dest) const override;
+  // One frame (or PaintFlags without Animate): frame 0 drawn at once.
+  // Several frames: a painter plays them into ImageBitmap (asynchronous by
+  // default: Draw waits for the first frame, then draws ImageBitmap; each
+  // later frame makes the picture announce a change, and a Draw then shows
+  // ImageBitmap). Main thread. A Draw inside a Draw draws nothing.
   void Draw(Bitmap& target, const Rect& dest) override;
+  // ImageBitmap's palette when it has one; the palette set by SetPalette;
+  // without a global table frame 0's palette (not kept), or none without
+  // frames; else the global table's (kept). A palette query that needs
+  // itself raises "No global or local color table defined".
   std::vector<RGBQuad> GetPalette() const override;
+  // Sets the picture's own palette (empty: none); an ImageBitmap of other
+  // colours is dropped, the palette-modified flag set and Changed fired.
   void SetPalette(const std::vector<RGBQuad>& palette) override;
   void SaveToClipboard(Clipboard& clipboard) override;
   void LoadFromClipboard(Clipboard& clipboard) override;
@@ -90,9 +111,28 @@ class TGIFPicture : public Graphic {
   int ImageBitsPerPixel() const;
   Color ImageBackgroundColor();
 
-  // The rendering of the picture (frame 0 composed on the logical screen).
+  // ImageBitmap: the picture as painters compose it, 24 bits of the logical
+  // screen's size. RenderImageBitmap makes it from frame 0 when missing
+  // (nullptr for an empty picture); NewImageBitmap makes it blank, with its
+  // changes making the picture announce a change; DropImageBitmap stops the
+  // current painter and frees it.
+  Bitmap* ImageBitmap() const { return ImageBitmap_.get(); }
   Bitmap* RenderImageBitmap();
-  void DropImageBitmap() { ImageBitmap_.reset(); }
+  Bitmap* NewImageBitmap();
+  void DropImageBitmap();
+  // Draws Bitmap (the logical screen) into Rect of Canvas: stretched, or
+  // with PaintFlag::Tile repeated in cells of the logical screen's size.
+  void DrawImageBitmap(Bitmap& canvas, const Rect& rect, const Bitmap& bitmap);
+
+  // Stop the current painter (HaltDrawing) or all painters and wait for the
+  // asynchronous ones to detach; then ImageBitmap is dropped.
+  void HaltDrawing();
+  void HaltAllPainters();
+  TGIFPainterList& PainterList() { return PainterList_; }
+  // The painter of the latest Draw (guarded by PainterList().Lock).
+  TGIFPainter*& CurrentPainterSlot() { return CurrentPainter_; }
+  // Held while frames render and while palettes are queried.
+  std::recursive_mutex& RenderLock() const { return RenderLock_; }
 
   // Calls OnGIFWarning when assigned.
   virtual void ReportWarning(const void* sender, int severity, const std::string& message);
@@ -107,12 +147,32 @@ class TGIFPicture : public Graphic {
   uint8_t PainterPriority = 3;
   int32_t AnimationPercent = 100;
   uint32_t BackgroundColor = kGIFBackgroundNotSet;
+  // The painters' time; nullptr: the system's monotonic clock.
+  PainterClock* AnimationClock = nullptr;
+  // Paint events; each painter takes copies when it is created.
+  PaintEvent OnAnimationStart, OnBeforeFramePaint, OnAfterFramePaint, OnAnimationLoop, OnAnimationEnd;
 
  private:
+  mutable std::recursive_mutex RenderLock_;
+  TGIFPainterList PainterList_;
+  TGIFPainter* CurrentPainter_ = nullptr;
   bool DrawActive_ = false;
+  mutable bool PaletteQueryActive_ = false;
   TGIFPictureList Frames_;
   TGIFHeader FileHeader_;
+  mutable std::optional<std::vector<RGBQuad>> PaletteHandle_;
   std::unique_ptr<Bitmap> ImageBitmap_;
+};
+
+// Holds the render lock of Picture for its scope (nothing without a picture).
+class RenderGuard {
+ public:
+  explicit RenderGuard(const TGIFPicture* picture) {
+    if (picture) lock_ = std::unique_lock<std::recursive_mutex>(picture->RenderLock());
+  }
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
 };
 
 // Registers "GIF" with the picture registry and the "GIF Image" clipboard

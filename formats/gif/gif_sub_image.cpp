@@ -35,7 +35,7 @@ void TGIFLocalColorMap::RemapIndices(const IndexMap& map) {
     Frame_->ControlExtension()->SetTransparentIndex(map[Frame_->ControlExtension()->TransparentIndex()]);
 }
 
-void TGIFLocalColorMap::TableChanged() { Frame_->SetFramePalette(); }
+void TGIFLocalColorMap::TableChanged() { Frame_->LocalTableChanged(); }
 
 // --- frame
 
@@ -117,12 +117,36 @@ TGIFColorMap* TGIFSubImage::ActiveColorMap() {
 }
 
 ColorPalette TGIFSubImage::FramePalette() {
+  RenderGuard guard(OwnerImage_);
   if (FrameBitmap_ && !FrameBitmap_->Palette().empty()) return RGBQuadsToPalette(FrameBitmap_->Palette(), PC_NOCOLLAPSE);
-  return ActiveColorMap()->MakePalette();
+  if (PaletteHandle_) return *PaletteHandle_;
+  if (LocalTable_.EntryCount() == 0)
+    return OwnerImage_ ? RGBQuadsToPalette(OwnerImage_->GetPalette(), PC_NOCOLLAPSE) : ColorPalette{};
+  PaletteHandle_ = LocalTable_.MakePalette();
+  return *PaletteHandle_;
 }
 
-void TGIFSubImage::SetFramePalette() {
-  FrameBitmap_.reset();
+void TGIFSubImage::SetFramePalette(std::optional<ColorPalette> value) {
+  RenderGuard guard(OwnerImage_);
+  if (value == PaletteHandle_) return;
+  PaletteHandle_ = std::move(value);
+  if (FrameBitmap_ && (!PaletteHandle_ || RGBQuadsToPalette(FrameBitmap_->Palette(), PC_NOCOLLAPSE) != *PaletteHandle_)) {
+    FrameBitmap_.reset();
+    FreeMask();
+    if (OwnerImage_) {
+      OwnerImage_->SetPaletteModified(true);
+      OwnerImage_->Changed(this);
+    }
+  }
+}
+
+void TGIFSubImage::LocalTableChanged() {
+  {
+    RenderGuard guard(OwnerImage_);
+    PaletteHandle_.reset();
+    FrameBitmap_.reset();
+    FreeMask();
+  }
   if (OwnerImage_) OwnerImage_->DropImageBitmap();
 }
 
@@ -139,9 +163,8 @@ void TGIFSubImage::ClearFrame() {
   FreeMask();
 }
 
-void TGIFSubImage::Progress(int stage, int percent, bool redraw) {
-  if (OwnerImage_)
-    OwnerImage_->Progress(this, static_cast<ProgressStage>(stage), percent, redraw, Rect{}, "Converting...");
+void TGIFSubImage::Progress(int stage, int percent, bool redraw, const char* message) {
+  if (OwnerImage_) OwnerImage_->Progress(this, static_cast<ProgressStage>(stage), percent, redraw, Rect{}, message);
 }
 
 // --- stream side
@@ -380,55 +403,6 @@ void TGIFSubImage::ApplyMask(const uint8_t* mask, int maskWidth, int maskHeight)
   ext->SetTransparentFlag(true);
   ext->SetTransparentIndex(t);
   ExtensionBlocks_.Add(std::move(ext));
-}
-
-// --- rendering
-
-std::unique_ptr<Bitmap> TGIFSubImage::RenderFrame() {
-  const ColorPalette palette = ActiveColorMap()->MakePalette();
-  std::vector<RGBQuad> quads = PaletteToRGBQuads(palette);
-  if (!HasFrameData()) {
-    auto bitmap = std::make_unique<Bitmap>(Width(), Height(), PixelFormat::pf8bit);
-    static_cast<Graphic&>(*bitmap).SetPalette(quads);
-    return bitmap;
-  }
-  auto bitmap = std::make_unique<Bitmap>();
-  TDIBWriter writer(*bitmap, PixelFormat::pf8bit, Width(), Height(), palette);
-  const bool wantMask = MaskPending_ && FrameTransparent_ && ControlExtension_;
-  MaskPending_ = false;
-  const uint8_t transparent = wantMask ? ControlExtension_->TransparentIndex() : 0;
-  std::vector<uint8_t> mask;
-  if (wantMask) mask.assign(IndexBuffer_.size(), 0);
-  bool any = false;
-  const int w = Width(), h = Height();
-  for (int y = 0; y < h; ++y) {
-    uint8_t* row = writer.RowAddress(y);
-    const uint8_t* src = IndexBuffer_.data() + static_cast<int64_t>(y) * w;
-    std::memcpy(row, src, static_cast<size_t>(w));
-    if (wantMask)
-      for (int x = 0; x < w; ++x)
-        if (src[x] == transparent) {
-          mask[static_cast<int64_t>(y) * w + x] = 1;
-          any = true;
-        }
-  }
-  writer.Finish();
-  if (wantMask && any) Mask_ = std::move(mask);
-  return bitmap;
-}
-
-Bitmap* TGIFSubImage::RenderedFrameBitmap() {
-  if (FrameBitmap_ || !HasFrameData()) return FrameBitmap_.get();
-  FrameBitmap_ = RenderFrame();
-  return FrameBitmap_.get();
-}
-
-bool TGIFSubImage::MaskAvailable() {
-  if (MaskPending_ && FrameTransparent_) {
-    FrameBitmap_.reset();
-    RenderedFrameBitmap();
-  }
-  return !Mask_.empty();
 }
 
 }  // namespace vexlo

@@ -5,6 +5,7 @@
 // GIF indices (reducing true colour to a palette first).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/gif/gif_color_map.h"
@@ -13,6 +14,7 @@
 #include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
 #include "platform/checked_size.h"
+#include "platform/rect.h"
 
 namespace vexlo {
 
@@ -56,7 +58,7 @@ class TGIFSubImage : public TGIFItem {
   // image dimensions") as soon as its descriptor is read, before anything is allocated.
   void LoadFromStream(Stream& stream, int64_t pixelBudget);
 
-  // Bounds; setting them grows the logical screen (Part of SetFrameBounds).
+  // Bounds; setting them grows the logical screen when the frame reaches past it.
   int Left() const { return DescriptorRecord_.Left; }
   int Top() const { return DescriptorRecord_.Top; }
   int Width() const { return DescriptorRecord_.Width; }
@@ -96,24 +98,43 @@ class TGIFSubImage : public TGIFItem {
   TGIFGraphicControlExtension* ControlExtension() const { return ControlExtension_; }
   void SetControlExtension(TGIFGraphicControlExtension* e) { ControlExtension_ = e; }
 
-  // The frame's colours: FrameBitmap's palette, else the active table's.
+  // The frame's colours: FrameBitmap's palette; else the frame's own palette
+  // (SetFramePalette); else, without a local table, the picture's palette
+  // (not kept); else the local table's, kept as the frame's own.
   ColorPalette FramePalette();
-  // The table changed: the rendered bitmap is out of date.
-  void SetFramePalette();
+  // Sets the frame's own palette (nullopt drops it). A rendered bitmap of
+  // other colours is dropped, the picture's palette-modified flag set and its
+  // Changed fired.
+  void SetFramePalette(std::optional<ColorPalette> value);
+  // The local table changed: the own palette and every rendering are out of date.
+  void LocalTableChanged();
 
-  // The rendered frame (rendered on demand); nullptr for a frame without data.
+  // The rendered frame, rendered first when missing ("Rendering..." progress;
+  // an EAbort from a progress handler leaves it missing); nullptr for a frame
+  // without data. Safe to call from a painter thread.
   Bitmap* RenderedFrameBitmap();
-  // A new 8-bit bitmap of the frame; builds the mask as a side effect.
+  // A new 8-bit bitmap of the frame with FramePalette (indices beyond it draw
+  // black); builds MaskHandle as a side effect when the mask is pending.
   std::unique_ptr<Bitmap> RenderFrame();
   // True when the frame is transparent and at least one pixel uses its
-  // transparent index; the mask is then MaskBits() (1 = transparent).
+  // transparent index (a pending mask is rendered first). The mask is then
+  // MaskHandle(): 1 bit per pixel, 1 = transparent.
   bool MaskAvailable();
-  const std::vector<uint8_t>& MaskBits() const { return Mask_; }
+  const Bitmap* MaskHandle() const { return MaskHandle_.get(); }
   void FreeMask() {
-    Mask_.clear();
+    MaskHandle_.reset();
     MaskPending_ = true;
   }
   void FreeBitmap() { FrameBitmap_.reset(); }
+
+  // Where the frame lands when the logical screen is drawn into Rect.
+  Rect FrameRectIn(const Rect& rect) const;
+  // Draws the frame as part of the logical screen drawn into Rect of Canvas:
+  // scaled to its place, or with DoTile unscaled at its offset in every cell
+  // of the screen's size. DoTransparent keeps the canvas under transparent pixels.
+  void DrawFrame(Bitmap& canvas, const Rect& rect, bool doTransparent, bool doTile);
+  // Draws the frame into Rect (stretched), or with DoTile into every cell.
+  void StretchDrawFrame(Bitmap& canvas, const Rect& rect, bool doTile, bool doTransparent);
 
   void ClearFrame();
   void Assign(const TGIFSubImage& source);
@@ -132,11 +153,12 @@ class TGIFSubImage : public TGIFItem {
  private:
   void ImportIndexed(Bitmap& bitmap);
   void ImportTrueColor(Bitmap& bitmap);
-  void Progress(int stage, int percent, bool redraw);
+  void Progress(int stage, int percent, bool redraw, const char* message = "Converting...");
 
   std::unique_ptr<Bitmap> FrameBitmap_;
-  std::vector<uint8_t> Mask_;
+  std::unique_ptr<Bitmap> MaskHandle_;
   bool MaskPending_ = true;
+  std::optional<ColorPalette> PaletteHandle_;
   std::vector<uint8_t> IndexBuffer_;
   TGIFLocalColorMap LocalTable_;
   TImageDescriptor DescriptorRecord_;

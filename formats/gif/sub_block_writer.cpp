@@ -34,7 +34,7 @@ void TGIFWriter::FlushSubBlock() {
   const int fill = Fill_;
   Fill_ = 1;
   Dirty_ = false;
-  Stream_.WriteBuffer(BlockBuffer_.data(), fill);
+  Target_.WriteBuffer(BlockBuffer_.data(), fill);
 }
 
 }  // namespace vexlo

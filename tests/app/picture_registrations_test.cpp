@@ -6,7 +6,10 @@
 
 #include "formats/gif/gif_picture.h"
 #include "formats/png/png_object.h"
+#include "formats/psd/psd_graphic.h"
+#include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
+#include "platform/clipboard.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
@@ -35,7 +38,7 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   InitializePictureUnits();
   std::vector<std::string> extensions;
   for (const auto& e : r.Entries()) extensions.push_back(e.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG"}));
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "WBMP", "psd", "pdd"}));
   EXPECT_EQ(r.Description("gif"), "GIF Image");
   EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
   // The open dialog's filter offers them.
@@ -45,6 +48,15 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
 
   EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
   EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
+  EXPECT_EQ(r.Description("wbmp"), "Wireless Bitmap");
+  EXPECT_EQ(r.Description("psd"), "Photoshop images");
+  EXPECT_EQ(r.Description("pdd"), "Photoshop images");
+  EXPECT_NE(dynamic_cast<TWBMPImage*>(r.Create("Wbmp").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("PSD").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("pdd").get()), nullptr);
+  // The WBMP clipboard format was registered at start-up, before any name registered now.
+  Clipboard& clipboard = DefaultClipboard();
+  EXPECT_LT(clipboard.RegisterFormat("Wireless Bitmap"), clipboard.RegisterFormat("A format named after start-up"));
   // A file written by another program opens through the registry as its class.
   const std::string gif = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
   ASSERT_TRUE(std::filesystem::exists(gif)) << gif;

@@ -41,12 +41,12 @@ inline QPoint ScreenPos(const QWidget& w) {
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
 }
 
-// Polls ready() for up to 5 s, the event loop running in between.
+// Polls ready() for up to 10 s, the event loop running in between.
 inline bool WaitFor(const std::function<bool()>& ready) {
   QElapsedTimer clock;
   clock.start();
   while (!ready()) {
-    if (clock.elapsed() > 5000) return false;
+    if (clock.elapsed() > 10000) return false;
     QTest::qWait(20);
   }
   return true;

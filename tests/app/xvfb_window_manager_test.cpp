@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QTest>
+#include <QStyleHints>
 #include <QTimer>
 
 #include "app/dialogs/tip_form.h"
@@ -44,6 +45,8 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&library), static_cast<QWidget*>(&tip)})
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << w->objectName().toStdString();
   auto& ui = form.Ui();
+  // xdotool's two clicks may be delivered far apart on a loaded machine.
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
 
   // The window list shows the program's name, and nothing is added to any title.
   EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");

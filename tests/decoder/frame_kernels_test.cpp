@@ -51,48 +51,99 @@ protected:
 };
 
 #if defined(QUILLON_HAVE_X86_SIMD)
-struct RowKernel {
+template <class Kernel>
+struct Named {
     const char* name;
-    ColourRowKernel fn;
+    Kernel fn;
 };
 
-// The SIMD row kernels this processor can run.
-std::vector<RowKernel> SimdRowKernels() {
-    std::vector<RowKernel> v = {{"sse2", ConvertRowSse2}};
-    if (CpuSupportsAvx2()) v.push_back({"avx2", ConvertRowAvx2});
+// The SIMD kernels of one kind that this processor can run, by level.
+template <class Kernel>
+std::vector<Named<Kernel>> SimdLevels(Kernel sse2, Kernel avx2, Kernel avx512) {
+    std::vector<Named<Kernel>> v = {{"sse2", sse2}};
+    if (CpuSupportsAvx2()) v.push_back({"avx2", avx2});
+    if (CpuSupportsAvx512()) v.push_back({"avx512", avx512});
     return v;
 }
 
+using RowKernel = Named<ColourRowKernel>;
+using ChromaSet = Named<const ChromaKernels*>;
+using Row422Kernel = Named<ColourRow422Kernel>;
+
+std::vector<RowKernel> SimdRowKernels() { return SimdLevels(ConvertRowSse2, ConvertRowAvx2, ConvertRowAvx512); }
+
+std::vector<ChromaSet> SimdChromaKernels() {
+    return SimdLevels(&Sse2ChromaKernels(), &Avx2ChromaKernels(), &Avx512ChromaKernels());
+}
+
+std::vector<Row422Kernel> SimdRow422Kernels() {
+    return SimdLevels(ConvertRow422Sse2, ConvertRow422Avx2, ConvertRow422Avx512);
+}
+
 TEST_F(FrameKernels, VerticalUpsamplingSimdMatchesScalar) {
-    for (int width : {8, 24, 360, 23, 960}) {
+    for (int width : {8, 24, 360, 23, 960, 63, 64, 65, 130}) {
         for (int rows : {4, 8, 144, 30}) {
             for (bool progressive : {true, false}) {
                 const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
-                Guarded want(2 * src.size()), got(2 * src.size());
+                Guarded want(2 * src.size());
                 UpsampleChromaVertical(src.data(), want.data(), width, rows, progressive, ScalarChromaKernels());
-                UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, Sse2ChromaKernels());
-                ASSERT_EQ(want.bytes, got.bytes) << Seed() << " width " << width << " rows " << rows;
-                ASSERT_TRUE(got.GuardsIntact());
+                for (const ChromaSet& set : SimdChromaKernels()) {
+                    Guarded got(2 * src.size());
+                    UpsampleChromaVertical(src.data(), got.data(), width, rows, progressive, *set.fn);
+                    ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width << " rows " << rows;
+                    ASSERT_TRUE(got.GuardsIntact());
+                }
             }
         }
     }
 }
 
 TEST_F(FrameKernels, HorizontalUpsamplingSimdMatchesScalar) {
-    for (int width : {8, 9, 24, 40, 360, 961}) {
+    for (int width : {8, 9, 24, 40, 41, 72, 73, 360, 961}) {
         const int rows = 5;
         const auto src = RandomBytes(rng_, static_cast<size_t>(width) * rows);
-        Guarded want(2 * src.size()), got(2 * src.size());
+        Guarded want(2 * src.size());
         UpsampleChromaHorizontal(src.data(), want.data(), width, rows, ScalarChromaKernels());
-        UpsampleChromaHorizontal(src.data(), got.data(), width, rows, Sse2ChromaKernels());
-        ASSERT_EQ(want.bytes, got.bytes) << Seed() << " width " << width;
-        ASSERT_TRUE(got.GuardsIntact());
+        for (const ChromaSet& set : SimdChromaKernels()) {
+            Guarded got(2 * src.size());
+            UpsampleChromaHorizontal(src.data(), got.data(), width, rows, *set.fn);
+            ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << set.name << " width " << width;
+            ASSERT_TRUE(got.GuardsIntact());
+        }
+    }
+}
+
+// Converting from half-width chroma equals widening the chroma rows first, then converting.
+TEST_F(FrameKernels, HalfWidthChromaConversionMatchesWidenThenConvert) {
+    for (const ColourCoefficients& k : {kPlain, kScaled}) {
+        for (int width : {16, 32, 48, 64, 80, 96, 720, 1920}) {
+            const int half = width / 2;
+            auto y = RandomBytes(rng_, width), cb = RandomBytes(rng_, half), cr = RandomBytes(rng_, half);
+            for (int i = 0; i < half; i += 3) {
+                cb[i] = rng_() & 1 ? 0 : 255;
+                cr[i] = rng_() & 1 ? 0 : 255;
+            }
+            std::vector<uint8_t> wide_cb(width), wide_cr(width);
+            UpsampleChromaHorizontal(cb.data(), wide_cb.data(), half, 1, ScalarChromaKernels());
+            UpsampleChromaHorizontal(cr.data(), wide_cr.data(), half, 1, ScalarChromaKernels());
+            Guarded want(3 * width), scalar(3 * width);
+            ConvertRowScalar(want.data(), y.data(), wide_cb.data(), wide_cr.data(), width, k);
+            ConvertRow422Scalar(scalar.data(), y.data(), cb.data(), cr.data(), width, k);
+            ASSERT_EQ(want.bytes, scalar.bytes) << Seed() << " scalar width " << width;
+            ASSERT_TRUE(scalar.GuardsIntact());
+            for (const Row422Kernel& kernel : SimdRow422Kernels()) {
+                Guarded got(3 * width);
+                kernel.fn(got.data(), y.data(), cb.data(), cr.data(), width, k);
+                ASSERT_EQ(want.bytes, got.bytes) << Seed() << " " << kernel.name << " width " << width;
+                ASSERT_TRUE(got.GuardsIntact()) << kernel.name;
+            }
+        }
     }
 }
 
 TEST_F(FrameKernels, ColourConversionSimdMatchesScalar) {
     for (const ColourCoefficients& k : {kPlain, kScaled}) {
-        for (int width : {16, 720, 1, 23, 47, 32, 31}) {
+        for (int width : {16, 720, 1, 23, 47, 32, 31, 63, 64, 65, 100}) {
             const int height = 6;
             const size_t n = static_cast<size_t>(width) * height;
             auto y = RandomBytes(rng_, n), cb = RandomBytes(rng_, n), cr = RandomBytes(rng_, n);

@@ -55,7 +55,7 @@ protected:
         g_state.PixelFormat = format;
         PictureRecord record;
         record.progressive_frame = progressive_frame ? 1 : 0;
-        EmitFrame(&g_state.ForwardFrame, record, 0);
+        EmitFrame(&g_state.ForwardFrame, record);
         if (g_state.OutputFrame == nullptr) return {};
         const size_t n = static_cast<size_t>(g_state.Width) * g_state.Height * (format == PixelFormatLuma ? 1 : 3);
         return std::vector<uint8_t>(g_state.OutputFrame, g_state.OutputFrame + n);
@@ -200,14 +200,14 @@ TEST_F(FrameWriter, FormatsAndFaultGate) {
     const std::vector<uint8_t> before(g_state.RgbFrame, g_state.RgbFrame + 32 * 32 * 3);
     g_state.FaultCode = FaultEndOfData;
     g_state.PixelFormat = PixelFormatRgb24;
-    EXPECT_THROW(EmitFrame(&g_state.ForwardFrame, PictureRecord{}, 1), EStopPlaying);
+    EXPECT_THROW(EmitFrame(&g_state.ForwardFrame, PictureRecord{}), EStopPlaying);
     EXPECT_EQ(g_state.FaultCode, FaultNone);
     EXPECT_EQ(g_state.OutputFrame, g_state.RgbFrame);
     EXPECT_EQ(0, std::memcmp(before.data(), g_state.RgbFrame, before.size()));
 
     // With no frame only the gate runs.
     g_state.FaultCode = FaultBadDctCode;
-    EmitFrame(nullptr, PictureRecord{}, 0);
+    EmitFrame(nullptr, PictureRecord{});
     EXPECT_EQ(g_state.FaultCode, FaultNone);
     EXPECT_EQ(g_state.OutputFrame, g_state.RgbFrame);
 }

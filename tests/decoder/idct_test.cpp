@@ -12,12 +12,11 @@
 #include "dsp/cpu_features.h"
 #include "dsp/dsp_dispatch.h"
 #include "dsp/idct.h"
+#include "coefficient_blocks.h"
 #include "support/test_seed.h"
 
 namespace quillon {
 namespace {
-
-using Block = int16_t[64];
 
 class Idct : public ::testing::Test {
 protected:
@@ -38,34 +37,6 @@ public:
 private:
     uint32_t state_ = 1;
 };
-
-// Orthonormal 1-D DCT basis: basis[u][x] = c(u)/2 cos((2x+1)u pi/16).
-struct Basis {
-    double m[8][8];
-    Basis() {
-        const double pi = std::acos(-1.0);
-        for (int u = 0; u < 8; ++u)
-            for (int x = 0; x < 8; ++x)
-                m[u][x] = (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * pi / 16);
-    }
-};
-const Basis kBasis;
-
-void ForwardDct(const double in[64], double out[64]) {
-    double tmp[64];
-    for (int y = 0; y < 8; ++y)
-        for (int u = 0; u < 8; ++u) {
-            double s = 0;
-            for (int x = 0; x < 8; ++x) s += kBasis.m[u][x] * in[8 * y + x];
-            tmp[8 * y + u] = s;
-        }
-    for (int u = 0; u < 8; ++u)
-        for (int v = 0; v < 8; ++v) {
-            double s = 0;
-            for (int y = 0; y < 8; ++y) s += kBasis.m[v][y] * tmp[8 * y + u];
-            out[8 * v + u] = s;
-        }
-}
 
 void InverseDctExact(const double in[64], double out[64]) {
     double tmp[64];
@@ -93,10 +64,11 @@ struct Variant {
     void (*fn)(int16_t*);
 };
 
+// The kernels the picture decoder runs for each variant, and the scalar reference.
 const Variant kVariants[] = {
-    {"variant1", InverseDctMmx},
-    {"variant2", InverseDctSse},
-    {"variant3", InverseDctFloat},
+    {"variant1", GetInverseDct(kIdctVariantMmx)},
+    {"variant2", GetInverseDct(kIdctVariantSse)},
+    {"variant3", GetInverseDct(kIdctVariantFloat)},
     {"fixed-scalar", InverseDctFixedScalar},
 };
 
@@ -221,32 +193,6 @@ TEST_F(Idct, FloatClampsExtremeInputs) {
     }
 }
 
-#if defined(QUILLON_HAVE_X86_SIMD)
-// Random blocks over the whole int16 range, sparse blocks, and saturating patterns.
-void FillAdversarial(std::mt19937& rng, int kind, Block b) {
-    std::uniform_int_distribution<int> full(-32768, 32767);
-    switch (kind % 5) {
-    case 0:
-        for (int i = 0; i < 64; ++i) b[i] = static_cast<int16_t>(full(rng));
-        break;
-    case 1:
-        for (int i = 0; i < 64; ++i) b[i] = rng() % 4 ? 0 : static_cast<int16_t>(full(rng));
-        break;
-    case 2:
-        for (int i = 0; i < 64; ++i) b[i] = rng() & 1 ? 32767 : -32768;
-        break;
-    case 3:
-        for (int i = 0; i < 64; ++i) b[i] = static_cast<int16_t>(std::uniform_int_distribution<int>(-2048, 2047)(rng));
-        break;
-    default:
-        for (int i = 0; i < 64; ++i) b[i] = 0;
-        b[rng() % 64] = static_cast<int16_t>(full(rng));
-        b[rng() % 64] = static_cast<int16_t>(full(rng));
-        break;
-    }
-}
-
-#endif
 
 TEST_F(Idct, SimdMatchesScalarBitForBit) {
 #if !defined(QUILLON_HAVE_X86_SIMD)

@@ -1,5 +1,6 @@
-// Whole streams decoded with the SIMD kernels and with the scalar twins give the same frames, for
-// both fixed-point inverse DCT variants; variants 1 and 2 agree with each other.
+// Whole streams decoded at every kernel level (scalar twins, SSE2, AVX2 and AVX-512 where the
+// processor has them) give the same frames, for every inverse DCT variant; variants 1 and 2
+// agree with each other.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -25,11 +26,11 @@ uint64_t Hash(const uint8_t* p, size_t n) {
     return h;
 }
 
-Decoded Decode(const std::string& path, int format, int idct_variant, bool scalar) {
+Decoded Decode(const std::string& path, int format, int idct_variant, KernelLevel level) {
     Decoded d;
     const int32_t saved_variant = g_state.IdctVariant;
     g_state.IdctVariant = idct_variant;
-    SetForceScalarKernels(scalar);
+    SetKernelLevelCap(level);
     SetMPEG2PixelFormat(format);
     if (OpenMPEG2File(path.c_str(), 0, -1) == 1) {
         TVideoFrameInfo fi{};
@@ -60,15 +61,18 @@ TEST(KernelLevels, SimdAndScalarDecodeTheSameFrames) {
         if (!std::ifstream(path).good()) continue;
         for (int format : {PixelFormatRgb24, PixelFormatPlanar}) {
             SCOPED_TRACE(std::string(name) + " format " + std::to_string(format));
-            const Decoded simd = Decode(path, format, 2, false);
+            const Decoded simd = Decode(path, format, 2, KernelLevel::kAvx512);
             ASSERT_GT(simd.frames.size(), 2u);
-            EXPECT_EQ(Decode(path, format, 2, true).frames, simd.frames);
-            EXPECT_EQ(Decode(path, format, 1, false).frames, simd.frames);
-            EXPECT_EQ(Decode(path, format, 1, true).frames, simd.frames);
+            const Decoded flt = Decode(path, format, 3, KernelLevel::kAvx512);
             // Variant 3 is a different transform but decodes the same number of frames.
-            const Decoded flt = Decode(path, format, 3, false);
             EXPECT_EQ(flt.frames.size(), simd.frames.size());
-            EXPECT_EQ(Decode(path, format, 3, true).frames, flt.frames);
+            EXPECT_EQ(Decode(path, format, 1, KernelLevel::kAvx512).frames, simd.frames);
+            for (KernelLevel level : {KernelLevel::kScalar, KernelLevel::kSse2, KernelLevel::kAvx2}) {
+                SCOPED_TRACE("level " + std::to_string(static_cast<int>(level)));
+                EXPECT_EQ(Decode(path, format, 2, level).frames, simd.frames);
+                EXPECT_EQ(Decode(path, format, 1, level).frames, simd.frames);
+                EXPECT_EQ(Decode(path, format, 3, level).frames, flt.frames);
+            }
             ++decoded;
         }
     }

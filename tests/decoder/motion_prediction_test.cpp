@@ -91,21 +91,23 @@ TEST(Prediction, AreasMatchTheClampedModelForAnyVector) {
     const MotionCompKernels& kernels = GetMotionCompKernels();
     for (int trial = 0; trial < 3000; ++trial) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " trial " + std::to_string(trial));
-        const bool field = rng() & 1;
-        const int line_step = field ? 2 : 1, row_step = 2;
-        const int w = (rng() & 1) ? 16 : 8, h = field ? 8 : 8;
+        // Field lines, the field halves of a frame, or whole frames.
+        const int shape = int(rng() % 3);
+        const bool field = shape == 0;
+        const int line_step = field ? 2 : 1, row_step = shape == 2 ? 1 : 2;
+        const int w = (rng() & 1) ? 16 : 8, h = shape == 2 ? 16 : 8;
         const int x = int(rng() % ((stride - w) / 8 + 1)) * 8;
         const int y = int(rng() % ((lines / line_step - 2 * h) / 8 + 1)) * 8;
         // Mostly small vectors, some far outside the plane.
         int range = (trial % 4 == 0) ? 400 : 24;
         const int dx = int(rng() % (2 * range + 1)) - range, dy = int(rng() % (2 * range + 1)) - range;
-        const int sf = rng() & 1, df = rng() & 1;
+        const int sf = row_step == 2 ? int(rng() & 1) : 0, df = row_step == 2 ? int(rng() & 1) : 0;
         const bool average = rng() & 1;
         std::vector<uint8_t> dst(size_t(stride) * lines), model;
         for (auto& v : dst) v = uint8_t(rng());
         model = dst;
         PredictArea(kernels, PlaneRef{src.data(), stride, lines}, sf, PlaneRef{dst.data(), stride, lines}, df,
-                    line_step * stride, row_step * stride, w, h, x, y, dx, dy, average);
+                    line_step, row_step, w, h, x, y, dx, dy, average);
         ModelArea(src, stride, lines, model, sf, df, line_step, row_step, w, h, x, y, dx, dy, average);
         ASSERT_TRUE(dst == model) << "dx " << dx << " dy " << dy << " x " << x << " y " << y << " w " << w
                                   << " field " << field;

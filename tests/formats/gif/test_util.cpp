@@ -1,8 +1,27 @@
 #include "test_util.h"
 
 #include <algorithm>
+#include <sstream>
+
+#include "support/file_io.h"
 
 namespace vexlo::test {
+
+Bitmap ReadPPM(const std::string& path) {
+  const std::vector<uint8_t> file = ReadBytes(path);
+  const std::string text(file.begin(), file.end());
+  std::istringstream in(text);
+  std::string magic;
+  int width = 0, height = 0, maxval = 0;
+  if (!(in >> magic >> width >> height >> maxval) || magic != "P6" || maxval != 255 || width <= 0 || height <= 0)
+    return Bitmap();
+  const size_t start = static_cast<size_t>(in.tellg()) + 1;  // one white space after maxval
+  if (file.size() < start + static_cast<size_t>(width) * height * 3) return Bitmap();
+  return MakeBitmap(width, height, [&](int x, int y) -> uint32_t {
+    const uint8_t* p = &file[start + (static_cast<size_t>(y) * width + x) * 3];
+    return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
+  });
+}
 
 Bitmap FewColourPicture(int width, int height) {
   return MakeBitmap(width, height, [&](int x, int y) -> uint32_t {

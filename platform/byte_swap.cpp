@@ -1,4 +1,4 @@
-#include "app/common/byte_swap.h"
+#include "platform/byte_swap.h"
 
 #include <utility>
 

@@ -1,0 +1,36 @@
+#pragma once
+// Animated GIF pictures built in memory for the painter and rendering tests,
+// and a pump of the main-thread call queue.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "formats/gif/gif_picture.h"
+
+namespace vexlo::test {
+
+struct TestFrame {
+  int Left = 0, Top = 0, Width = 1, Height = 1;
+  std::vector<Color> Colours = {kColorBlack};  // the local table
+  std::vector<uint8_t> Pixels;                  // Width x Height indices; empty: all 0
+  // A graphic control extension when any of these is set (not -1).
+  int Delay = -1, Disposal = -1, Transparent = -1;
+  int LoopCount = -1;  // a NETSCAPE2.0 block in front of the frame when set
+};
+
+// Clears Gif and builds a picture of ScreenWidth x ScreenHeight with Frames.
+void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const std::vector<TestFrame>& frames);
+
+// A frame of one colour.
+TestFrame SolidFrame(int left, int top, int width, int height, Color colour);
+
+// Runs the main-thread calls until Done() holds or Limit (real time) passes;
+// returns Done().
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+
+// A 24-bit bitmap of one colour.
+Bitmap FilledBitmap(int width, int height, Color colour);
+
+}  // namespace vexlo::test
