@@ -38,7 +38,7 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
   setObjectName("ImageForm");
   setWindowTitle(QStringLiteral("Images Library"));
   setFixedSize(kImageFormWidth, kImageFormHeight);
-  setStyleSheet(QStringLiteral("TImageForm, QWidget#ImageForm { background-color: #e8e8e8; }"));
+  setStyleSheet(QStringLiteral("QWidget#ImageForm { background-color: #e8e8e8; }"));
   setAttribute(Qt::WA_StyledBackground, true);
   setFont(SkinFont(QStringLiteral("Trebuchet MS"), 12));
   rowIcon_ = RowIcon();
