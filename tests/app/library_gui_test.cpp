@@ -20,7 +20,8 @@
 #include "app/library/image_form.h"
 #include "app/library/library_control.h"
 #include "app/library/library_files.h"
-#include "app/library/plain_frame_viewer.h"
+#include "app/library/slide_show_form.h"
+#include "app/library/view_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/mainwindow/window_messages.h"
 #include "app/playback/surface_capture.h"
@@ -483,7 +484,8 @@ TEST_F(MainFormLibrary, EntryCommandsWriteWhatTheMainWindowWrites) {
 
 TEST_F(MainFormLibrary, WallpaperAndViewerRestoreTheWindows) {
   test::WallpaperSandbox desktop(dir_);
-  services_.runLibraryViewer = RunPlainFrameViewer;
+  services_.runLibraryViewer = DefaultMainFormServices().runLibraryViewer;
+  services_.runSlideShow = DefaultMainFormServices().runSlideShow;
   OpenVideo();
   names_ = {"one", "two"};
   Form().Ui().TBXItem_SaveToImagesLibrary->trigger();
@@ -505,26 +507,41 @@ TEST_F(MainFormLibrary, WallpaperAndViewerRestoreTheWindows) {
   EXPECT_FALSE(Form().isMinimized());
   EXPECT_FALSE(library_.isMinimized());
 
-  // The plain viewer: it opens on the current entry, steps through the main window and
-  // leaves the entry current that was current before it.
+  // The viewer opens on the current entry and steps through the main window; its slide
+  // show goes round; closing it leaves current the entry that was current before.
   std::vector<std::string> seen;
   QTimer::singleShot(0, [&] {
-    auto* viewer = dynamic_cast<PlainFrameViewer*>(QApplication::activeModalWidget());
+    auto* viewer = dynamic_cast<TViewForm*>(QApplication::activeModalWidget());
     if (!viewer) {
       ADD_FAILURE() << "no viewer";
       return;
     }
     seen.push_back(viewer->Label_Index->text().toStdString());
     EXPECT_TRUE(Form().isMinimized());
-    viewer->Button_Next->click();
+    viewer->NextClick();
     seen.push_back(viewer->Label_Index->text().toStdString());
     EXPECT_EQ(library_.CurrentEntry, 1);
-    EXPECT_EQ(viewer->ShownPicture().Width(), 720);
-    EXPECT_EQ(viewer->ShownPicture().GetPixel(100, 100), second.GetPixel(100, 100));
-    viewer->Button_Close->click();
+    EXPECT_EQ(viewer->Pictures().LoadedBitmap().GetPixel(100, 100), second.GetPixel(100, 100));
+    viewer->NextClick();  // the viewer alone stops at the last entry
+    EXPECT_EQ(library_.CurrentEntry, 1);
+    QTimer::singleShot(0, [&] {
+      auto* show = dynamic_cast<TSlideShowForm*>(QApplication::activeModalWidget());
+      if (!show) {
+        ADD_FAILURE() << "no slide show";
+        return;
+      }
+      seen.push_back(show->Label_Index->text().toStdString());
+      show->KeyDown(Qt::Key_Right);  // from the last entry to the first
+      seen.push_back(show->Label_Index->text().toStdString());
+      EXPECT_EQ(library_.CurrentEntry, 0);
+      show->KeyDown(Qt::Key_Escape);
+    });
+    viewer->SlideShowClick();
+    seen.push_back(viewer->Label_Index->text().toStdString());
+    viewer->ExitClick();
   });
   library_.EntryCommandsOf(TImageForm::kActionMenu).SeeLarger->trigger();
-  EXPECT_EQ(seen, (std::vector<std::string>{"1/2", "2/2"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1/2", "2/2", "2/2", "1/2", "1/2"}));
   EXPECT_EQ(library_.CurrentEntry, 0);
   EXPECT_FALSE(Form().isMinimized());
   EXPECT_FALSE(library_.isMinimized());

@@ -15,9 +15,7 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
-#include "support/openbox_session.h"
 #include "support/tool_runner.h"
-#include "support/xvfb_server.h"
 #include "xcb_program.h"
 #include "xcb_tools.h"
 
@@ -118,12 +116,9 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
 }
 
 TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::OpenboxSession wm(server.Display());
-  ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  test::XcbProgram program(server.Display());
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
 
   StartupHooks hooks;
   hooks.onMainWindow = [&](TVexlo_MainForm& form) {
