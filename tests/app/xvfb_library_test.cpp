@@ -13,8 +13,6 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "support/file_io.h"
-#include "support/openbox_session.h"
-#include "support/xvfb_server.h"
 #include "xcb_program.h"
 #include "xcb_tools.h"
 
@@ -24,12 +22,9 @@ namespace {
 std::string Point(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
 TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::OpenboxSession wm(server.Display());
-  ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  test::XcbProgram program(server.Display());
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
   program.dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
   const std::string photos = program.dir.File("photos");
   std::filesystem::create_directories(photos);
