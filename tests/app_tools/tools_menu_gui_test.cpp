@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <filesystem>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
@@ -21,7 +22,6 @@ namespace {
 class RunPictureToolFromMenu : public ::testing::Test {
  protected:
   RunPictureToolFromMenu() {
-    test::App();
     test::RegisterPictureFormats();
     dir_.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\nShowImagesLibrary=0\n");
     services_.openFileDialog = [this](const QString&) { return QString::fromStdString(video_); };
@@ -29,10 +29,13 @@ class RunPictureToolFromMenu : public ::testing::Test {
     services_.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
     services_.settingsPath = dir_.File("options.dat");
     services_.displayDepth = 32;
+    std::filesystem::create_directory(dir_.File("photos"));
+    services_.libraryFolder = dir_.File("photos");
     services_.tools = dialogs_.Services(dir_.File("photos"));
     video_ = dir_.Write("a.vob", test::StubVideo(64, 48, 300, 10240 * 30));
   }
 
+  QApplication& app_ = test::App();  // before the windows below
   test::TempDir dir_;
   test::FakeToolDialogs dialogs_;
   std::string video_;

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
@@ -176,6 +177,8 @@ TEST(XvfbTools, CropAndResizeFromTheToolsMenuAsAUserMeetsThem) {
   const std::string psd = test::MagickPicture(dir, "layers.psd", 240, 160);
   dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
   test::FakeToolDialogs dialogs;
+  std::filesystem::create_directory(dir.File("photos"));
+  program.services.libraryFolder = dir.File("photos");
   program.services.tools = dialogs.Services(dir.File("photos"));
   program.services.execDialog = [](QDialog& dialog) { return dialog.exec(); };
 
