@@ -52,21 +52,19 @@ PointerRange PointerRangeOf(int extent) {
 }
 
 Rect KeepInside(Rect moved, const Rect& origin, int width, int height) {
-  const int sizeH = origin.Height(), sizeW = origin.Width();
-  if (moved.Top <= 1) {
-    moved.Top = 1;
-    moved.Bottom = 1 + sizeH;
-  } else if (moved.Bottom >= height - 1) {
-    moved.Bottom = height - 1;
-    moved.Top = height - 1 - sizeH;
-  }
-  if (moved.Left <= 1) {
-    moved.Left = 1;
-    moved.Right = 1 + sizeW;
-  } else if (moved.Right >= width - 1) {
-    moved.Right = width - 1;
-    moved.Left = width - 1 - sizeW;
-  }
+  // One axis: the near side at 1 or above goes to 1, else the far side at extent - 1 or
+  // beyond goes to extent - 1; the size stays.
+  auto axis = [](int& low, int& high, int size, int extent) {
+    if (low <= 1) {
+      low = 1;
+      high = 1 + size;
+    } else if (high >= extent - 1) {
+      high = extent - 1;
+      low = extent - 1 - size;
+    }
+  };
+  axis(moved.Top, moved.Bottom, origin.Height(), height);
+  axis(moved.Left, moved.Right, origin.Width(), width);
   return moved;
 }
 

@@ -25,15 +25,6 @@ constexpr int kPanelMargin = 12;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 8;
 constexpr int kFootHeight = 36;
-const QColor kSkinFace(0xE8, 0xE8, 0xE8);
-const QColor kSkinFrame(0x2c, 0x2c, 0x34);
-
-void FillWith(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 
 // The panel's foot: "Vexlo Pro" in grey bold italic over a white shadow.
 class FootCaption : public QWidget {
@@ -66,13 +57,13 @@ TPictureToolForm::TPictureToolForm(ToolServices services, const QString& title, 
   setModal(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(kWidth, kHeight);
-  FillWith(this, kSkinFrame);
+  FillBackground(this, kSkinFrame);
   caption_ = new SkinCaption(this, windowTitle());
   ImgView321 = new ToolPictureView(this);
   ImgView321->setObjectName("ImgView321");
   panel_ = new QWidget(this);
   panel_->setObjectName("Panel_Tools");
-  FillWith(panel_, kSkinFace);
+  FillBackground(panel_, kSkinFace);
   footCaption_ = new FootCaption(panel_);
   nextTop_ = kPanelMargin;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

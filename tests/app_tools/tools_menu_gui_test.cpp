@@ -10,6 +10,7 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/qt_app.h"
+#include "app/shown_main_form.h"
 #include "app/stub_video.h"
 #include "app/tools/crop_image_form.h"
 #include "app/tools/resize_image_form.h"
@@ -55,9 +56,8 @@ TEST_F(RunPictureToolFromMenu, EachToolRunsMinimisedWithPlaybackGoingOn) {
     if (inTool) inTool(dialog);
     return 0;
   };
-  TVexlo_MainForm form(services_);
-  form.SetCompanions(&library_, &tip_);
-  form.show();
+  const std::unique_ptr<TVexlo_MainForm> shown = test::ShowMainForm(services_, library_, tip_);
+  TVexlo_MainForm& form = *shown;
   form.Playback().OpenVideo();
   form.Playback().StartPlayback();
   ASSERT_TRUE(form.Playback().Playing());
@@ -100,9 +100,8 @@ TEST_F(RunPictureToolFromMenu, EachToolRunsMinimisedWithPlaybackGoingOn) {
 
 TEST_F(RunPictureToolFromMenu, TheApplicationComesBackWhenTheToolFails) {
   services_.execDialog = [](QDialog&) -> int { throw std::runtime_error("tool failed"); };
-  TVexlo_MainForm form(services_);
-  form.SetCompanions(&library_, &tip_);
-  form.show();
+  const std::unique_ptr<TVexlo_MainForm> shown = test::ShowMainForm(services_, library_, tip_);
+  TVexlo_MainForm& form = *shown;
   form.Ui().TBXItem_CropTool->trigger();
   EXPECT_FALSE(form.isMinimized());
   EXPECT_EQ(messages_, QStringList{"tool failed"});

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
@@ -18,6 +17,7 @@
 #include "app/tools/crop_image_form.h"
 #include "app/tools/resize_image_form.h"
 #include "app/tools/selection_frame.h"
+#include "app/shown_main_form.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 #include "fake_tool_dialogs.h"
@@ -175,18 +175,12 @@ TEST(XvfbTools, CropAndResizeFromTheToolsMenuAsAUserMeetsThem) {
   const test::TempDir& dir = program.dir;
   const std::string png = test::MagickPicture(dir, "scene.png", 300, 200);
   const std::string psd = test::MagickPicture(dir, "layers.psd", 240, 160);
-  dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
   test::FakeToolDialogs dialogs;
-  std::filesystem::create_directory(dir.File("photos"));
-  program.services.libraryFolder = dir.File("photos");
-  program.services.tools = dialogs.Services(dir.File("photos"));
-  program.services.execDialog = [](QDialog& dialog) { return dialog.exec(); };
-
-  TVexlo_MainForm form(program.services);
+  program.services.tools = dialogs.Services(program.LaterStart());
   TImageForm library;
   TTipForm tip;
-  form.SetCompanions(&library, &tip);
-  form.show();
+  const std::unique_ptr<TVexlo_MainForm> shown = test::ShowMainForm(program.services, library, tip);
+  TVexlo_MainForm& form = *shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }));
   QTest::qWait(300);
