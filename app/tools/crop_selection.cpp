@@ -102,8 +102,8 @@ void CropSelection::Move(Point32 pointer) {
     if (moving_) {
       if (!atCorner) {
         const int dx = pointer.x - moveStart_.x, dy = pointer.y - moveStart_.y;
-        const Rect shifted = MakeRect(moveOrigin_.Left + dx, moveOrigin_.Top + dy, moveOrigin_.Right + dx,
-                                      moveOrigin_.Bottom + dy);
+        const Rect shifted =
+            MakeRect(moveOrigin_.Left + dx, moveOrigin_.Top + dy, moveOrigin_.Right + dx, moveOrigin_.Bottom + dy);
         selection_ = KeepInside(shifted, moveOrigin_, bitmapRect_.Width(), bitmapRect_.Height());
       }
       cursor_ = CropCursor::MoveArrow;
@@ -132,8 +132,10 @@ void CropSelection::Release(Point32 pointer) {
     currentPoint_ = pointer;
     if (Contains(selection_, pointer)) {
       // A click inside the selection, with no move since the press, removes it.
-      if (cursor_ == CropCursor::FrameArrow) Clear();
-      else cursor_ = CropCursor::FrameArrow;
+      if (cursor_ == CropCursor::FrameArrow)
+        Clear();
+      else
+        cursor_ = CropCursor::FrameArrow;
     } else {
       cursor_ = PointerCursor(selection_, pointer);
     }

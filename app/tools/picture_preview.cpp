@@ -1,6 +1,7 @@
 #include "app/tools/picture_preview.h"
 
 #include <QFileInfo>
+#include <QMetaObject>
 #include <QPainter>
 #include <exception>
 
@@ -59,7 +60,11 @@ void PicturePreview::ShowFile(const QString& path) {
     }
     if (gif && !gif->Empty()) {
       size_ = QSize(gif->Width(), gif->Height());
-      gif->OnChange = [this](Graphic&) { update(); };
+      // Usually called on the main thread; posted, so that a call from a painter's thread
+      // reaches the widget safely too.
+      gif->OnChange = [this](Graphic&) {
+        QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+      };
       gif_ = std::move(gif);
     }
   } else {

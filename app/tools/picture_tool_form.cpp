@@ -136,7 +136,8 @@ bool TPictureToolForm::MayLetPictureGo() {
 void TPictureToolForm::OpenClick() {
   if (!MayLetPictureGo()) return;
   if (!services_.openPicture) return;
-  const std::string path = services_.openPicture(PhotosFolder(), QtFileFilter(PictureRegistry::Instance().FileFilter()));
+  const std::string path =
+      services_.openPicture(PhotosFolder(), QtFileFilter(PictureRegistry::Instance().FileFilter()));
   if (path.empty()) return;
   TBitmap32 picture;
   LoadPictureFile(picture, path);

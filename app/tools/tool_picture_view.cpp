@@ -1,7 +1,7 @@
 #include "app/tools/tool_picture_view.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 
 #include "app/tools/selection_frame.h"

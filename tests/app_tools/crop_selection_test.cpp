@@ -217,9 +217,9 @@ TEST(CropSelection, ArrowKeysShiftByOnePixelAndStayInside) {
   CropSelection s = Drawn(200, 150, MakeRect(2, 30, 22, 45));
   s.Move({10, 35});
   const std::tuple<int, int, Rect> steps[] = {
-      {1, 0, MakeRect(3, 30, 23, 45)}, {0, 1, MakeRect(3, 31, 23, 46)}, {-1, 0, MakeRect(2, 31, 22, 46)},
-      {0, -1, MakeRect(2, 30, 22, 45)}, {-1, 0, MakeRect(1, 30, 21, 45)},
-      {-1, 0, MakeRect(1, 30, 21, 45)},  // the left stays at 1
+      {1, 0, MakeRect(3, 30, 23, 45)},  {0, 1, MakeRect(3, 31, 23, 46)},
+      {-1, 0, MakeRect(2, 31, 22, 46)}, {0, -1, MakeRect(2, 30, 22, 45)},
+      {-1, 0, MakeRect(1, 30, 21, 45)}, {-1, 0, MakeRect(1, 30, 21, 45)},  // the left stays at 1
   };
   for (auto [dx, dy, want] : steps) {
     s.ArrowKey(dx, dy);
@@ -245,12 +245,9 @@ TEST(CropSelection, ArrowKeysShiftByOnePixelAndStayInside) {
 TEST(CropSelection, KeepInsideKeepsTheSizeOfTheOrigin) {
   const Rect origin = MakeRect(10, 10, 30, 25);  // 20 x 15
   const std::pair<Rect, Rect> cases[] = {
-      {MakeRect(-5, -5, 15, 10), MakeRect(1, 1, 21, 16)},
-      {MakeRect(1, 1, 21, 16), MakeRect(1, 1, 21, 16)},
-      {MakeRect(90, 80, 110, 95), MakeRect(79, 74, 99, 89)},
-      {MakeRect(78, 73, 98, 88), MakeRect(78, 73, 98, 88)},
-      {MakeRect(79, 74, 99, 89), MakeRect(79, 74, 99, 89)},
-      {MakeRect(40, 40, 60, 55), MakeRect(40, 40, 60, 55)},
+      {MakeRect(-5, -5, 15, 10), MakeRect(1, 1, 21, 16)},    {MakeRect(1, 1, 21, 16), MakeRect(1, 1, 21, 16)},
+      {MakeRect(90, 80, 110, 95), MakeRect(79, 74, 99, 89)}, {MakeRect(78, 73, 98, 88), MakeRect(78, 73, 98, 88)},
+      {MakeRect(79, 74, 99, 89), MakeRect(79, 74, 99, 89)},  {MakeRect(40, 40, 60, 55), MakeRect(40, 40, 60, 55)},
   };
   for (auto [moved, want] : cases) EXPECT_EQ(KeepInside(moved, origin, 100, 90), want) << Text(moved);
 }
@@ -270,7 +267,9 @@ TEST(CropSelection, RandomGesturesKeepTheSelectionInsideThePicture) {
         case 0: s.Press(W, H, p); break;
         case 1: s.Move(p); break;
         case 2: s.Release(p); break;
-        case 3: s.ArrowKey(std::uniform_int_distribution<int>(-1, 1)(rng), std::uniform_int_distribution<int>(-1, 1)(rng)); break;
+        case 3:
+          s.ArrowKey(std::uniform_int_distribution<int>(-1, 1)(rng), std::uniform_int_distribution<int>(-1, 1)(rng));
+          break;
       }
       if (s.MouseIsDown()) continue;
       const Rect& r = s.Selection();

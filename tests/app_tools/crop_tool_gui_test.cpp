@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "app/common/application_title.h"
+#include "app/qt_app.h"
 #include "app/tools/crop_cursors.h"
 #include "app/tools/crop_image_form.h"
 #include "app/tools/selection_frame.h"
-#include "app/qt_app.h"
 #include "fake_tool_dialogs.h"
 #include "platform/picture_registry.h"
 #include "rect_print.h"
@@ -114,15 +114,15 @@ TEST_F(CropTool, CheckerboardFromTheViewsTopLeftAroundThePicture) {
   const QImage empty = ViewShot();
   ASSERT_FALSE(empty.isNull());
   for (int y = 0; y < empty.height(); ++y)
-    for (int x = 0; x < empty.width(); ++x)
-      ASSERT_EQ(empty.pixel(x, y), CheckerboardPixel(x, y)) << x << "," << y;
+    for (int x = 0; x < empty.width(); ++x) ASSERT_EQ(empty.pixel(x, y), CheckerboardPixel(x, y)) << x << "," << y;
   Open(picture_);
   const QImage shot = ViewShot();
   const QRect picture = Form().ImgView321->PictureRect();
   EXPECT_EQ(picture.size(), QSize(200, 150));
   // Centred, one view pixel per picture pixel.
   EXPECT_EQ(picture.center(), QRect(QPoint(0, 0), Viewport()->size()).center());
-  for (QPoint p : {QPoint(0, 0), QPoint(picture.left() - 1, picture.top()), QPoint(shot.width() - 1, shot.height() - 1)})
+  for (QPoint p :
+       {QPoint(0, 0), QPoint(picture.left() - 1, picture.top()), QPoint(shot.width() - 1, shot.height() - 1)})
     EXPECT_EQ(shot.pixel(p), CheckerboardPixel(p.x(), p.y())) << p.x() << "," << p.y();
   ASSERT_TRUE(source_);
   for (QPoint p : {QPoint(0, 0), QPoint(199, 149), QPoint(5, 8), QPoint(120, 40)})
@@ -250,8 +250,8 @@ TEST_F(CropTool, TheFrameIsOnScreenOnlyAndASaveHasNoFramePixels) {
   // The outline inverts the pixels one pixel either side of the selection's edge columns
   // and rows; inside and outside it the picture shows as it is.
   const std::pair<QPoint, bool> pixels[] = {
-      {{39, 60}, true}, {{40, 60}, true}, {{41, 60}, true}, {{42, 60}, false}, {{38, 60}, false},
-      {{118, 60}, true}, {{120, 60}, true}, {{121, 60}, false}, {{80, 29}, true}, {{80, 100}, true},
+      {{39, 60}, true},   {{40, 60}, true},  {{41, 60}, true},   {{42, 60}, false}, {{38, 60}, false},
+      {{118, 60}, true},  {{120, 60}, true}, {{121, 60}, false}, {{80, 29}, true},  {{80, 100}, true},
       {{80, 101}, false}, {{80, 65}, false}, {{39, 29}, true},
   };
   for (auto [p, inverted] : pixels) {

@@ -68,8 +68,8 @@ inline std::string MagickPicture(const TempDir& dir, const std::string& name, in
   const std::string path = dir.File(name);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   const std::string right = std::to_string(width - 1), bottom = std::to_string(height - 1);
-  RunTool("convert -size " + size + " xc: -sparse-color bilinear '0,0 red " + right + ",0 blue 0," + bottom +
-          " lime " + right + "," + bottom + " yellow' -fill black -draw 'rectangle 3,4 9,12' -depth 8 -type TrueColor " +
+  RunTool("convert -size " + size + " xc: -sparse-color bilinear '0,0 red " + right + ",0 blue 0," + bottom + " lime " +
+          right + "," + bottom + " yellow' -fill black -draw 'rectangle 3,4 9,12' -depth 8 -type TrueColor " +
           ShellQuote(path));
   return path;
 }

@@ -61,7 +61,8 @@ TEST_F(ResizeTool, PanelFieldsAndStart) {
   ASSERT_NE(newHeight, nullptr);
   EXPECT_EQ(newWidth->text(), "New Width");
   EXPECT_EQ(newHeight->text(), "New Height");
-  const int tops[] = {lastTop, newWidth->y(), Width().y(), newHeight->y(), Height().y(), form.TBXCheckBox_Constrain->y()};
+  const int tops[] = {lastTop,        newWidth->y(), Width().y(),
+                      newHeight->y(), Height().y(),  form.TBXCheckBox_Constrain->y()};
   for (size_t i = 1; i < std::size(tops); ++i) EXPECT_GT(tops[i], tops[i - 1]) << i;
   for (QSpinBox* f : {&Width(), &Height()}) {
     EXPECT_EQ(f->minimum(), 1);

@@ -21,8 +21,9 @@ TEST(ToolServices, TheQuestionBoxOffersYesNoAndCancel) {
   test::App();
   const ToolServices services = DefaultToolServices();
   ASSERT_TRUE(services.ask);
-  const std::pair<QMessageBox::StandardButton, ChangeAnswer> answers[] = {
-      {QMessageBox::Yes, ChangeAnswer::Yes}, {QMessageBox::No, ChangeAnswer::No}, {QMessageBox::Cancel, ChangeAnswer::Cancel}};
+  const std::pair<QMessageBox::StandardButton, ChangeAnswer> answers[] = {{QMessageBox::Yes, ChangeAnswer::Yes},
+                                                                          {QMessageBox::No, ChangeAnswer::No},
+                                                                          {QMessageBox::Cancel, ChangeAnswer::Cancel}};
   for (auto [button, answer] : answers) {
     bool seen = false;
     QTimer::singleShot(0, [&, button = button] {

@@ -3,9 +3,9 @@
 // lost, and the selection's frame.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 #include "app/common/smooth_resize.h"
 #include "app/tools/crop_tool_state.h"
@@ -99,8 +99,8 @@ TEST(ConstrainRule, ProportionTruncatesAndStaysAtLeastOne) {
     int other, self, value, want;
   };
   const Case cases[] = {
-      {9, 16, 32, 18},    // the 16 x 9 start picture: width 32 gives height 18
-      {576, 720, 100, 80}, {576, 720, 1, 1},  // 0 is raised to 1
+      {9, 16, 32, 18},                                             // the 16 x 9 start picture: width 32 gives height 18
+      {576, 720, 100, 80},  {576, 720, 1, 1},                      // 0 is raised to 1
       {720, 576, 288, 360}, {9, 16, 5000, 2812}, {16, 9, 10, 17},  // 17.7 truncated
   };
   for (const Case& c : cases) EXPECT_EQ(ConstrainedValue(c.other, c.self, c.value), c.want) << c.other << "/" << c.self;
@@ -137,8 +137,8 @@ TEST(ConstrainRule, UpdatingGuardStopsTheEchoAndTheConditionsHold) {
   EXPECT_EQ(width, 360);
 
   calls.clear();
-  rule.WidthChanged(50, false, true, loaded, setHeight);   // window not showing
-  rule.WidthChanged(50, true, false, loaded, setHeight);   // Constrain unchecked
+  rule.WidthChanged(50, false, true, loaded, setHeight);  // window not showing
+  rule.WidthChanged(50, true, false, loaded, setHeight);  // Constrain unchecked
   rule.HeightChanged(50, true, false, loaded, setWidth);
   rule.WidthChanged(50, true, true, TBitmap32(), setHeight);  // a file that could not be read
   EXPECT_TRUE(calls.empty());
@@ -228,10 +228,10 @@ TEST(SelectionFrame, BandsCoverTheThreePixelOutlineOnce) {
     // A pixel is in the frame when it lies within one pixel of the outermost columns or rows.
     for (int y = s.Top - 3; y < s.Bottom + 3; ++y)
       for (int x = s.Left - 3; x < s.Right + 3; ++x) {
-        const bool nearColumn = (std::abs(x - s.Left) <= 1 || std::abs(x - (s.Right - 1)) <= 1) &&
-                                y >= s.Top - 1 && y <= s.Bottom;
-        const bool nearRow = (std::abs(y - s.Top) <= 1 || std::abs(y - (s.Bottom - 1)) <= 1) &&
-                             x >= s.Left - 1 && x <= s.Right;
+        const bool nearColumn =
+            (std::abs(x - s.Left) <= 1 || std::abs(x - (s.Right - 1)) <= 1) && y >= s.Top - 1 && y <= s.Bottom;
+        const bool nearRow =
+            (std::abs(y - s.Top) <= 1 || std::abs(y - (s.Bottom - 1)) <= 1) && x >= s.Left - 1 && x <= s.Right;
         const auto it = covered.find({x, y});
         const int times = it == covered.end() ? 0 : it->second;
         EXPECT_EQ(times, nearColumn || nearRow ? 1 : 0) << x << "," << y;
@@ -242,7 +242,7 @@ TEST(SelectionFrame, BandsCoverTheThreePixelOutlineOnce) {
 
 TEST(SelectionFrame, CheckerboardCellsCountFromTheTopLeft) {
   const std::tuple<int, int, uint32_t> pixels[] = {
-      {0, 0, 0xFFCCCCCC}, {7, 7, 0xFFCCCCCC}, {8, 0, 0xFFFFFFFF}, {0, 8, 0xFFFFFFFF},
+      {0, 0, 0xFFCCCCCC}, {7, 7, 0xFFCCCCCC},  {8, 0, 0xFFFFFFFF},  {0, 8, 0xFFFFFFFF},
       {8, 8, 0xFFCCCCCC}, {15, 3, 0xFFFFFFFF}, {16, 0, 0xFFCCCCCC}, {17, 9, 0xFFFFFFFF},
   };
   for (auto [x, y, colour] : pixels) EXPECT_EQ(CheckerboardPixel(x, y), colour) << x << "," << y;

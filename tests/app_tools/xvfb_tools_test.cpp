@@ -14,10 +14,10 @@
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
+#include "app/shown_main_form.h"
 #include "app/tools/crop_image_form.h"
 #include "app/tools/resize_image_form.h"
 #include "app/tools/selection_frame.h"
-#include "app/shown_main_form.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 #include "fake_tool_dialogs.h"
@@ -133,8 +133,8 @@ void InCropTool(TCropImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialo
   EXPECT_TRUE(dialogs.questions.empty());
 }
 
-void InResizeTool(TResizeImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialogs& dialogs,
-                  const std::string& psd, const test::TempDir& dir) {
+void InResizeTool(TResizeImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialogs& dialogs, const std::string& psd,
+                  const test::TempDir& dir) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
   EXPECT_TRUE(WaitFor([&] { return test::WmState(form) == "Iconic"; })) << test::WmState(form);
   dialogs.openPaths.push_back(psd);
