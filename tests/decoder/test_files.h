@@ -1,7 +1,12 @@
-// Temporary files and patterned bytes for the decoder tests.
+// Temporary files, patterned bytes and an unbuffered-read probe for the decoder tests.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/file_io.h"
@@ -29,5 +34,17 @@ inline std::vector<uint8_t> Pattern(int64_t n, int64_t from = 0) {
 struct TempDir : vexlo::test::TempDir {
     TempDir() : vexlo::test::TempDir("quillon_test_", {"/var/tmp"}) {}
 };
+
+// True when the file system (or device) under path reads it with O_DIRECT in aligned
+// 4096-byte units.
+inline bool AcceptsDirectReads(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    if (fd < 0) return false;
+    void* buf = std::aligned_alloc(4096, 4096);
+    const bool ok = buf != nullptr && pread(fd, buf, 4096, 0) >= 0;
+    std::free(buf);
+    close(fd);
+    return ok;
+}
 
 }  // namespace quillon_test
