@@ -17,6 +17,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/dialogs/system_info.cpp
     ${_app}/dialogs/tip_list.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/library/viewer_pictures.cpp
     ${_app}/mainwindow/alt_letters.cpp
     ${_app}/mainwindow/app_settings.cpp
     ${_app}/mainwindow/playback_rules.cpp
@@ -34,5 +35,6 @@ if(NOT TARGET vexlo_app_core)
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
-  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd ${CMAKE_DL_LIBS} Threads::Threads)
+  target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd vexlo_tiff
+    vexlo_metafile vexlo_loaders ${CMAKE_DL_LIBS} Threads::Threads)
 endif()

@@ -240,7 +240,8 @@ Bitmap ReadDib(Stream& s, int64_t info_start, int64_t pixel_start) {
     if (s.Size() - pixel_start < total) throw EReadError("Stream read error");
     Bitmap tmp(w, h, generic ? PixelFormat::pf32bit : pf);
     std::vector<uint8_t> line(static_cast<size_t>(stride));
-    for (int i = 0; i < h; ++i) {
+    // A picture of width 0 has rows of no bytes: nothing to read.
+    for (int i = 0; i < h && stride > 0; ++i) {
       s.ReadBuffer(line.data(), stride);
       uint8_t* d = tmp.ScanLine(top_down ? i : h - 1 - i);
       if (!generic) {

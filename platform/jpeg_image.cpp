@@ -308,4 +308,6 @@ void RegisterJpegFormat() {
   PictureRegistry::Instance().Register<JpegImage>("jpeg", "JPEG Image File");
 }
 
+void UnregisterJpegFormat() { PictureRegistry::Instance().UnregisterClass<JpegImage>(); }
+
 }  // namespace vexlo

@@ -77,5 +77,6 @@ class JpegImage : public Graphic {
 
 // Registers "jpg" and "jpeg" ("JPEG Image File") with PictureRegistry.
 void RegisterJpegFormat();
+void UnregisterJpegFormat();
 
 }  // namespace vexlo

@@ -11,6 +11,7 @@ packages=(
   imagemagick giflib-tools gifsicle netpbm
   qpdf poppler-utils
   libpng-tools pngcheck
+  icoutils libtiff-tools libwmf-bin emf2svg
   python3 python3-png
   xvfb xauth x11-utils openbox xdotool
   file bzip2 util-linux

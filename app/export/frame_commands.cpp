@@ -1,8 +1,6 @@
 #include "app/export/frame_commands.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
 #include "app/export/frame_writers.h"
 
@@ -10,12 +8,6 @@ namespace vexlo {
 
 FrameCommands::FrameCommands(FramePlayback& playback, FrameCommandUi ui) : playback_(playback), ui_(std::move(ui)) {
   capture_.SetPixelFormat(PixelFormat::pf24bit);
-  if (!ui_.file_exists) {
-    ui_.file_exists = [](const std::string& path) {
-      std::error_code ec;
-      return std::filesystem::exists(path, ec);
-    };
-  }
 }
 
 std::optional<std::string> FrameCommands::RunDialog(SaveFormat format) {
@@ -26,11 +18,7 @@ std::optional<std::string> FrameCommands::RunDialog(SaveFormat format) {
 }
 
 std::optional<std::string> FrameCommands::AdjustName(SaveFormat format, const std::string& chosen) {
-  std::string path = ApplyFrameExtension(format, chosen);
-  if (NeedsOverwriteQuestion(chosen, path, ui_.file_exists(path)) &&
-      !(ui_.confirm_overwrite && ui_.confirm_overwrite(path)))
-    return std::nullopt;
-  return path;
+  return ResolveSaveName(format, chosen, ui_.file_exists, ui_.confirm_overwrite);
 }
 
 std::optional<std::string> FrameCommands::ChooseFile(SaveFormat format) {
@@ -45,12 +33,7 @@ void FrameCommands::KeepCaptureAt24Bits() {
 }
 
 bool FrameCommands::Write(SaveFormat format, HtmlStyle style, int max_width, const std::string& path) {
-  try {
-    WriteFrameFile(format, capture_, path, style, max_width);
-  } catch (const std::exception& e) {
-    if (ui_.show_message) ui_.show_message(e.what());
-    return false;
-  }
+  if (!WriteFrameFileOrReport(format, capture_, path, ui_.show_message, style, max_width)) return false;
   last_path_ = path;
   return true;
 }

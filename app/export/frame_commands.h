@@ -40,8 +40,6 @@ struct FrameCommandUi {
   std::function<bool(const std::string& path)> file_exists;
 };
 
-enum class CommandOutcome { Written, Cancelled, NothingToWrite, Failed };
-
 class FrameCommands {
  public:
   FrameCommands(FramePlayback& playback, FrameCommandUi ui);

@@ -1,5 +1,7 @@
 #include "app/export/frame_writers.h"
 
+#include <exception>
+
 #include "formats/gif/gif_picture.h"
 #include "formats/pdf/pdf_exporter.h"
 #include "formats/png/png_object.h"
@@ -68,6 +70,18 @@ void WriteFrameFile(SaveFormat format, const Bitmap& bitmap, const std::string& 
     case SaveFormat::Pdf: return WritePdfFile(bitmap, path);
     case SaveFormat::Html: return WriteHtmlFile(bitmap, path, style, max_width);
   }
+}
+
+bool WriteFrameFileOrReport(SaveFormat format, const Bitmap& bitmap, const std::string& path,
+                            const std::function<void(const std::string& message)>& show_message, HtmlStyle style,
+                            int max_width) {
+  try {
+    WriteFrameFile(format, bitmap, path, style, max_width);
+  } catch (const std::exception& e) {
+    if (show_message) show_message(e.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vexlo

@@ -3,6 +3,7 @@
 // on a copy when it has another depth) and a path, and either writes the whole
 // file or throws a vexlo::Exception (or std::exception) leaving no file behind
 // and any earlier file of that name unchanged.
+#include <functional>
 #include <string>
 
 #include "app/export/save_format.h"
@@ -27,5 +28,11 @@ void WriteHtmlFile(const Bitmap& bitmap, const std::string& path, HtmlStyle styl
 // Dispatch by format; style and max_width are used by Html only.
 void WriteFrameFile(SaveFormat format, const Bitmap& bitmap, const std::string& path,
                     HtmlStyle style = HtmlStyle::Color, int max_width = 0);
+
+// WriteFrameFile; on failure the error's text goes to show_message (when set) and
+// false is returned.
+bool WriteFrameFileOrReport(SaveFormat format, const Bitmap& bitmap, const std::string& path,
+                            const std::function<void(const std::string& message)>& show_message,
+                            HtmlStyle style = HtmlStyle::Color, int max_width = 0);
 
 }  // namespace vexlo

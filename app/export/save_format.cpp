@@ -1,5 +1,8 @@
 #include "app/export/save_format.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/file_name.h"
 
 namespace vexlo {
@@ -64,6 +67,25 @@ std::string ApplyFrameExtension(SaveFormat format, const std::string& chosen) {
 
 bool NeedsOverwriteQuestion(const std::string& chosen, const std::string& adjusted, bool adjusted_exists) {
   return adjusted != chosen && adjusted_exists;
+}
+
+}  // namespace vexlo
+
+namespace vexlo {
+
+std::optional<std::string> ResolveSaveName(SaveFormat format, const std::string& chosen,
+                                          const PathQuestion& file_exists, const PathQuestion& confirm_overwrite) {
+  std::string path = ApplyFrameExtension(format, chosen);
+  bool exists;
+  if (file_exists) {
+    exists = file_exists(path);
+  } else {
+    std::error_code ec;
+    exists = std::filesystem::exists(path, ec);
+  }
+  if (NeedsOverwriteQuestion(chosen, path, exists) && !(confirm_overwrite && confirm_overwrite(path)))
+    return std::nullopt;
+  return path;
 }
 
 }  // namespace vexlo

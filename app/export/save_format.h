@@ -1,11 +1,16 @@
 #pragma once
 // The six ways a frame is written, their dialog filters and the file-name rule.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vexlo {
 
 enum class SaveFormat { Bmp, Jpeg, Png, Gif, Pdf, Html };
+
+// How a save or export command ended.
+enum class CommandOutcome { Written, Cancelled, NothingToWrite, Failed };
 
 struct SaveFormatInfo {
   const char* filter;                     // platform form: "Description|pattern"
@@ -28,5 +33,14 @@ std::string ApplyFrameExtension(SaveFormat format, const std::string& chosen);
 // extension rule changed the name and that file exists, the user must be asked
 // again before it is replaced.
 bool NeedsOverwriteQuestion(const std::string& chosen, const std::string& adjusted, bool adjusted_exists);
+
+using PathQuestion = std::function<bool(const std::string& path)>;
+
+// The name to write for a dialog's choice: the extension rule applied; when that
+// changed the name to a file that exists (file_exists, or a look at the file system
+// when it is empty), confirm_overwrite must agree. nullopt when it declines or is
+// not set.
+std::optional<std::string> ResolveSaveName(SaveFormat format, const std::string& chosen,
+                                          const PathQuestion& file_exists, const PathQuestion& confirm_overwrite);
 
 }  // namespace vexlo

@@ -3,9 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QMessageBox>
 
-#include "app/common/application_title.h"
+#include "app/common/message_boxes.h"
 
 namespace vexlo {
 
@@ -14,19 +13,14 @@ MainFormServices DefaultMainFormServices() {
   s.openFileDialog = [](const QString& filter) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   };
-  s.showMessage = [](const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle), text);
-  };
+  s.showMessage = ShowErrorBox;
   // No owner, folder, default extension or title; Qt asks before replacing by default.
   s.saveFileDialog = [](const std::string& filter) -> std::optional<std::string> {
     const QString name = QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString::fromStdString(filter));
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
   };
-  s.confirmOverwrite = [](const std::string& path) {
-    const QString text = QString::fromStdString(path) + QStringLiteral(" already exists.\nDo you want to replace it?");
-    return QMessageBox::question(nullptr, QStringLiteral("Confirm Save As"), text) == QMessageBox::Yes;
-  };
+  s.confirmOverwrite = AskReplaceFile;
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.clock = MillisecondTimer;

@@ -3,10 +3,13 @@
 #include <iterator>
 
 #include "formats/gif/gif_picture.h"
+#include "formats/metafile/metafile.h"
 #include "formats/png/png_registration.h"
 #include "formats/psd/psd_graphic.h"
+#include "formats/tiff/tiff_image.h"
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
+#include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
@@ -25,6 +28,9 @@ constexpr PictureUnit kPictureUnits[] = {
     {RegisterPNGFormat, UnregisterPNGFormat},
     {RegisterWBMPFormat, UnregisterWBMPFormat},
     {RegisterPSDFormat, UnregisterPSDFormat},
+    {RegisterJpegFormat, UnregisterJpegFormat},
+    {RegisterTIFFFormat, UnregisterTIFFFormat},
+    {RegisterMetafileFormats, UnregisterMetafileFormats},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "formats/gif/reduce_to_palette.h"
+#include "formats/metafile/metafile.h"
+#include "platform/canvas.h"
 #include "platform/checked_size.h"
 #include "platform/mul_div.h"
 #include "platform/stream.h"
@@ -253,6 +255,10 @@ void TGIFSubImage::Assign(const Graphic& source) {
     AssignBitmap(*bitmap);
     return;
   }
+  if (const auto* metafile = dynamic_cast<const TMetafile*>(&source)) {
+    AssignMetafile(*metafile);
+    return;
+  }
   ClearFrame();
   if (source.Empty()) return;
   Bitmap temp;
@@ -263,6 +269,31 @@ void TGIFSubImage::Assign(const Graphic& source) {
     const_cast<Graphic&>(source).Draw(temp, Bounds(0, 0, source.Width(), source.Height()));
   }
   AssignBitmap(temp);
+}
+
+void TGIFSubImage::AssignMetafile(const TMetafile& metafile) {
+  ClearFrame();
+  if (metafile.Empty()) return;
+  const Rect area = Bounds(0, 0, metafile.Width(), metafile.Height());
+  TMetafile& source = const_cast<TMetafile&>(metafile);
+  // Played once on black (the frame's pixels) and once on white: pixels the records cover
+  // come out alike on both, the others differ and become transparent.
+  Bitmap onBlack(area.Width(), area.Height(), PixelFormat::pf24bit);
+  source.Draw(onBlack, area);
+  Bitmap onWhite(area.Width(), area.Height(), PixelFormat::pf24bit);
+  FillRect(onWhite, area, kColorWhite);
+  source.Draw(onWhite, area);
+  AssignBitmap(onBlack);
+  if (!HasFrameData()) return;
+  std::vector<uint8_t> mask(static_cast<size_t>(area.Width()) * static_cast<size_t>(area.Height()));
+  for (int y = 0; y < area.Height(); ++y) {
+    const uint8_t* b = onBlack.ScanLine(y);
+    const uint8_t* w = onWhite.ScanLine(y);
+    for (int x = 0; x < 3 * area.Width(); x += 3)
+      mask[static_cast<size_t>(y) * static_cast<size_t>(area.Width()) + static_cast<size_t>(x / 3)] =
+          (b[x] ^ w[x]) | (b[x + 1] ^ w[x + 1]) | (b[x + 2] ^ w[x + 2]);
+  }
+  ApplyMask(mask.data(), area.Width(), area.Height());
 }
 
 void TGIFSubImage::AssignIcon(const IconImage& icon) {

@@ -19,6 +19,7 @@
 namespace vexlo {
 
 class TGIFSubImage;
+class TMetafile;
 
 class TGIFLocalColorMap : public TGIFColorMap {
  public:
@@ -143,7 +144,10 @@ class TGIFSubImage : public TGIFItem {
   void AssignBitmap(const Bitmap& source);
   // An icon: its image, then the pixels of its AND mask made transparent.
   void AssignIcon(const IconImage& icon);
-  // Any graphic: bitmaps directly, other graphics drawn into a 24-bit bitmap.
+  // A metafile: played onto black at its size, transparent where its records draw nothing
+  // (where playing it onto white gives another colour).
+  void AssignMetafile(const TMetafile& metafile);
+  // Any graphic: bitmaps and metafiles as above, other graphics drawn into a 24-bit bitmap.
   void Assign(const Graphic& source);
   // Marks the pixels whose mask value (Width x Height bytes, rows top to bottom)
   // is not 0 as transparent: the table is sorted by use and black appended as

@@ -5,11 +5,14 @@
 #include <filesystem>
 
 #include "formats/gif/gif_picture.h"
+#include "formats/metafile/metafile.h"
 #include "formats/png/png_object.h"
 #include "formats/psd/psd_graphic.h"
+#include "formats/tiff/tiff_image.h"
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/bitmap.h"
 #include "platform/clipboard.h"
+#include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 
 namespace vexlo {
@@ -38,16 +41,23 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   InitializePictureUnits();
   std::vector<std::string> extensions;
   for (const auto& e : r.Entries()) extensions.push_back(e.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "WBMP", "psd", "pdd"}));
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "WBMP", "psd", "pdd", "jpg", "jpeg",
+                                                   "tif", "tiff", "emf", "wmf"}));
   EXPECT_EQ(r.Description("gif"), "GIF Image");
   EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
-  // The open dialog's filter offers them.
+  // The open dialog's filter offers them all.
   const std::string filter = r.FileFilter();
-  EXPECT_NE(filter.find("GIF Image (*.GIF)|*.GIF"), std::string::npos) << filter;
-  EXPECT_NE(filter.find("Portable Network Graphics (*.PNG)|*.PNG"), std::string::npos) << filter;
+  for (const char* entry : {"GIF Image (*.GIF)|*.GIF", "Portable Network Graphics (*.PNG)|*.PNG", "(*.jpg)|*.jpg",
+                            "(*.jpeg)|*.jpeg", "TIFF Image (*.tif)|*.tif", "TIFF Image (*.tiff)|*.tiff",
+                            "Enhanced Metafile (*.emf)|*.emf", "Windows Metafile (*.wmf)|*.wmf",
+                            "Wireless Bitmap (*.WBMP)|*.WBMP", "(*.psd)|*.psd", "(*.pdd)|*.pdd"})
+    EXPECT_NE(filter.find(entry), std::string::npos) << entry << " in " << filter;
 
   EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
   EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
+  EXPECT_NE(dynamic_cast<JpegImage*>(r.Create("JPG").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TTIFFImage*>(r.Create("tiff").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TMetafile*>(r.Create("wmf").get()), nullptr);
   EXPECT_EQ(r.Description("wbmp"), "Wireless Bitmap");
   EXPECT_EQ(r.Description("psd"), "Photoshop images");
   EXPECT_EQ(r.Description("pdd"), "Photoshop images");

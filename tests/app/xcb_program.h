@@ -4,11 +4,14 @@
 // whose open dialog chooses it and whose message box records its texts.
 #include <QApplication>
 #include <QStringList>
+#include <optional>
 #include <string>
 
 #include "app/mainwindow/main_form_services.h"
 #include "stub_video.h"
+#include "support/openbox_session.h"
 #include "support/temp_dir.h"
+#include "support/xvfb_server.h"
 
 namespace vexlo::test {
 
@@ -49,6 +52,33 @@ class XcbProgram {
   std::string video;
   QStringList messages;
   MainFormServices services;
+};
+
+// The program on a private X server that openbox manages. Problem() says what did not
+// start (empty when everything runs on the xcb platform).
+class ManagedXcbProgram {
+ public:
+  ManagedXcbProgram() {
+    if (!server_.Running()) {
+      problem_ = "Xvfb did not start";
+      return;
+    }
+    wm_.emplace(server_.Display());
+    if (!wm_->Running()) {
+      problem_ = "openbox did not start";
+      return;
+    }
+    program_.emplace(server_.Display());
+    if (QGuiApplication::platformName() != "xcb") problem_ = "not on the xcb platform";
+  }
+  const std::string& Problem() const { return problem_; }
+  XcbProgram& Program() { return *program_; }
+
+ private:
+  XvfbServer server_;
+  std::optional<OpenboxSession> wm_;
+  std::optional<XcbProgram> program_;
+  std::string problem_;
 };
 
 }  // namespace vexlo::test

@@ -7,22 +7,17 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
-#include <atomic>
-#include <regex>
-#include <thread>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
-#include "support/openbox_session.h"
 #include "support/tool_runner.h"
-#include "support/xvfb_server.h"
 #include "xcb_program.h"
+#include "xcb_tools.h"
 
 // Readable positions in failure messages.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
@@ -30,59 +25,13 @@ inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << 
 namespace vexlo {
 namespace {
 
-std::string Id(const QWidget& w) { return std::to_string(w.winId()); }
-
-// The window's _NET_WM_NAME as the window manager reads it.
-std::string NetWmName(const QWidget& w) {
-  const std::string out = test::RunTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
-  std::smatch m;
-  return std::regex_search(out, m, std::regex("= \"(.*)\"")) ? m[1].str() : "(none: " + out + ")";
-}
-
-// "Normal", "Iconic" or "Withdrawn" from the client's WM_STATE.
-std::string WmState(const QWidget& w) {
-  const std::string out = test::RunTool("xprop -id " + Id(w) + " WM_STATE").output;
-  std::smatch m;
-  return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
-}
-
-// The window's position on the screen, as the X server has it.
-QPoint ScreenPos(const QWidget& w) {
-  const std::string out = test::RunTool("xwininfo -id " + Id(w)).output;
-  std::smatch x, y;
-  if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
-      !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
-    return QPoint(-100000, -100000);
-  return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
-}
-
-// Polls ready() for up to 5 s, the event loop running in between.
-bool WaitFor(const std::function<bool()>& ready) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!ready()) {
-    if (clock.elapsed() > 10000) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-// Runs xdotool with args while the event loop goes on (a drag runs its own loop).
-void Xdotool(const std::string& args) {
-  std::atomic<bool> done{false};
-  std::thread t([&] {
-    test::RunTool("xdotool " + args);
-    done = true;
-  });
-  while (!done) QTest::qWait(10);
-  t.join();
-  QTest::qWait(200);
-}
-
-std::string At(const QWidget* w, QPoint local) {
-  const QPoint g = w->mapToGlobal(local);
-  return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
-}
+using test::At;
+using test::Id;
+using test::NetWmName;
+using test::ScreenPos;
+using test::WaitFor;
+using test::WmState;
+using test::Xdotool;
 
 std::string Path(QPoint from, QPoint to) {
   return " mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " sleep 0.2 mousedown 1 sleep 0.2" +
@@ -167,12 +116,9 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
 }
 
 TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::OpenboxSession wm(server.Display());
-  ASSERT_TRUE(wm.Running()) << "openbox did not start";
-  test::XcbProgram program(server.Display());
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
 
   StartupHooks hooks;
   hooks.onMainWindow = [&](TVexlo_MainForm& form) {

@@ -132,6 +132,17 @@ TEST(BmpHostile, EveryDamagedFileEndsInACleanError) {
   }
 }
 
+TEST(BmpHostile, ZeroWidthLoadsAsAnEmptyBitmap) {
+  auto d = ValidBmp8();
+  Put32(d, 14 + 4, 0);
+  MemoryStream ms(d);
+  Bitmap b(2, 2, PixelFormat::pf24bit);
+  b.LoadFromStream(ms);
+  EXPECT_EQ(b.Width(), 0);
+  EXPECT_EQ(b.Height(), 4);
+  EXPECT_TRUE(b.Empty());
+}
+
 // Seeded random damage of valid files of every format: each load either
 // succeeds or throws one of our exceptions.
 TEST(BmpHostile, RandomDamageNeverEscapesAsAnythingElse) {

@@ -1,64 +1,20 @@
 // The PNG reader's fuzz target over its corpus (the generated files), and a hostile sweep: every
 // truncation and seeded damage of a few files and the pictures whose header asks for the most,
-// each input with a bound on its time and on the heap it holds at its peak. This program counts
-// every operator new.
+// each input with a bound on its time and on the heap it holds at its peak (support/heap_meter.h:
+// this program counts every operator new).
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
+#include "support/heap_meter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-namespace {
-
-// Live and peak bytes of operator new, with the size kept in front of each block.
-std::atomic<int64_t> g_live{0};
-std::atomic<int64_t> g_peak{0};
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* Allocate(size_t size) {
-  void* block = std::malloc(size + kHeader);
-  if (block == nullptr) throw std::bad_alloc();
-  *static_cast<size_t*>(block) = size;
-  const int64_t live = g_live += static_cast<int64_t>(size);
-  int64_t peak = g_peak.load();
-  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-  }
-  return static_cast<char*>(block) + kHeader;
-}
-
-void Release(void* p) noexcept {
-  if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - kHeader;
-  g_live -= static_cast<int64_t>(*static_cast<size_t*>(block));
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace vexlo {
 namespace {
@@ -70,24 +26,9 @@ const std::string kDir = VEXLO_FIXTURE_DIR "/png_reader/";
 constexpr auto kTimeBound = std::chrono::seconds(2);
 constexpr int64_t kHeapBound = int64_t{64} << 20;
 
-struct Measure {
-  std::chrono::steady_clock::duration time;
-  int64_t peak;  // bytes above what was live before
-};
-
-Measure RunInput(const uint8_t* data, size_t size) {
-  const int64_t base = g_live.load();
-  g_peak = base;
-  const auto start = std::chrono::steady_clock::now();
-  LLVMFuzzerTestOneInput(data, size);
-  return {std::chrono::steady_clock::now() - start, g_peak.load() - base};
-}
-
 // The fuzz target within the bounds, for the replay helpers.
 int BoundedTarget(const uint8_t* data, size_t size) {
-  const Measure m = RunInput(data, size);
-  EXPECT_LT(m.time, kTimeBound) << size << " bytes";
-  EXPECT_LT(m.peak, kHeapBound) << size << " bytes";
+  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kTimeBound, kHeapBound);
   return 0;
 }
 
@@ -118,7 +59,7 @@ TEST(PngHostile, EveryTruncationAndSeededDamage) {
 TEST(PngHostile, LargeHeadersAndBombs) {
   // 65535 x 65535 RGBA would be 16 GiB: refused before anything is allocated.
   const std::vector<uint8_t> huge = ReadFixture("ihdr_65535x65535.png");
-  const Measure m = RunInput(huge.data(), huge.size());
+  const test::RunMeasure m = test::MeasureRun([&] { LLVMFuzzerTestOneInput(huge.data(), huge.size()); });
   EXPECT_LT(m.peak, int64_t{1} << 20);
   for (const char* file : {"ihdr_70000_wide.png", "ihdr_twice.png", "ztxt_64_mib.png", "zlib_ends_early_long_idat.png",
                            "idat_above_65535.png", "zlib_preset_dictionary.png"}) {

@@ -1,0 +1,14 @@
+#pragma once
+// The program's standard message boxes.
+#include <QString>
+#include <string>
+
+namespace vexlo {
+
+// An error text in a box titled with the program's name, over the active window.
+void ShowErrorBox(const QString& text);
+
+// "<path> already exists. Do you want to replace it?"; true for Yes.
+bool AskReplaceFile(const std::string& path);
+
+}  // namespace vexlo

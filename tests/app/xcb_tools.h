@@ -1,0 +1,73 @@
+#pragma once
+// Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
+// xdotool), with the Qt event loop running while they work.
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "support/tool_runner.h"
+
+namespace vexlo::test {
+
+inline std::string Id(const QWidget& w) { return std::to_string(w.winId()); }
+
+// The window's _NET_WM_NAME as the window manager reads it.
+inline std::string NetWmName(const QWidget& w) {
+  const std::string out = RunTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("= \"(.*)\"")) ? m[1].str() : "(none: " + out + ")";
+}
+
+// "Normal", "Iconic" or "Withdrawn" from the client's WM_STATE.
+inline std::string WmState(const QWidget& w) {
+  const std::string out = RunTool("xprop -id " + Id(w) + " WM_STATE").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
+}
+
+// The window's position on the screen, as the X server has it.
+inline QPoint ScreenPos(const QWidget& w) {
+  const std::string out = RunTool("xwininfo -id " + Id(w)).output;
+  std::smatch x, y;
+  if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
+      !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
+    return QPoint(-100000, -100000);
+  return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
+}
+
+// Polls ready() for up to 10 s, the event loop running in between.
+inline bool WaitFor(const std::function<bool()>& ready) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!ready()) {
+    if (clock.elapsed() > 10000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Runs xdotool with args while the event loop goes on (a drag runs its own loop).
+inline void Xdotool(const std::string& args) {
+  std::atomic<bool> done{false};
+  std::thread t([&] {
+    RunTool("xdotool " + args);
+    done = true;
+  });
+  while (!done) QTest::qWait(10);
+  t.join();
+  QTest::qWait(200);
+}
+
+// " mousemove x y" to the point local of w, for Xdotool.
+inline std::string At(const QWidget* w, QPoint local) {
+  const QPoint g = w->mapToGlobal(local);
+  return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
+}
+
+}  // namespace vexlo::test

@@ -1,0 +1,269 @@
+// Metafiles written by metafile_files.py: their headers, the scene they draw (checked at known
+// points and against the shapes libwmf's and emf2svg's converters find in the same files),
+// damaged records, the work bound, and the GIF import of a metafile.
+#include "formats/metafile/metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/gif/gif_picture.h"
+#include "formats/metafile/metafile_header.h"
+#include "formats/metafile/metafile_player.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/exceptions.h"
+#include "platform/picture_registry.h"
+#include "platform/stream.h"
+#include "support/file_io.h"
+#include "support/heap_meter.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
+
+namespace vexlo {
+namespace {
+
+const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/metafile/";
+
+constexpr Color kRed = MakeColor(255, 0, 0), kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 255, 0);
+constexpr Color kYellow = MakeColor(255, 255, 0), kCyan = MakeColor(0, 255, 255), kMagenta = MakeColor(255, 0, 255);
+
+// The metafile played onto a white bitmap of its size.
+Bitmap Played(const std::string& file, MetafilePlayer::End* end = nullptr) {
+  const std::vector<uint8_t> data = test::ReadBytes(kDir + file);
+  const MetafileHeader header = ParseMetafileHeader(data);
+  Bitmap target(header.Width, header.Height, PixelFormat::pf24bit);
+  FillRect(target, Bounds(0, 0, header.Width, header.Height), kColorWhite);
+  MetafilePlayer player(data, header, target, Bounds(0, 0, header.Width, header.Height));
+  player.Play();
+  if (end) *end = player.Ended();
+  return target;
+}
+
+TEST(MetafileHeader, SizesAtNinetySixPixelsPerInch) {
+  for (const char* file : {"scene_placeable.wmf", "scene_plain.wmf", "scene.emf", "scene_moved.emf"}) {
+    const MetafileHeader h = ParseMetafileHeader(test::ReadBytes(kDir + file));
+    EXPECT_EQ(h.Width, 200) << file;
+    EXPECT_EQ(h.Height, 100) << file;
+  }
+  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(kDir + "scene.emf")).Kind, MetafileKind::Emf);
+  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(kDir + "scene_plain.wmf")).Kind, MetafileKind::Wmf);
+}
+
+TEST(MetafileHeader, RefusesWhatCannotBeSized) {
+  const std::vector<uint8_t> scene = test::ReadBytes(kDir + "scene.emf");
+  const std::vector<std::vector<uint8_t>> cases = {
+      test::ReadBytes(kDir + "size_beyond_cap.wmf"), test::ReadBytes(kDir + "empty_frame.emf"),
+      std::vector<uint8_t>(scene.begin(), scene.begin() + 60), std::vector<uint8_t>{1, 2, 3},
+      std::vector<uint8_t>(40, 'x'), {}};
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_THROW(ParseMetafileHeader(cases[i]), EInvalidGraphic) << i;
+}
+
+class MetafileScene : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MetafileScene, DrawsEveryShape) {
+  MetafilePlayer::End end;
+  const Bitmap b = Played(GetParam(), &end);
+  EXPECT_EQ(end, MetafilePlayer::End::EndRecord);
+  EXPECT_EQ(b.GetPixel(50, 25), kRed);
+  EXPECT_EQ(b.GetPixel(99, 49), kRed);
+  EXPECT_EQ(b.GetPixel(100, 50), kYellow);  // the bitmap's top-left quarter
+  EXPECT_EQ(b.GetPixel(150, 25), kBlue);
+  EXPECT_EQ(b.GetPixel(102, 2), kColorWhite);  // outside the ellipse
+  EXPECT_EQ(b.GetPixel(50, 85), kGreen);
+  EXPECT_EQ(b.GetPixel(95, 55), kColorWhite);  // outside the triangle
+  EXPECT_EQ(b.GetPixel(125, 62), kYellow);
+  EXPECT_EQ(b.GetPixel(175, 62), kCyan);
+  EXPECT_EQ(b.GetPixel(125, 87), kMagenta);
+  EXPECT_EQ(b.GetPixel(175, 87), kColorBlack);
+  EXPECT_EQ(b.GetPixel(100, 20), kColorBlack);  // the line, over the ellipse's left end
+  // "Hi": some black pixels in its box, none beyond it.
+  int inside = 0;
+  for (int y = 52; y < 78; ++y)
+    for (int x = 2; x < 30; ++x) inside += b.GetPixel(x, y) == kColorBlack;
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(b.GetPixel(35, 55), kColorWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MetafileScene, ::testing::Values("scene_placeable.wmf", "scene_plain.wmf", "scene.emf"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+// The shapes another converter finds in the same file, at points inside each, in our playback.
+// Convert is a shell command line reading $0 and writing $1.
+void ExpectShapesOfConverter(const std::string& file, const std::string& convert) {
+  test::TempDir dir;
+  const std::string svg = dir.File("out.svg");
+  ASSERT_EQ(test::RunTool("sh -c " + test::ShellQuote(convert) + " " + test::ShellQuote(kDir + file) + " " +
+                          test::ShellQuote(svg))
+                .status,
+            0);
+  const test::ToolResult samples =
+      test::RunTool("/usr/bin/python3 " + test::ShellQuote(VEXLO_SOURCE_DIR "/tests/formats/metafile/svg_samples.py") + " " +
+                    test::ShellQuote(svg));
+  ASSERT_EQ(samples.status, 0);
+  const Bitmap b = Played(file);
+  std::istringstream lines(samples.output);
+  double fx, fy;
+  std::string hex;
+  int shapes = 0;
+  while (lines >> fx >> fy >> hex) {
+    const unsigned rgb = std::stoul(hex, nullptr, 16);
+    const Color expected = MakeColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    const int x = static_cast<int>(fx * b.Width()), y = static_cast<int>(fy * b.Height());
+    EXPECT_EQ(b.GetPixel(x, y), expected) << file << " at " << x << "," << y;
+    ++shapes;
+  }
+  EXPECT_EQ(shapes, 3) << samples.output;  // rectangle, ellipse, triangle
+}
+
+TEST(MetafileOracle, WmfShapesAsLibwmfReadsThem) {
+  if (!test::HaveTool("wmf2svg")) GTEST_SKIP() << "wmf2svg missing";
+  ExpectShapesOfConverter("scene_placeable.wmf", "wmf2svg -o \"$1\" \"$0\"");
+}
+
+TEST(MetafileOracle, EmfShapesAsEmf2svgReadsThem) {
+  if (!test::HaveTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv missing";
+  ExpectShapesOfConverter("scene.emf", "emf2svg-conv -i \"$0\" -o \"$1\"");
+}
+
+TEST(MetafilePlayer, WorldTransformMovesTheScene) {
+  const Bitmap b = Played("scene_moved.emf");
+  EXPECT_EQ(b.GetPixel(25, 25), kColorWhite);
+  EXPECT_EQ(b.GetPixel(60, 25), kRed);
+  EXPECT_EQ(b.GetPixel(149, 49), kRed);
+}
+
+TEST(MetafilePlayer, DamagedRecordsStopThePlayback) {
+  MetafilePlayer::End end;
+  // The ellipse record holds no fields: what came before stays, nothing after is drawn.
+  Bitmap b = Played("short_record.wmf", &end);
+  EXPECT_EQ(end, MetafilePlayer::End::ShortRecord);
+  EXPECT_EQ(b.GetPixel(50, 25), kRed);
+  EXPECT_EQ(b.GetPixel(150, 25), kColorWhite);
+  EXPECT_EQ(b.GetPixel(50, 85), kColorWhite);
+  // The text record claims a gigabyte: everything before it is drawn, the text is not.
+  b = Played("record_past_end.emf", &end);
+  EXPECT_EQ(end, MetafilePlayer::End::ShortRecord);
+  EXPECT_EQ(b.GetPixel(150, 25), kBlue);
+  EXPECT_EQ(b.GetPixel(175, 62), kCyan);
+  int dark = 0;
+  for (int y = 52; y < 78; ++y)
+    for (int x = 2; x < 30; ++x) dark += b.GetPixel(x, y) == kColorBlack;
+  EXPECT_EQ(dark, 0);
+}
+
+TEST(MetafilePlayer, ObjectTablesStayBounded) {
+  // Indices far beyond the table and the stock objects are ignored; the scene is drawn.
+  Bitmap b = Played("object_index_huge.emf");
+  EXPECT_EQ(b.GetPixel(50, 25), kRed);
+  EXPECT_EQ(b.GetPixel(50, 85), kGreen);
+  // A table of two: the green brush finds no place, the triangle keeps the blue one.
+  b = Played("object_table_full.wmf");
+  EXPECT_EQ(b.GetPixel(150, 25), kBlue);
+  EXPECT_EQ(b.GetPixel(50, 85), kBlue);
+}
+
+// An EMF of the given records after a header for a 100 x 100 picture.
+std::vector<uint8_t> Emf(const std::vector<std::vector<uint32_t>>& records) {
+  std::vector<uint32_t> words = {1, 88, 0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 0, 0, 8, 0, 0, 0, 960, 960, 254, 254};
+  for (const auto& r : records) {
+    words.push_back(r[0]);
+    words.push_back(static_cast<uint32_t>(4 * (r.size() + 1)));
+    words.insert(words.end(), r.begin() + 1, r.end());
+  }
+  std::vector<uint8_t> bytes(words.size() * 4);
+  for (size_t i = 0; i < words.size(); ++i)
+    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(words[i] >> (8 * k));
+  return bytes;
+}
+
+TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
+  // 200000 rectangles, each over the whole picture: playback stops when the budget is spent.
+  std::vector<std::vector<uint32_t>> records(200000, std::vector<uint32_t>{43, 0, 0, 100, 100});
+  records.insert(records.begin(), std::vector<uint32_t>{37, 0x80000004});  // BLACK_BRUSH
+  const std::vector<uint8_t> data = Emf(records);
+  const MetafileHeader header = ParseMetafileHeader(data);
+  Bitmap target(100, 100, PixelFormat::pf24bit);
+  MetafilePlayer player(data, header, target, Bounds(0, 0, 100, 100));
+  const auto start = std::chrono::steady_clock::now();
+  const int played = player.Play();
+  EXPECT_EQ(player.Ended(), MetafilePlayer::End::Budget);
+  EXPECT_LT(played, 1000);
+  EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // Far coordinates and huge counts cost nothing beyond the target.
+  const std::vector<uint8_t> far = Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},
+                                        {42, 0xC0000000u, 0xC0000000u, 0x3FFFFFFF, 0x3FFFFFFF},
+                                        {86, 0, 0, 0, 0, 0x7FFFFFFF, 0}});
+  MetafilePlayer farPlayer(far, ParseMetafileHeader(far), target, Bounds(0, 0, 100, 100));
+  farPlayer.Play();
+  EXPECT_EQ(farPlayer.Ended(), MetafilePlayer::End::ShortRecord);
+}
+
+TEST(MetafilePlayer, BitmapsNamingMorePixelsThanTheyHoldAreLeftOut) {
+  // A run-length coded DIB of 16000 x 8000 pixels in 4 bytes (end of bitmap at once).
+  const std::vector<uint32_t> stretch = {81, 0, 0, 99, 99, 0, 0, 0, 0, 16000, 8000, 80, 44, 124, 4, 0, 0x00CC0020, 100, 100,
+                                         40, 16000, 8000, 1 | 8 << 16, 1, 0, 0, 0, 1, 0, 0x00FF0000, 0x00000100};
+  const std::vector<uint8_t> data = Emf({stretch});
+  Bitmap target(100, 100, PixelFormat::pf24bit);
+  const test::RunMeasure m = test::MeasureRun([&] {
+    MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));
+    player.Play();
+    EXPECT_EQ(player.Ended(), MetafilePlayer::End::DataEnd);
+  });
+  EXPECT_LT(m.peak, int64_t{4} << 20);
+  EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
+}
+
+TEST(Metafile, IsAPictureOfTheRegistry) {
+  RegisterMetafileFormats();
+  Picture picture;
+  picture.LoadFromFile(kDir + "scene.emf");
+  auto* metafile = dynamic_cast<TMetafile*>(picture.GetGraphic());
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_TRUE(metafile->Enhanced());
+  // Drawn stretched to twice its size.
+  Bitmap b(400, 200, PixelFormat::pf32bit);
+  metafile->Draw(b, Bounds(0, 0, 400, 200));
+  EXPECT_EQ(b.GetPixel(100, 50), kRed);
+  EXPECT_EQ(b.GetPixel(300, 50), kBlue);
+  EXPECT_EQ(b.GetPixel(350, 175), kColorBlack);
+  picture.LoadFromFile(kDir + "scene_placeable.wmf");
+  EXPECT_FALSE(dynamic_cast<TMetafile*>(picture.GetGraphic())->Enhanced());
+  EXPECT_THROW(picture.LoadFromFile(kDir + "size_beyond_cap.wmf"), EInvalidGraphic);
+  UnregisterMetafileFormats();
+  EXPECT_FALSE(PictureRegistry::Instance().Contains("wmf"));
+}
+
+TEST(Metafile, BecomesATransparentGifFrame) {
+  TMetafile metafile;
+  metafile.LoadFromFile(kDir + "scene.emf");
+  TGIFPicture gif;
+  gif.Assign(metafile);
+  ASSERT_EQ(gif.Frames().Count(), 1);
+  TGIFSubImage* frame = gif.Frames()[0];
+  EXPECT_EQ(frame->Width(), 200);
+  ASSERT_TRUE(frame->FrameTransparent());
+  const int t = frame->ControlExtension()->TransparentIndex();
+  EXPECT_EQ(frame->FramePixel(102, 2), t);   // nothing drawn there
+  EXPECT_EQ(frame->FramePixel(95, 55), t);
+  EXPECT_NE(frame->FramePixel(50, 25), t);
+  EXPECT_NE(frame->FramePixel(175, 87), t);  // drawn black is not transparent
+  // Drawn on a grey bitmap, the uncovered pixels stay grey.
+  Bitmap b(200, 100, PixelFormat::pf24bit);
+  FillRect(b, Bounds(0, 0, 200, 100), MakeColor(128, 128, 128));
+  gif.Draw(b, Bounds(0, 0, 200, 100));
+  EXPECT_EQ(b.GetPixel(102, 2), MakeColor(128, 128, 128));
+  EXPECT_EQ(b.GetPixel(175, 87), kColorBlack);
+}
+
+}  // namespace
+}  // namespace vexlo
