@@ -33,17 +33,8 @@ int64_t Up(int64_t x, int64_t unit) { return (x + unit - 1) / unit * unit; }
 
 bool CountsReads() { return vexlo::test::ReadSystemCalls() >= 0; }
 
-class FileSourceRuns : public ::testing::Test {
-protected:
-    // Five runs, some sectors and a partial unit at the end.
-    static constexpr int64_t kFileSize = 5 * kReadRunSize + 5 * 2048 + 777;
-    void SetUp() override {
-        path_ = dir_.File("runs.bin");
-        WriteBytes(path_, Pattern(kFileSize));
-    }
-    TempDir dir_;
-    std::string path_;
-};
+// Five runs, some sectors and a partial unit at the end.
+class FileSourceRuns : public PatternFileTest<5 * kReadRunSize + 5 * 2048 + 777> {};
 
 struct RunCase {
     const char* what;

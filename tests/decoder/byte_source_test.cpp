@@ -30,16 +30,7 @@ std::vector<uint8_t> ReadAll(ByteSource* s, uint32_t chunk) {
     return out;
 }
 
-class FileSource : public ::testing::Test {
-protected:
-    static constexpr int64_t kFileSize = 5 * 2048 * 3 + 777;  // unaligned end
-    void SetUp() override {
-        path_ = dir_.File("region.bin");
-        WriteBytes(path_, Pattern(kFileSize));
-    }
-    TempDir dir_;
-    std::string path_;
-};
+class FileSource : public PatternFileTest<5 * 2048 * 3 + 777> {};  // unaligned end
 
 struct RegionCase {
     int64_t start, length;  // length -1: to the end

@@ -1,7 +1,9 @@
-// Temporary files, patterned bytes and an unbuffered-read probe for the decoder tests.
+// Temporary files, patterned bytes, a patterned-file fixture and an unbuffered-read probe for
+// the decoder tests.
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -33,6 +35,19 @@ inline std::vector<uint8_t> Pattern(int64_t n, int64_t from = 0) {
 // exercised.
 struct TempDir : vexlo::test::TempDir {
     TempDir() : vexlo::test::TempDir("quillon_test_", {"/var/tmp"}) {}
+};
+
+// A fixture holding a patterned file of Size bytes in a folder on disk.
+template <int64_t Size>
+class PatternFileTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kFileSize = Size;
+    void SetUp() override {
+        path_ = dir_.File("pattern.bin");
+        WriteBytes(path_, Pattern(kFileSize));
+    }
+    TempDir dir_;
+    std::string path_;
 };
 
 // True when the file system (or device) under path reads it with O_DIRECT in aligned
