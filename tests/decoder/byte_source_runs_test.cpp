@@ -247,3 +247,27 @@ INSTANTIATE_TEST_SUITE_P(Media, RandomSourceAccess,
                          [](const ::testing::TestParamInfo<Medium>& info) { return MediumName(info.param); });
 
 }  // namespace
+
+namespace {
+
+// A read that meets the end of the file leaves the position where it was: once the file
+// has grown, the next read goes on with the bytes at that position.
+TEST(FileSourceEnd, ReadsOnFromThePositionOnceTheFileGrows) {
+    TempDir dir;
+    const std::string path = dir.File("growing.bin");
+    const std::vector<uint8_t> all = Pattern(60000);
+    WriteBytes(path, std::vector<uint8_t>(all.begin(), all.begin() + 10000));
+    ByteSource* s = CreateFileSource(path.c_str(), 1000, 50000);
+    ASSERT_NE(s, nullptr);
+    std::vector<uint8_t> b(20000);
+    ASSERT_EQ(ReadSourceBytes(s, b.data(), 20000), 9000u);
+    EXPECT_EQ(ReadSourceBytes(s, b.data(), 20000), 0u);
+    EXPECT_EQ(GetSourcePosition(s), 9000);
+    WriteBytes(path, all);
+    const uint32_t n = ReadSourceBytes(s, b.data(), 20000);
+    ASSERT_EQ(n, 20000u);
+    EXPECT_EQ(b, Pattern(20000, 10000));
+    ReleaseSource(s);
+}
+
+}  // namespace
