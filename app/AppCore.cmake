@@ -1,7 +1,7 @@
 # vexlo_app_core: the program's code that needs no Qt (decoder binding, blitters,
-# capture, play thread, pacing, settings, entry key, image utilities, picture
-# registrations, Alt letters, the minimise bookkeeping, the rules of the small dialogs
-# and the about box's system queries). It is built and tested with the GUI off too.
+# capture, play thread, pacing, settings, the Images Library store and its handling,
+# image utilities, picture registrations, Alt letters, the minimise bookkeeping, the
+# rules of the small dialogs and the about box's system queries). It is built and tested with the GUI off too.
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
@@ -17,6 +17,11 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/dialogs/system_info.cpp
     ${_app}/dialogs/tip_list.cpp
     ${_app}/library/entry_key.cpp
+    ${_app}/library/library_control.cpp
+    ${_app}/library/library_files.cpp
+    ${_app}/library/library_index.cpp
+    ${_app}/library/library_rules.cpp
+    ${_app}/library/library_store.cpp
     ${_app}/library/viewer_pictures.cpp
     ${_app}/mainwindow/alt_letters.cpp
     ${_app}/mainwindow/app_settings.cpp
@@ -36,5 +41,5 @@ if(NOT TARGET vexlo_app_core)
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)
   target_link_libraries(vexlo_app_core PUBLIC vexlo_platform vexlo_gif vexlo_png vexlo_wbmp vexlo_psd vexlo_tiff
-    vexlo_metafile vexlo_loaders ${CMAKE_DL_LIBS} Threads::Threads)
+    vexlo_metafile vexlo_loaders vexlo_frame_writers ${CMAKE_DL_LIBS} Threads::Threads)
 endif()

@@ -5,12 +5,9 @@
 #include <functional>
 
 #include "app/export/picture_save.h"
+#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
-
-// The main window's handler of a window message (window_messages.h), called
-// synchronously: it returns when the message has been handled.
-using WindowMessageHandler = std::function<intptr_t(uint32_t message, intptr_t wParam, intptr_t lParam)>;
 
 struct ViewerServices {
   WindowMessageHandler sendMessage;

@@ -57,6 +57,7 @@ TVexlo_MainForm::TVexlo_MainForm(MainFormServices services)
     if (services_.showMessage) services_.showMessage(QString::fromStdString(message));
   };
   frameCommands_ = std::make_unique<FrameCommands>(*playback_, std::move(commandUi));
+  CreateLibrary();
   FormCreate();
   ConnectCommands();
   setFocusPolicy(Qt::StrongFocus);
@@ -99,8 +100,11 @@ void TVexlo_MainForm::FormCreate() {
 
 void TVexlo_MainForm::SetCompanions(TImageForm* library, TTipForm* tip) {
   if (tip_) tip_->Connect(nullptr, {}, {});
+  if (library_) library_->Connect({});
   library_ = library;
   tip_ = tip;
+  libraryUi_->SetLibraryWindow(library_);
+  if (library_) library_->Connect([this](uint32_t m, intptr_t w, intptr_t l) { return SendMessage(m, w, l); });
   if (tip_)
     tip_->Connect(this, [this](uint32_t m, intptr_t w, intptr_t l) { return SendMessage(m, w, l); },
                   services_.openUrl);
@@ -119,6 +123,7 @@ void TVexlo_MainForm::showEvent(QShowEvent* event) {
 }
 
 void TVexlo_MainForm::FormShow() {
+  libraryControl_->Load();
   ui_.DirectDrawPanel_Player->SetVideoSize(0, 0);
   FillSurface(*ui_.DirectDrawPanel_Player->Offscreen(), 0);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -241,15 +246,14 @@ void TVexlo_MainForm::RunCommand(const std::function<void()>& command) {
   }
 }
 
-intptr_t TVexlo_MainForm::SendMessage(uint32_t message, intptr_t wParam, intptr_t) {
+intptr_t TVexlo_MainForm::SendMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
     case WM_LIBRARY_CLOSED: HandleLibraryClosed(); return 0;
     case WM_TIP_CLOSED: HandleTipClosed(wParam); return 0;
-    // The Images Library's messages: no library store here, nothing is done.
     case WM_LIBRARY_ENTRY:
     case WM_LIBRARY_COMMAND:
     case WM_VIEWER_NAVIGATE:
-    case WM_VIDEO_DROPPED: return 0;
+    case WM_VIDEO_DROPPED: HandleLibraryMessage(message, wParam, lParam); return 0;
     default: return 0;
   }
 }

@@ -1,15 +1,18 @@
 #pragma once
 // TVexlo_MainForm: the main window. It builds its controls (main_form_layout), hands
 // playback to PlaybackControl and the save and export commands to its one
-// FrameCommands, keeps the settings, and routes keys, the wheel, the window messages
-// of the other windows and the menu commands (main_form_commands.cpp).
+// FrameCommands and the Images Library to its LibraryControl (main_form_library.cpp),
+// keeps the settings, and routes keys, the wheel, the window messages of the other
+// windows and the menu commands (main_form_commands.cpp).
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 
 #include "app/export/frame_commands.h"
+#include "app/library/library_control.h"
 #include "app/mainwindow/app_settings.h"
 #include "app/mainwindow/frame_command_ids.h"
+#include "app/mainwindow/library_window_ui.h"
 #include "app/mainwindow/main_form_layout.h"
 #include "app/mainwindow/main_form_services.h"
 #include "app/mainwindow/playback_control.h"
@@ -73,6 +76,11 @@ class TVexlo_MainForm : public QWidget {
   void ShowImagesLibraryClick();
   void HandleLibraryClosed();
   void HandleTipClosed(intptr_t wParam);
+  void CreateLibrary();
+  // WM_LIBRARY_ENTRY, WM_LIBRARY_COMMAND, WM_VIEWER_NAVIGATE and WM_VIDEO_DROPPED.
+  void HandleLibraryMessage(uint32_t message, intptr_t wParam, intptr_t lParam);
+  void SaveToImagesLibrary();
+  void HandleVideoDropped();
   void TipClick();
   void OpenUrl(const QUrl& url);
   void KnowledgeBaseClick();
@@ -87,6 +95,8 @@ class TVexlo_MainForm : public QWidget {
   std::unique_ptr<PlaybackControl> playback_;
   std::unique_ptr<FrameCommands> frameCommands_;
   Bitmap thumbnailBitmap_;
+  std::unique_ptr<LibraryWindowUi> libraryUi_;
+  std::unique_ptr<LibraryControl> libraryControl_;
   TImageForm* library_ = nullptr;
   TTipForm* tip_ = nullptr;
   WheelSteps wheel_;

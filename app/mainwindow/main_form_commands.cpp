@@ -24,9 +24,9 @@ void TVexlo_MainForm::RunFrameCommand(FrameCommand command) {
       case FrameCommand::ExportHtmlColor: c.ExportHtml(HtmlStyle::Color); break;
       case FrameCommand::ExportHtmlGrayscale: c.ExportHtml(HtmlStyle::Grayscale); break;
       case FrameCommand::ExportHtmlMono: c.ExportHtml(HtmlStyle::Mono); break;
-      // Hidden items, and the Images Library without its store: nothing is done.
-      case FrameCommand::SaveToWbmp:
-      case FrameCommand::SaveToImagesLibrary: break;
+      case FrameCommand::SaveToImagesLibrary: SaveToImagesLibrary(); break;
+      // The hidden item: nothing is done.
+      case FrameCommand::SaveToWbmp: break;
     }
   });
 }

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 
 #include "app/common/message_boxes.h"
+#include "app/library/slide_show_form.h"
+#include "app/library/view_form.h"
 
 namespace vexlo {
 
@@ -23,6 +25,12 @@ MainFormServices DefaultMainFormServices() {
   s.confirmOverwrite = AskReplaceFile;
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
+  s.runLibraryViewer = [](const std::string& framePath, const std::string& indexText,
+                          const WindowMessageHandler& sendMessage, LibraryViewer*& running) {
+    RunLibraryViewer(framePath, indexText, DefaultViewerServices(sendMessage), running);
+  };
+  s.runSlideShow = [](const Bitmap& picture, const std::string& indexText, const WindowMessageHandler& sendMessage,
+                      LibrarySlideShow*& running) { RunSlideShow(picture, indexText, sendMessage, running); };
   s.clock = MillisecondTimer;
   return s;
 }

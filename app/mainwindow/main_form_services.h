@@ -9,9 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "app/library/library_windows.h"
+#include "app/mainwindow/window_messages.h"
 #include "app/playback/millisecond_timer.h"
 
 namespace vexlo {
+
+class Bitmap;
 
 struct MainFormServices {
   // Asks for a video file with the given filter; an empty result is a cancel.
@@ -28,16 +32,29 @@ struct MainFormServices {
   // Runs a modal window (first-run notice, about box) and returns its result; when
   // empty the window is not shown.
   std::function<int(QDialog& dialog)> execDialog;
+  // Library command 0: a modal viewer of the frame file framePath ("" when there is none)
+  // with its index text ("%d/%d"), stepping through sendMessage (WM_VIEWER_NAVIGATE);
+  // running points at it while it is open. When empty no viewer is shown.
+  std::function<void(const std::string& framePath, const std::string& indexText, const WindowMessageHandler& sendMessage,
+                     LibraryViewer*& running)>
+      runLibraryViewer;
+  // WM_VIEWER_NAVIGATE 2: the modal full-screen slide show of picture, started from the
+  // viewer; running as for runLibraryViewer. When empty there is no slide show.
+  std::function<void(const Bitmap& picture, const std::string& indexText, const WindowMessageHandler& sendMessage,
+                     LibrarySlideShow*& running)>
+      runSlideShow;
   MillisecondClock clock;
   // Folder of libquillon.so; empty for the program's own folder.
   std::string decoderFolder;
   // options.dat; empty for the one beside the program.
   std::string settingsPath;
+  // The Images Library folder; empty for photos/ beside the program.
+  std::string libraryFolder;
   // Display depth in bits per pixel; 0 asks the screen.
   int displayDepth = 0;
 };
 
-// The real dialogs, message box, URL opener (QDesktopServices) and clock.
+// The real dialogs, message box, URL opener (QDesktopServices), viewer and clock.
 MainFormServices DefaultMainFormServices();
 
 }  // namespace vexlo

@@ -25,6 +25,7 @@
 #include "app/mainwindow/window_messages.h"
 #include "platform/ini_file.h"
 #include "qt_app.h"
+#include "shown_main_form.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -315,10 +316,7 @@ class MainFormDialogs : public Dialogs {
     services_.displayDepth = 32;
   }
   std::unique_ptr<TVexlo_MainForm> Start() {
-    auto form = std::make_unique<TVexlo_MainForm>(services_);
-    form->SetCompanions(&library_, &tip_);
-    form->show();
-    return form;
+    return test::ShowMainForm(services_, library_, tip_);
   }
   std::string Setting(const char* key) { return IniFile(dir_.File("options.dat")).ReadString("Normal", key, "<none>"); }
 

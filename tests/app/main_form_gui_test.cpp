@@ -23,6 +23,7 @@
 #include "app/library/image_form.h"
 #include "app/playback/mpeg2_lib.h"
 #include "qt_app.h"
+#include "shown_main_form.h"
 #include "stub_video.h"
 #include "support/temp_dir.h"
 
@@ -57,11 +58,7 @@ class MainForm : public ::testing::Test {
     FrameBlitter = &RGBFrameBlitter;
   }
   TVexlo_MainForm& Form() {
-    if (!form_) {
-      form_ = std::make_unique<TVexlo_MainForm>(services_);
-      form_->SetCompanions(&library_, &tip_);
-      form_->show();
-    }
+    if (!form_) form_ = test::ShowMainForm(services_, library_, tip_);
     return *form_;
   }
   void Open(const std::string& path) {

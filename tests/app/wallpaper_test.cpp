@@ -1,12 +1,11 @@
 #include "app/common/wallpaper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <optional>
 #include <vector>
 
+#include "app_library/wallpaper_sandbox.h"
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
@@ -15,33 +14,14 @@ namespace {
 
 class Wallpaper : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-      const char* v = getenv(name);
-      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-    }
-    setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
-    SetDesktopWallpaperApplier([this](const std::string& file, int style) {
-      applied_.push_back({file, style});
-    });
-  }
-  void TearDown() override {
-    SetDesktopWallpaperApplier(nullptr);
-    const char* names[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME"};
-    for (int i = 0; i < 2; ++i) {
-      if (saved_[i]) setenv(names[i], saved_[i]->c_str(), 1);
-      else unsetenv(names[i]);
-    }
-  }
   std::string Value(const std::string& key) {
     IniFile registry(WallpaperRegistryFile());
     return registry.ReadString("Control Panel\\DeskTop", key, "<none>");
   }
 
   test::TempDir dir_;
-  std::vector<std::optional<std::string>> saved_;
-  std::vector<std::pair<std::string, int>> applied_;
+  test::WallpaperSandbox desktop_{dir_};
+  std::vector<std::pair<std::string, int>>& applied_ = desktop_.applied;
 };
 
 TEST_F(Wallpaper, StylesWriteTheDesktopValues) {

@@ -8,6 +8,7 @@
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
 #include "support/read_only_folder.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -51,6 +52,21 @@ TEST(ReadOnlyFolder, RefusesNewFilesUntilItGoes) {
   }
   WriteText(dir.Path() / "b.txt", "b");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"b.txt"});
+}
+
+TEST(ScopedEnv, SetsOrUnsetsThenPutsBack) {
+  const char* name = "VEXLO_SCOPED_ENV_TEST";
+  unsetenv(name);
+  {
+    ScopedEnv set(name, "one");
+    EXPECT_STREQ(getenv(name), "one");
+    {
+      ScopedEnv inner(name, std::nullopt);
+      EXPECT_EQ(getenv(name), nullptr);
+    }
+    EXPECT_STREQ(getenv(name), "one");
+  }
+  EXPECT_EQ(getenv(name), nullptr);
 }
 
 TEST(FileIo, BytesRoundTripAndMissingFiles) {

@@ -1,0 +1,82 @@
+// The Images Library as a user stores frames under a real X server with a window manager
+// (Xvfb and openbox, started here), with real keys and pointer moves (xdotool): Ctrl+S
+// with a name typed into the prompt, and a drag of the picture onto the library's list.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/dialogs/tip_form.h"
+#include "app/library/entry_key.h"
+#include "app/library/image_form.h"
+#include "app/mainwindow/main_form.h"
+#include "support/file_io.h"
+#include "xcb_program.h"
+#include "xcb_tools.h"
+
+namespace vexlo {
+namespace {
+
+std::string Point(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
+TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
+  program.dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
+  const std::string photos = program.dir.File("photos");
+  std::filesystem::create_directories(photos);
+  program.services.libraryFolder = photos;
+  program.services.execDialog = [](QDialog& dialog) { return dialog.exec(); };
+
+  TVexlo_MainForm form(program.services);
+  TImageForm library;
+  TTipForm tip;
+  form.SetCompanions(&library, &tip);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+  form.Ui().XiButton_Open->click();
+  ASSERT_TRUE(form.Playback().FileOpen()) << program.messages.join(";").toStdString();
+  auto rows = [&] { return library.ListView1->topLevelItemCount(); };
+
+  // A prompt still open after 20 s is closed, so that a failure ends the test.
+  QTimer guard;
+  QElapsedTimer running;
+  running.start();
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (running.elapsed() < 20000) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      ADD_FAILURE() << "a modal window stayed open";
+      modal->close();
+    }
+    running.restart();
+  });
+  guard.start(500);
+
+  // Ctrl+S on the main window, a name typed into the prompt, Enter (a second xdotool:
+  // type takes every word after it as text).
+  test::Xdotool("windowactivate --sync " + test::Id(form) + " sleep 0.3 key ctrl+s sleep 1" +
+                " type --delay 40 'Opening scene'; sleep 0.3; xdotool key Return");
+  ASSERT_TRUE(test::WaitFor([&] { return rows() == 1; })) << program.messages.join(";").toStdString();
+  EXPECT_EQ(library.ListView1->topLevelItem(0)->text(0), "Opening scene");
+  EXPECT_TRUE(test::FileExists(photos + "/" + EntryKeyOf("Opening scene") + ".bp"));
+
+  // The picture dragged onto the list, then a name for it.
+  const QPoint from = form.Ui().DirectDrawPanel_Player->mapToGlobal(QPoint(40, 40));
+  const QPoint to = library.ListView1->viewport()->mapToGlobal(QPoint(60, 120));
+  test::Xdotool("mousemove " + Point(from) + " sleep 0.2 mousedown 1 sleep 0.2 mousemove " +
+                Point(from + QPoint(20, 10)) + " sleep 0.2 mousemove " + Point(to) + " sleep 0.3 mouseup 1 sleep 1" +
+                " type --delay 40 'dropped'; sleep 0.3; xdotool key Return");
+  ASSERT_TRUE(test::WaitFor([&] { return rows() == 2; })) << program.messages.join(";").toStdString();
+  EXPECT_EQ(library.ListView1->topLevelItem(1)->text(0), "dropped");
+  EXPECT_TRUE(test::FileExists(photos + "/" + EntryKeyOf("dropped") + ".sp"));
+  EXPECT_EQ(test::ReadText(photos + "/library.dat").find("Name=dropped\r\n") != std::string::npos, true);
+  EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join(";").toStdString();
+  form.close();
+}
+
+}  // namespace
+}  // namespace vexlo
