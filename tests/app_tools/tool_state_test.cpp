@@ -48,9 +48,14 @@ TEST(CropToolState, CropCropUndoReturnsToThePictureAsOpened) {
   EXPECT_FALSE(tool.Modified());
 
   Select(tool.Selection(), 120, 90, MakeRect(10, 20, 70, 60));
+  tool.Selection().Move({30, 30});  // the pointer over the selection
+  ASSERT_EQ(tool.Selection().Cursor(), CropCursor::FrameArrow);
   ASSERT_TRUE(tool.Crop());
   EXPECT_TRUE(tool.Modified());
   EXPECT_EQ(tool.Selection().Selection(), kNoSelection);
+  // The crosshair again, so that the next selection's first release does not count as a
+  // click inside the old one.
+  EXPECT_EQ(tool.Selection().Cursor(), CropCursor::Crosshair);
   ASSERT_EQ(tool.Picture().Width(), 60);
   ASSERT_EQ(tool.Picture().Height(), 40);
   for (int y = 0; y < 40; ++y)
