@@ -7,11 +7,13 @@
 //   hd      20 s 1920x1080 interlaced, elementary stream
 //
 // Usage: decode_bench [--runs N] [--core C] [--streams DIR] [--library SO] [--baseline SO]
-//                     [stream ...]
+//                     [--baseline-level LEVEL] [stream ...]
 // Every decoder runs as a child process pinned to one core (C, by default the last core this
 // process may use); a figure is the processor time of all the child's threads (user + system,
 // its own children included) from wait4, best of N interleaved runs (default 3). Rates are
-// frames per processor second. --baseline adds a second build of the library to compare with.
+// frames per processor second. --baseline adds a second build of the library to compare with;
+// --baseline-level runs the baseline (by default the library itself) with its kernels capped at
+// LEVEL (scalar, sse2, avx2, avx512) through QUILLON_KERNEL_LEVEL.
 //
 // The library's figures come from OpenMPEG2File, which reads without the system's cache in runs
 // of whole sectors. Its no-output rate through OpenMPEG2Stream, with a read callback on the page
@@ -81,8 +83,9 @@ std::vector<std::string> Split(const std::string& s) {
     return words;
 }
 
-// Runs argv, collects its standard output (standard error is dropped) and its resource use.
-Result Run(const std::vector<std::string>& args) {
+// Runs argv with the environment plus extra_env (NAME=VALUE entries), collects its standard output
+// (standard error is dropped) and its resource use.
+Result Run(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {}) {
     Result r;
     int fds[2];
     if (pipe(fds) != 0) return r;
@@ -95,8 +98,12 @@ Result Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : extra_env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
     if (rc != 0) {
@@ -204,6 +211,7 @@ struct Column {
     std::vector<std::string> args;
     Result best;
     int frames = 0;
+    std::vector<std::string> env = {};
     double Fps(int stream_frames) const {
         const int n = ours ? frames : stream_frames;
         return best.seconds > 0 ? n / best.seconds : 0.0;
@@ -228,6 +236,7 @@ int main(int argc, char** argv) {
     fs::path dir = self.parent_path() / "decode_bench_streams";
     std::string library = (self.parent_path() / "libquillon.so").string();
     std::string baseline;
+    std::string baseline_level;
     std::vector<std::string> given;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -237,11 +246,16 @@ int main(int argc, char** argv) {
         else if (a == "--streams" && value) dir = argv[++i];
         else if (a == "--library" && value) library = fs::canonical(argv[++i]).string();
         else if (a == "--baseline" && value) baseline = fs::canonical(argv[++i]).string();
+        else if (a == "--baseline-level" && value) baseline_level = argv[++i];
         else if (a.rfind("--", 0) == 0) {
             std::printf("unknown option %s\n", a.c_str());
             return 2;
         } else given.push_back(a);
     }
+
+    if (!baseline_level.empty() && baseline.empty()) baseline = library;
+    const std::vector<std::string> baseline_env =
+        baseline_level.empty() ? std::vector<std::string>{} : std::vector<std::string>{"QUILLON_KERNEL_LEVEL=" + baseline_level};
 
     std::vector<std::pair<std::string, std::string>> streams;  // name, path
     if (given.empty()) {
@@ -275,6 +289,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::vector<double> none_ratio, ffmpeg_ratio, rgb_mpeg2dec_ratio;
+    std::vector<double> base_none_ratio, base_ffmpeg_ratio, base_rgb_mpeg2dec_ratio;
     const std::string me = self.string();
     for (const auto& [name, path] : streams) {
         WarmPageCache(path);
@@ -293,14 +308,16 @@ int main(int argc, char** argv) {
             {"ours none, stream", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatNone)}, {}, 0},
         };
         if (!baseline.empty()) {
-            cols.push_back(
-                {"base RGB24", true, {me, "--decode", baseline, "file", path, std::to_string(PixelFormatRgb24)}, {}, 0});
-            cols.push_back(
-                {"base none", true, {me, "--decode", baseline, "file", path, std::to_string(PixelFormatNone)}, {}, 0});
+            cols.push_back({"base RGB24", true,
+                            {me, "--decode", baseline, "file", path, std::to_string(PixelFormatRgb24)}, {}, 0,
+                            baseline_env});
+            cols.push_back({"base none", true,
+                            {me, "--decode", baseline, "file", path, std::to_string(PixelFormatNone)}, {}, 0,
+                            baseline_env});
         }
         for (int i = 0; i < runs; ++i) {
             for (Column& c : cols) {
-                const Result r = Run(c.args);
+                const Result r = Run(c.args, c.env);
                 if (r.seconds < 0) {
                     std::printf("failed: %s\n", c.args[0].c_str());
                     return 1;
@@ -316,7 +333,13 @@ int main(int argc, char** argv) {
         ffmpeg_ratio.push_back(rgb / ff);
         rgb_mpeg2dec_ratio.push_back(rgb / m2d);
         std::printf("| %s | %.0f | %.0f |", name.c_str(), rgb, none);
-        if (!baseline.empty()) std::printf(" %.0f | %.0f |", cols[5].Fps(frames), cols[6].Fps(frames));
+        if (!baseline.empty()) {
+            const double base_rgb = cols[5].Fps(frames), base_none = cols[6].Fps(frames);
+            base_none_ratio.push_back(base_none / m2d);
+            base_ffmpeg_ratio.push_back(base_rgb / ff);
+            base_rgb_mpeg2dec_ratio.push_back(base_rgb / m2d);
+            std::printf(" %.0f | %.0f |", base_rgb, base_none);
+        }
         std::printf(" %.0f | %.0f | %.2f | %.2f | %.2f | %.0f MiB | %.0f |\n", m2d, ff, none / m2d, rgb / ff, rgb / m2d,
                     cols[0].best.max_rss_kb / 1024.0, cols[4].Fps(frames));
         std::fflush(stdout);
@@ -327,15 +350,20 @@ int main(int argc, char** argv) {
         const std::vector<double>& ratios;
         double goal;
     };
-    const Target targets[] = {{"no output / mpeg2dec", none_ratio, 1.0},
-                              {"RGB24 / ffmpeg", ffmpeg_ratio, 1.4},
-                              {"RGB24 / mpeg2dec", rgb_mpeg2dec_ratio, 0.8}};
+    std::vector<Target> targets = {{"no output / mpeg2dec", none_ratio, 1.0},
+                                   {"RGB24 / ffmpeg", ffmpeg_ratio, 1.4},
+                                   {"RGB24 / mpeg2dec", rgb_mpeg2dec_ratio, 0.8}};
+    if (!baseline.empty()) {
+        targets.push_back({"baseline no output / mpeg2dec", base_none_ratio, 1.0});
+        targets.push_back({"baseline RGB24 / ffmpeg", base_ffmpeg_ratio, 1.4});
+        targets.push_back({"baseline RGB24 / mpeg2dec", base_rgb_mpeg2dec_ratio, 0.8});
+    }
     std::printf("\n");
     for (const Target& t : targets) {
         const double mean = GeometricMean(t.ratios);
         const double low = *std::min_element(t.ratios.begin(), t.ratios.end());
         const bool met = mean >= t.goal && low >= 0.9 * t.goal;
-        std::printf("%-22s geometric mean %.2f, lowest %.2f (target mean >= %.2f, each >= %.2f): %s\n", t.what, mean,
+        std::printf("%-31s geometric mean %.2f, lowest %.2f (target mean >= %.2f, each >= %.2f): %s\n", t.what, mean,
                     low, t.goal, 0.9 * t.goal, met ? "met" : "not met");
     }
     return 0;

@@ -149,6 +149,9 @@ int64_t RegionEndPosition(int64_t regionLength);
 // The inverse DCT variant forced by the test-only environment variable
 // QUILLON_IDCT_VARIANT (1, 2 or 3), or 0 when it is not set to one of them.
 int32_t ForcedIdctVariant();
+// The kernel level cap (a KernelLevel value) set at load by the test and benchmark environment
+// variable QUILLON_KERNEL_LEVEL (scalar, sse2, avx2 or avx512), or -1 when it is not one of them.
+int32_t ForcedKernelLevelCap();
 
 // Library load and unload (run by the library constructor and destructor).
 void InitializeLibrary();

@@ -5,6 +5,7 @@
 #include "byte_source.h"
 #include "decoder_state.h"
 #include "dsp/cpu_features.h"
+#include "dsp/dsp_dispatch.h"
 #include "dsp/idct.h"
 
 namespace quillon {
@@ -18,10 +19,20 @@ int32_t ForcedIdctVariant() {
     return 0;
 }
 
+int32_t ForcedKernelLevelCap() {
+    const char* v = std::getenv("QUILLON_KERNEL_LEVEL");
+    if (v == nullptr) return -1;
+    const char* const names[] = {"scalar", "sse2", "avx2", "avx512"};
+    for (int32_t level = 0; level < 4; ++level)
+        if (std::strcmp(v, names[level]) == 0) return level;
+    return -1;
+}
+
 void InitializeLibrary() {
     DecoderState& s = g_state;
     s.IdctVariant = ChooseIdctVariant(ProbeCpuFeatures());
     if (int32_t forced = ForcedIdctVariant()) s.IdctVariant = forced;
+    if (int32_t cap = ForcedKernelLevelCap(); cap >= 0) SetKernelLevelCap(static_cast<KernelLevel>(cap));
     s.SourceOpen = false;
     s.PixelFormat = PixelFormatRgb24;
     s.RgbScaleFlag = 0;

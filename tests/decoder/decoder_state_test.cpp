@@ -150,4 +150,17 @@ TEST(LibraryLoad, EnvironmentForcesAnIdctVariant) {
     else unsetenv("QUILLON_IDCT_VARIANT");
 }
 
+TEST(LibraryLoad, EnvironmentCapsTheKernelLevel) {
+    const char* old = getenv("QUILLON_KERNEL_LEVEL");
+    std::string saved = old ? old : "";
+    const std::pair<const char*, int> cases[] = {{"scalar", 0}, {"sse2", 1}, {"avx2", 2}, {"avx512", 3},
+                                                 {"AVX2", -1}, {"2", -1}, {"avx", -1}, {"", -1}};
+    for (const auto& [value, expect] : cases) {
+        setenv("QUILLON_KERNEL_LEVEL", value, 1);
+        EXPECT_EQ(ForcedKernelLevelCap(), expect) << value;
+    }
+    if (old) setenv("QUILLON_KERNEL_LEVEL", saved.c_str(), 1);
+    else unsetenv("QUILLON_KERNEL_LEVEL");
+}
+
 }  // namespace
