@@ -134,10 +134,37 @@ struct Prediction {
 
 [[gnu::noinline]] void Build(const PictureContext& pc, const Prediction& p) { BuildInline(pc, p); }
 
-// Frame prediction in a frame picture, the most common shape, with its constants folded in.
+// Frame prediction in a frame picture, the most common shape. When the source areas of all
+// three planes lie inside the reference, the kernels run straight away; otherwise the general
+// placement, which keeps the reads inside, handles the macroblock.
 [[gnu::noinline]] void BuildFrame(const PictureContext& pc, const FrameStore* source, int x, int y, int dx, int dy,
                                   bool average) {
-    BuildInline(pc, {source, 0, 0, 1, 1, 16, x, y, dx, dy, average});
+    const ptrdiff_t W = pc.W, CW = pc.CW;
+    const int sx = x + (dx >> 1), sy = y + (dy >> 1);
+    int cw = 16, ch = 16, cx = x, cy = y, cdx = dx, cdy = dy;
+    if (pc.chroma_format != 3) {
+        cw = 8;
+        cx /= 2;
+        cdx /= 2;
+    }
+    if (pc.chroma_format == 1) {
+        ch = 8;
+        cy /= 2;
+        cdy /= 2;
+    }
+    const int csx = cx + (cdx >> 1), csy = cy + (cdy >> 1);
+    const bool inside = sx >= 0 && sy >= 0 && sx + 16 + (dx & 1) <= W && sy + 16 + (dy & 1) <= pc.luma_lines &&
+                        csx >= 0 && csy >= 0 && csx + cw + (cdx & 1) <= CW && csy + ch + (cdy & 1) <= pc.chroma_lines;
+    if (!inside) [[unlikely]] {
+        Build(pc, {source, 0, 0, 1, 1, 16, x, y, dx, dy, average});
+        return;
+    }
+    const FrameStore& dst = pc.current;
+    pc.mc->w16[MotionCompCase(dx, dy, average)](dst.Plane[0] + y * W + x, source->Plane[0] + sy * W + sx, W, W, 16);
+    const MotionCompKernel chroma = pc.mc->Get(cw, MotionCompCase(cdx, cdy, average));
+    const ptrdiff_t to = cy * CW + cx, from = csy * CW + csx;
+    chroma(dst.Plane[1] + to, source->Plane[1] + from, CW, CW, ch);
+    chroma(dst.Plane[2] + to, source->Plane[2] + from, CW, CW, ch);
 }
 
 }  // namespace

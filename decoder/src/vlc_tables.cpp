@@ -135,11 +135,17 @@ struct Builder {
             PlaceIn(tables.dct_b15_1024, 16, 1024, 65536, 8, 0, p, e, failed);
             PlaceIn(tables.dct_b15_512, 16, 512, 1024, 6, 8, p, e, failed);
         }
-        // The coefficient loop takes these two tables without checking for invalid codes.
-        for (int i = 4; i < 256; ++i) {
-            if (tables.dct_b14_next_1024[i].length == 0 || tables.dct_b15_1024[i].length == 0) failed = true;
-            tables.dct_fast_b14[i] = ToFastEntry(tables.dct_b14_next_1024[i]);
-            tables.dct_fast_b15[i] = ToFastEntry(tables.dct_b15_1024[i]);
+        // Every window of 1024 and more is a code; the loop looks up the shorter ones itself.
+        constexpr DctFastEntry kLong = {kDctFastLong, 0, 0, 0};
+        for (int i = 0; i < 256; ++i) {
+            const bool code = i >= 4;
+            if (code && (tables.dct_b14_next_1024[i].length == 0 || tables.dct_b15_1024[i].length == 0)) failed = true;
+            tables.dct_fast_b14_intra[i] = code ? ToFastEntry(tables.dct_b14_next_1024[i], true) : kLong;
+            tables.dct_fast_b14[i] = code ? ToFastEntry(tables.dct_b14_next_1024[i], false) : kLong;
+            tables.dct_fast_b15[i] = code ? ToFastEntry(tables.dct_b15_1024[i], true) : kLong;
+            // The first coefficient of a non-intra block differs from the later ones in the codes
+            // that begin with 1.
+            tables.dct_fast_first[i] = i >= 64 ? ToFastEntry(tables.dct_first[(i >> 4) - 4], false) : tables.dct_fast_b14[i];
         }
     }
 };

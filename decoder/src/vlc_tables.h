@@ -22,14 +22,21 @@ struct alignas(4) DctEntry {
     uint8_t odd;    // 2 * level + 1, the factor of non-intra dequantisation
 };
 
-// The coefficient loop's form of an entry: bits is the code length plus the sign bit that
-// follows a run-level code (end_of_block and escape have none).
+// The coefficient loop's form of an entry, indexed by the top eight bits of the stream.
+// run1 is the run plus one for a run-level code (1 to 32); length is the code length and bits
+// the length with the sign bit that follows a run-level code. factor is the level for intra
+// blocks, twice it plus one for non-intra blocks. The other values of run1 mark the entries the
+// loop takes apart.
 struct alignas(4) DctFastEntry {
-    uint8_t run;
+    uint8_t run1;
+    uint8_t length;
     uint8_t bits;
-    uint8_t level;
-    uint8_t odd;  // 2 * level + 1
+    uint8_t factor;
 };
+
+inline constexpr uint8_t kDctFastEndOfBlock = 65;  // end_of_block
+inline constexpr uint8_t kDctFastEscape = 66;      // escape: 6-bit run and 12-bit level follow
+inline constexpr uint8_t kDctFastLong = 67;        // a code longer than eight bits, or none
 
 struct VlcTables {
     VlcEntry mba_short[16];   // 11-bit window >> 6, windows 128..1023
@@ -55,8 +62,12 @@ struct VlcTables {
     // there is a code.
     DctEntry dct_b15_1024[256];
     DctEntry dct_b14_next_1024[256];  // B-14 later coefficients
-    DctFastEntry dct_fast_b14[256];   // dct_b14_next_1024 and dct_b15_1024 in the loop's form
+    // The loop's tables: B-14 (later coefficients) for intra and non-intra blocks, B-15, and the
+    // first coefficient of a non-intra block. Windows below 1024 (entries 0 to 3) are kDctFastLong.
+    DctFastEntry dct_fast_b14_intra[256];
+    DctFastEntry dct_fast_b14[256];
     DctFastEntry dct_fast_b15[256];
+    DctFastEntry dct_fast_first[256];
     DctEntry dct_b14_512[8];   // (>> 6) - 8
     DctEntry dct_b15_512[8];
     DctEntry dct_256[16];      // (>> 4) - 16, shared by both tables
@@ -132,8 +143,12 @@ __attribute__((always_inline)) inline DctEntry LookupDctCoefficient(uint32_t win
     return {0, 0, 0, 0};
 }
 
-inline DctFastEntry ToFastEntry(DctEntry e) {
-    return {e.run, uint8_t(e.length + (e.run < kDctRunEndOfBlock ? 1 : 0)), e.level, e.odd};
+// The loop's form of a table entry; an invalid entry (length 0) gives kDctFastLong.
+inline DctFastEntry ToFastEntry(DctEntry e, bool intra) {
+    if (e.length == 0) return {kDctFastLong, 0, 0, 0};
+    if (e.run == kDctRunEndOfBlock) return {kDctFastEndOfBlock, e.length, e.length, 0};
+    if (e.run == kDctRunEscape) return {kDctFastEscape, e.length, e.length, 0};
+    return {uint8_t(e.run + 1), e.length, uint8_t(e.length + 1), intra ? e.level : e.odd};
 }
 
 // A later coefficient (not the first of a non-intra block); one table covers the codes of

@@ -280,6 +280,47 @@ TEST(VlcTables, DctCoefficientsDecodeThroughWindows) {
     }
 }
 
+// The coefficient loop's tables, indexed by the top eight bits, agree with the windowed lookups
+// for every 16-bit window under each of their entries; windows below 1024 are left to the loop.
+TEST(VlcTables, FastDctTablesAgreeWithTheLookups) {
+    struct Case {
+        const char* name;
+        const DctFastEntry* table;
+        bool table_one, first, intra;
+    };
+    const Case cases[] = {
+        {"B-14 intra", g_vlc.dct_fast_b14_intra, false, false, true},
+        {"B-14 non-intra", g_vlc.dct_fast_b14, false, false, false},
+        {"B-15 intra", g_vlc.dct_fast_b15, true, false, true},
+        {"B-14 first non-intra", g_vlc.dct_fast_first, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t top = 0; top < 256; ++top) {
+            const DctFastEntry f = c.table[top];
+            if (top < 4) {
+                EXPECT_EQ(f.run1, kDctFastLong) << top;
+                continue;
+            }
+            for (uint32_t w = top << 8; w < ((top + 1) << 8); ++w) {
+                const DctEntry e = LookupDctCoefficient(w, c.table_one, c.first);
+                ASSERT_NE(e.length, 0) << w;
+                ASSERT_LE(e.length, 8) << w;
+                EXPECT_EQ(f.length, e.length) << w;
+                if (e.run == kDctRunEndOfBlock) {
+                    EXPECT_EQ(f.run1, kDctFastEndOfBlock) << w;
+                } else if (e.run == kDctRunEscape) {
+                    EXPECT_EQ(f.run1, kDctFastEscape) << w;
+                } else {
+                    EXPECT_EQ(f.run1, e.run + 1) << w;
+                    EXPECT_EQ(f.bits, e.length + 1) << w;
+                    EXPECT_EQ(f.factor, c.intra ? e.level : 2 * e.level + 1) << w;
+                }
+            }
+        }
+    }
+}
+
 TEST(VlcTables, AlternateScanIsAPermutation) {
     std::vector<int> seen(64, 0);
     for (int i = 0; i < 64; ++i) seen[AlternateScan[i]]++;
