@@ -1,6 +1,7 @@
 // AVX2 colour conversion, 16 pixels per step: the same 32-bit multiply-add sums as the SSE2
-// kernel on 16-bit lanes widened from bytes, then a byte shuffle per 128-bit half to lay out
-// eight 3-byte pixels.
+// kernel on 16-bit lanes widened from bytes, then byte shuffles per 128-bit half to lay out
+// the 3-byte pixels. Steps followed by another write four bytes past their own, which the next
+// step overwrites; the last step of a row writes exactly its own.
 #include <immintrin.h>
 
 #include "dsp/colour_convert.h"
@@ -25,7 +26,7 @@ constexpr char kZ = -128;
 // The conversion constants, set up once per row.
 struct Constants {
     __m256i one, c128, yoff, kbase, kb, kg, kr;
-    __m256i head_bg, head_r, tail_bg, tail_r;
+    __m256i head_bg, head_r, tail_bg, tail_r, quad_lo, quad_hi;
     explicit Constants(const ColourCoefficients& k)
         : one(_mm256_set1_epi16(1)),
           c128(_mm256_set1_epi16(128)),
@@ -38,25 +39,56 @@ struct Constants {
           head_bg(QUILLON_MASK(0, 8, kZ, 1, 9, kZ, 2, 10, kZ, 3, 11, kZ, 4, 12, kZ, 5)),
           head_r(QUILLON_MASK(kZ, kZ, 0, kZ, kZ, 1, kZ, kZ, 2, kZ, kZ, 3, kZ, kZ, 4, kZ)),
           tail_bg(QUILLON_MASK(13, kZ, 6, 14, kZ, 7, 15, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)),
-          tail_r(QUILLON_MASK(kZ, 5, kZ, kZ, 6, kZ, kZ, 7, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)) {}
+          tail_r(QUILLON_MASK(kZ, 5, kZ, kZ, 6, kZ, kZ, 7, kZ, kZ, kZ, kZ, kZ, kZ, kZ, kZ)),
+          // Pixel p of four: B at byte p, G at 4 + p, R at 8 + p (pixels 0-3) or 12 + p (pixels 4-7).
+          quad_lo(QUILLON_MASK(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, kZ, kZ, kZ, kZ)),
+          quad_hi(QUILLON_MASK(0, 4, 12, 1, 5, 13, 2, 6, 14, 3, 7, 15, kZ, kZ, kZ, kZ)) {}
 };
 
-// 16 pixels from 16 bytes each of Y, Cb, Cr into 48 bytes at dst.
-[[gnu::always_inline]] inline void Convert16(uint8_t* dst, __m128i y8, __m128i cb8, __m128i cr8, const Constants& c) {
+// The channel sums of 16 pixels, shifted, in 32-bit lanes: lo holds pixels 0-3 of each half
+// (pixels 0-3 and 8-11), hi pixels 4-7 (4-7 and 12-15).
+struct Sums {
+    __m256i b_lo, b_hi, g_lo, g_hi, r_lo, r_hi;
+};
+
+[[gnu::always_inline]] inline Sums ChannelSums(__m128i y8, __m128i cb8, __m128i cr8, const Constants& c) {
     const __m256i y16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(y8), c.yoff);
     const __m256i cb16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(cb8), c.c128);
     const __m256i cr16 = _mm256_sub_epi16(_mm256_cvtepu8_epi16(cr8), c.c128);
-    // unpacklo/hi split each half into pixels 0-3 and 4-7; the signed pack puts them back in order.
     const __m256i base_lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(y16, c.one), c.kbase);
     const __m256i base_hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(y16, c.one), c.kbase);
     const __m256i cc_lo = _mm256_unpacklo_epi16(cb16, cr16);
     const __m256i cc_hi = _mm256_unpackhi_epi16(cb16, cr16);
-    auto channel = [&](__m256i coef) {
-        const __m256i lo = _mm256_srai_epi32(_mm256_add_epi32(base_lo, _mm256_madd_epi16(cc_lo, coef)), 13);
-        const __m256i hi = _mm256_srai_epi32(_mm256_add_epi32(base_hi, _mm256_madd_epi16(cc_hi, coef)), 13);
-        return _mm256_packs_epi32(lo, hi);
+    auto sum = [&](__m256i base, __m256i cc, __m256i coef) {
+        return _mm256_srai_epi32(_mm256_add_epi32(base, _mm256_madd_epi16(cc, coef)), 13);
     };
-    const __m256i b = channel(c.kb), g = channel(c.kg), r = channel(c.kr);
+    return {sum(base_lo, cc_lo, c.kb), sum(base_hi, cc_hi, c.kb), sum(base_lo, cc_lo, c.kg),
+            sum(base_hi, cc_hi, c.kg), sum(base_lo, cc_lo, c.kr), sum(base_hi, cc_hi, c.kr)};
+}
+
+// 16 pixels into 52 bytes at dst: the 48 of their B,G,R, then four more that the next step
+// overwrites. Each four pixels take one pack of B, G and R and one byte shuffle.
+[[gnu::always_inline]] inline void Convert16Over(uint8_t* dst, __m128i y8, __m128i cb8, __m128i cr8,
+                                                 const Constants& c) {
+    const Sums s = ChannelSums(y8, cb8, cr8, c);
+    const __m256i rr = _mm256_packs_epi32(s.r_lo, s.r_hi);  // per half: R0..3 R4..7
+    // Per half: B0..3 G0..3 R0..3 R4..7, and B4..7 G4..7 R0..3 R4..7.
+    const __m256i lo = _mm256_packus_epi16(_mm256_packs_epi32(s.b_lo, s.g_lo), rr);
+    const __m256i hi = _mm256_packus_epi16(_mm256_packs_epi32(s.b_hi, s.g_hi), rr);
+    const __m256i q0 = _mm256_shuffle_epi8(lo, c.quad_lo), q1 = _mm256_shuffle_epi8(hi, c.quad_hi);
+    // In this order each store covers the four spare bytes of the one before.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(q0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 12), _mm256_castsi256_si128(q1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 24), _mm256_extracti128_si256(q0, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 36), _mm256_extracti128_si256(q1, 1));
+}
+
+// 16 pixels from 16 bytes each of Y, Cb, Cr into 48 bytes at dst.
+[[gnu::always_inline]] inline void Convert16(uint8_t* dst, __m128i y8, __m128i cb8, __m128i cr8, const Constants& c) {
+    const Sums s = ChannelSums(y8, cb8, cr8, c);
+    // The signed packs put the pixels of each half back in order.
+    const __m256i b = _mm256_packs_epi32(s.b_lo, s.b_hi), g = _mm256_packs_epi32(s.g_lo, s.g_hi),
+                  r = _mm256_packs_epi32(s.r_lo, s.r_hi);
     const __m256i bg = _mm256_packus_epi16(b, g);  // per half: B0..7 G0..7
     const __m256i rr = _mm256_packus_epi16(r, r);  // per half: R0..7 R0..7
     const __m256i head = _mm256_or_si256(_mm256_shuffle_epi8(bg, c.head_bg), _mm256_shuffle_epi8(rr, c.head_r));
@@ -81,7 +113,12 @@ void ConvertRowAvx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uin
                     const ColourCoefficients& k) {
     const Constants c(k);
     int i = 0;
-    for (; i + 16 <= width; i += 16) Convert16(bgr + 3 * i, Load16(y + i), Load16(cb + i), Load16(cr + i), c);
+    // Another whole step follows each of these.
+    for (; i + 32 <= width; i += 16) Convert16Over(bgr + 3 * i, Load16(y + i), Load16(cb + i), Load16(cr + i), c);
+    if (i + 16 <= width) {
+        Convert16(bgr + 3 * i, Load16(y + i), Load16(cb + i), Load16(cr + i), c);
+        i += 16;
+    }
     if (i < width) ConvertRowScalar(bgr + 3 * i, y + i, cb + i, cr + i, width - i, k);
 }
 
@@ -90,7 +127,7 @@ void ConvertRow422Avx2(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const 
     const Constants c(k);
     const int last = width - 16;  // the pixels of the last eight chroma samples
     for (int i = 0; i < last; i += 16) {
-        Convert16(bgr + 3 * i, Load16(y + i), Widen8(cb + i / 2), Widen8(cr + i / 2), c);
+        Convert16Over(bgr + 3 * i, Load16(y + i), Widen8(cb + i / 2), Widen8(cr + i / 2), c);
     }
     Convert16(bgr + 3 * last, Load16(y + last), Double8(cb + last / 2), Double8(cr + last / 2), c);
 }
