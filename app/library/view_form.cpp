@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/common/minimize_application.h"
 #include "app/common/shape_window.h"
 #include "app/common/toolbar_icons.h"
 #include "app/mainwindow/window_messages.h"
@@ -249,10 +248,6 @@ void TViewForm::keyReleaseEvent(QKeyEvent* event) {
 
 void RunLibraryViewer(const std::string& framePath, const std::string& indexText, ViewerServices services,
                       LibraryViewer*& running) {
-  MinimizeApplication();
-  struct Restore {
-    ~Restore() { RestoreApplication(); }
-  } restore;
   const std::optional<Bitmap> frame = ReadViewerFrame(framePath);
   TViewForm viewer(std::move(services));
   struct Forget {
