@@ -11,18 +11,6 @@ namespace vexlo {
 
 namespace {
 
-// The picture of a file, or nothing when it is missing or cannot be read.
-std::optional<Bitmap> ReadPicture(const std::string& path) {
-  if (!IsExistingFile(path)) return std::nullopt;
-  try {
-    Bitmap picture;
-    picture.LoadFromFile(path);
-    if (!picture.Empty()) return picture;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
-
 // Brings the application back when it goes out of scope, however that happens.
 class MinimizedApplication {
  public:
@@ -105,7 +93,7 @@ void LibraryControl::HandleLibraryEntry(intptr_t row, intptr_t action) {
 void LibraryControl::ShowEntry(int row) {
   const std::string thumbnail = store_->ThumbnailPath(row);
   const bool present = IsExistingFile(thumbnail);
-  const std::optional<Bitmap> picture = ReadPicture(present ? thumbnail : store_->DefaultThumbnailPath());
+  const std::optional<Bitmap> picture = ReadLibraryPicture(present ? thumbnail : store_->DefaultThumbnailPath());
   ui_.SetPreview(picture ? &*picture : nullptr);
   ui_.SetCurrentEntry(present ? row : -1);
 }
@@ -120,7 +108,7 @@ void LibraryControl::DeleteEntry(int row) {
     ui_.SelectRow(next.select);
     const bool present = IsExistingFile(neighbourThumbnail);
     const std::optional<Bitmap> picture =
-        ReadPicture(present ? neighbourThumbnail : store_->DefaultThumbnailPath());
+        ReadLibraryPicture(present ? neighbourThumbnail : store_->DefaultThumbnailPath());
     ui_.SetPreview(picture ? &*picture : nullptr);
     ui_.SetCurrentEntry(present ? next.current : -1);
   } else {
@@ -179,7 +167,8 @@ void LibraryControl::ViewEntry(int row) {
       c.ui_.SetCurrentEntry(row);
     }
   } reset{*this, row};
-  ui_.RunViewer(ExistingFramePath(row), EntryIndexText(row, store_->Count()), viewer_);
+  const std::optional<Bitmap> frame = ReadFrame(row);
+  ui_.RunViewer(frame ? &*frame : nullptr, EntryIndexText(row, store_->Count()), viewer_);
 }
 
 void LibraryControl::SetWallpaperOf(int row, int style) {
@@ -210,9 +199,11 @@ void LibraryControl::HandleViewerNavigate(intptr_t action) {
   }
 }
 
+std::optional<Bitmap> LibraryControl::ReadFrame(int row) const { return ReadLibraryPicture(store_->FramePath(row)); }
+
 void LibraryControl::LoadIntoViewer(int row) {
   // A missing or unreadable frame leaves the viewer's picture as it is.
-  if (const std::optional<Bitmap> frame = ReadPicture(ExistingFramePath(row))) viewer_->LoadFrame(*frame);
+  if (const std::optional<Bitmap> frame = ReadFrame(row)) viewer_->LoadFrame(*frame);
 }
 
 void LibraryControl::Step(intptr_t action) {

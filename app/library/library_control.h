@@ -8,6 +8,7 @@
 // failures through the ui and returns.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/export/frame_commands.h"
@@ -74,6 +75,8 @@ class LibraryControl {
   void SetWallpaperOf(int row, int style);
   // The frame file of row when it exists; "" otherwise.
   std::string ExistingFramePath(int row) const;
+  // The frame of row; nullopt when its file is missing or cannot be read.
+  std::optional<Bitmap> ReadFrame(int row) const;
   void LoadIntoViewer(int row);
   void Step(intptr_t action);
   void RunSlideShow();

@@ -246,9 +246,8 @@ void TViewForm::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void RunLibraryViewer(const std::string& framePath, const std::string& indexText, ViewerServices services,
+void RunLibraryViewer(const Bitmap* frame, const std::string& indexText, ViewerServices services,
                       LibraryViewer*& running) {
-  const std::optional<Bitmap> frame = ReadViewerFrame(framePath);
   TViewForm viewer(std::move(services));
   struct Forget {
     LibraryViewer*& running;

@@ -25,9 +25,9 @@ MainFormServices DefaultMainFormServices() {
   s.confirmOverwrite = AskReplaceFile;
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
-  s.runLibraryViewer = [](const std::string& framePath, const std::string& indexText,
-                          const WindowMessageHandler& sendMessage, LibraryViewer*& running) {
-    RunLibraryViewer(framePath, indexText, DefaultViewerServices(sendMessage), running);
+  s.runLibraryViewer = [](const Bitmap* frame, const std::string& indexText, const WindowMessageHandler& sendMessage,
+                          LibraryViewer*& running) {
+    RunLibraryViewer(frame, indexText, DefaultViewerServices(sendMessage), running);
   };
   s.runSlideShow = [](const Bitmap& picture, const std::string& indexText, const WindowMessageHandler& sendMessage,
                       LibrarySlideShow*& running) { RunSlideShow(picture, indexText, sendMessage, running); };

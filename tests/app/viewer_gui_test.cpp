@@ -481,7 +481,7 @@ TEST_F(ViewerTest, LibraryViewerOpensTheFrameFileWithTheApplicationAside) {
   }
   // A viewer that throws: its message is shown and the application comes back.
   bool asideWhileOpen = false;
-  library_.ui.viewer = [&](const std::string&, const std::string&, LibraryViewer*&) {
+  library_.ui.viewer = [&](const Bitmap*, const std::string&, LibraryViewer*&) {
     asideWhileOpen = mainWindow.isMinimized();
     throw std::runtime_error("the viewer failed");
   };

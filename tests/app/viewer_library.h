@@ -39,8 +39,8 @@ class ViewerLibrary {
     std::filesystem::create_directories(folder);
     control.Load();
     services.sendMessage = Handler();
-    ui.viewer = [this](const std::string& framePath, const std::string& indexText, LibraryViewer*& running) {
-      RunLibraryViewer(framePath, indexText, services, running);
+    ui.viewer = [this](const Bitmap* frame, const std::string& indexText, LibraryViewer*& running) {
+      RunLibraryViewer(frame, indexText, services, running);
     };
     ui.slideShow = [this](const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running) {
       RunSlideShow(picture, indexText, Handler(), running);
