@@ -14,27 +14,13 @@
 #include "app/export/frame_commands.h"
 #include "app/library/library_store.h"
 #include "app/library/library_ui.h"
+#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 
 inline constexpr char kOverwriteQuestion[] = "There is a image with the same name,would you want to overwrite it ?";
 inline constexpr char kDeleteQuestion[] = "Would you want to delete the image selected from images library ?";
 inline constexpr char kClearQuestion[] = "Would you want to clear the images library ?";
-
-// LParam values of WM_LIBRARY_ENTRY and WM_VIEWER_NAVIGATE.
-enum LibraryEntryAction : intptr_t { kEntrySelect = 0, kEntryDelete = 1, kEntryClear = 2 };
-enum ViewerNavigateAction : intptr_t {
-  kNavigatePrevious = 0,
-  kNavigateNext = 1,
-  kNavigateSlideShow = 2,
-  kNavigateViewerPrevious = 3,
-  kNavigateViewerNext = 4,
-};
-// WM_LIBRARY_COMMAND codes handled here (the others go to FrameCommands).
-inline constexpr intptr_t kLibraryView = 0;
-inline constexpr intptr_t kLibraryWallpaperCentred = 6;
-inline constexpr intptr_t kLibraryWallpaperStretched = 8;
-inline constexpr intptr_t kLibraryNoWallpaper = 9;
 
 class LibraryControl {
  public:

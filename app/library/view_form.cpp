@@ -181,9 +181,9 @@ void TViewForm::Navigate(intptr_t lParam) {
   }
 }
 
-void TViewForm::PreviousClick() { Navigate(0); }
-void TViewForm::NextClick() { Navigate(1); }
-void TViewForm::SlideShowClick() { Navigate(2); }
+void TViewForm::PreviousClick() { Navigate(kNavigatePrevious); }
+void TViewForm::NextClick() { Navigate(kNavigateNext); }
+void TViewForm::SlideShowClick() { Navigate(kNavigateSlideShow); }
 
 void TViewForm::SaveClick() { SavePictureAs(pictures_.Shown(), services_.save); }
 
