@@ -90,13 +90,14 @@ void LibraryControl::HandleLibraryEntry(intptr_t row, intptr_t action) {
   }
 }
 
-void LibraryControl::ShowEntry(int row) {
-  const std::string thumbnail = store_->ThumbnailPath(row);
+void LibraryControl::ShowThumbnail(const std::string& thumbnail, int entry) {
   const bool present = IsExistingFile(thumbnail);
   const std::optional<Bitmap> picture = ReadLibraryPicture(present ? thumbnail : store_->DefaultThumbnailPath());
   ui_.SetPreview(picture ? &*picture : nullptr);
-  ui_.SetCurrentEntry(present ? row : -1);
+  ui_.SetCurrentEntry(present ? entry : -1);
 }
+
+void LibraryControl::ShowEntry(int row) { ShowThumbnail(store_->ThumbnailPath(row), row); }
 
 void LibraryControl::DeleteEntry(int row) {
   if (!ui_.Confirm(kDeleteQuestion)) return;
@@ -106,11 +107,7 @@ void LibraryControl::DeleteEntry(int row) {
   store_->Delete(row);
   if (next.select >= 0) {
     ui_.SelectRow(next.select);
-    const bool present = IsExistingFile(neighbourThumbnail);
-    const std::optional<Bitmap> picture =
-        ReadLibraryPicture(present ? neighbourThumbnail : store_->DefaultThumbnailPath());
-    ui_.SetPreview(picture ? &*picture : nullptr);
-    ui_.SetCurrentEntry(present ? next.current : -1);
+    ShowThumbnail(neighbourThumbnail, next.current);
   } else {
     ui_.SetPreview(nullptr);
     ui_.SetCurrentEntry(-1);

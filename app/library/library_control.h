@@ -53,7 +53,10 @@ class LibraryControl {
   // false when the frame could not be stored (the failure was shown).
   bool AskAndStore();
   bool StoreEntry(const LibraryStore::Target& target, const std::string& name);
-  // The thumbnail of row (or default.bmp when it is missing) in the preview.
+  // thumbnail (or default.bmp when it is missing) in the preview; entry becomes current
+  // when thumbnail exists, else none.
+  void ShowThumbnail(const std::string& thumbnail, int entry);
+  // The thumbnail of row, and row current.
   void ShowEntry(int row);
   void DeleteEntry(int row);
   void ClearEntries();
