@@ -123,9 +123,11 @@ void LibraryControl::ClearEntries() {
   ui_.SetCurrentEntry(-1);
 }
 
-std::string LibraryControl::ExistingFramePath(int row) const {
+bool LibraryControl::LoadFrameInto(int row, Bitmap& bitmap) const {
   const std::string path = store_->FramePath(row);
-  return IsExistingFile(path) ? path : std::string();
+  if (!IsExistingFile(path)) return false;
+  bitmap.LoadFromFile(path);
+  return true;
 }
 
 void LibraryControl::HandleLibraryCommand(intptr_t code) {
@@ -141,12 +143,7 @@ void LibraryControl::HandleLibraryCommand(intptr_t code) {
       MinimizedApplication minimized(ui_);
       SetWallpaper(std::string(), kWallpaperNone);
     } else {
-      commands_.RunLibraryCommand(static_cast<int>(code), [&](Bitmap& capture) {
-        const std::string path = ExistingFramePath(row);
-        if (path.empty()) return false;
-        capture.LoadFromFile(path);
-        return true;
-      });
+      commands_.RunLibraryCommand(static_cast<int>(code), [&](Bitmap& capture) { return LoadFrameInto(row, capture); });
     }
   } catch (const std::exception& e) {
     ui_.ShowMessage(e.what());
@@ -170,10 +167,8 @@ void LibraryControl::ViewEntry(int row) {
 
 void LibraryControl::SetWallpaperOf(int row, int style) {
   MinimizedApplication minimized(ui_);
-  const std::string path = ExistingFramePath(row);
-  if (path.empty()) return;
   Bitmap& capture = commands_.CaptureBitmap();
-  capture.LoadFromFile(path);
+  if (!LoadFrameInto(row, capture)) return;
   if (capture.GetPixelFormat() != PixelFormat::pf24bit) capture.SetPixelFormat(PixelFormat::pf24bit);
   const std::string wallpaper = WindowsFolder() + kWallpaperFile;
   capture.SaveToFile(wallpaper);

@@ -62,8 +62,9 @@ class LibraryControl {
   void ClearEntries();
   void ViewEntry(int row);
   void SetWallpaperOf(int row, int style);
-  // The frame file of row when it exists; "" otherwise.
-  std::string ExistingFramePath(int row) const;
+  // Loads the frame file of row into bitmap; false, leaving bitmap alone, when the file
+  // is missing. A file that cannot be read throws.
+  bool LoadFrameInto(int row, Bitmap& bitmap) const;
   // The frame of row; nullopt when its file is missing or cannot be read.
   std::optional<Bitmap> ReadFrame(int row) const;
   void LoadIntoViewer(int row);

@@ -202,7 +202,8 @@ TEST_F(ViewerTest, AspectItemsResampleTheFrameAsLoaded) {
     EXPECT_FALSE(viewer.AspectItem(ViewerAspect::Original)->isChecked());
     viewer.AspectItem(ViewerAspect::Original)->trigger();
     EXPECT_EQ(Shown(), Image32(Frame(0)));
-    for (auto [aspect, size] : {std::pair{ViewerAspect::A3x2, QSize(720, 480)}, std::pair{ViewerAspect::A4x3, QSize(720, 540)},
+    for (auto [aspect, size] : {std::pair{ViewerAspect::A3x2, QSize(720, 480)},
+                                std::pair{ViewerAspect::A4x3, QSize(720, 540)},
                                 std::pair{ViewerAspect::A185x1, QSize(720, 388)}}) {
       viewer.AspectClick(aspect);
       EXPECT_EQ(Shown().size(), size);
@@ -389,7 +390,9 @@ TEST_F(ViewerTest, SaveWritesThePictureOnShow) {
     auto identify = [&](const std::string& name) {
       return test::RunTool("identify -format '%m %w %h' " + test::ShellQuote(dir.File(name))).output;
     };
-    auto file = [&](const std::string& name) { return test::RunTool("file -b " + test::ShellQuote(dir.File(name))).output; };
+    auto file = [&](const std::string& name) {
+      return test::RunTool("file -b " + test::ShellQuote(dir.File(name))).output;
+    };
 
     save("a.jpeg", 1);
     EXPECT_EQ(filters_, "Window Bitmap (*.bmp);;JPEG Image (*.jpg *.jpeg);;PNG Image (*.png);;GIF Image (*.gif)");
