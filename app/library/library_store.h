@@ -16,7 +16,6 @@ class LibraryStore {
   explicit LibraryStore(const std::string& folder);
 
   const std::string& Folder() const { return folder_; }  // with a trailing '/'
-  LibraryIndex& Index() { return index_; }
   const LibraryIndex& Index() const { return index_; }
   int Count() const { return index_.Count(); }
 
