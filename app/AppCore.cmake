@@ -37,6 +37,11 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/playback/video_surface.cpp
     ${_app}/startup/picture_registrations.cpp
     ${_app}/startup/single_instance.cpp
+    ${_app}/tools/crop_selection.cpp
+    ${_app}/tools/crop_tool_state.cpp
+    ${_app}/tools/resize_tool_state.cpp
+    ${_app}/tools/selection_frame.cpp
+    ${_app}/tools/tool_close_rule.cpp
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)

@@ -11,6 +11,13 @@ void ShowErrorBox(const QString& text) {
   QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle), text);
 }
 
+QMessageBox::StandardButton AskYesNoCancel(const QString& text) {
+  const auto answer =
+      QMessageBox::question(QApplication::activeWindow(), QString::fromUtf8(kApplicationTitle), text,
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  return answer == QMessageBox::Yes || answer == QMessageBox::No ? answer : QMessageBox::Cancel;
+}
+
 bool AskReplaceFile(const std::string& path) {
   const QString text = QString::fromStdString(path) + QStringLiteral(" already exists.\nDo you want to replace it?");
   return QMessageBox::question(nullptr, QStringLiteral("Confirm Save As"), text) == QMessageBox::Yes;

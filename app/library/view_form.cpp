@@ -12,6 +12,7 @@
 
 #include "app/common/shape_window.h"
 #include "app/common/toolbar_icons.h"
+#include "app/mainwindow/skin_widgets.h"
 #include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
@@ -22,18 +23,9 @@ constexpr int kBorder = 3;
 constexpr int kToolbarHeight = 52;
 constexpr int kStatusHeight = 22;
 constexpr int kCornerSize = 5;
-const QColor kSkinFace(0xE8, 0xE8, 0xE8);
-const QColor kSkinFrame(0x2c, 0x2c, 0x34);
 
 constexpr ViewerAspect kAspects[] = {ViewerAspect::Original, ViewerAspect::A3x2,   ViewerAspect::A4x3,
                                      ViewerAspect::A16x9,    ViewerAspect::A185x1, ViewerAspect::A235x1};
-
-void FillWith(QWidget* w, const QColor& colour) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Window, colour);
-  w->setPalette(pal);
-  w->setAutoFillBackground(true);
-}
 
 bool IsKeypad(const QKeyEvent* event) { return event->modifiers() & Qt::KeypadModifier; }
 
@@ -46,12 +38,12 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
   setModal(true);
   setFocusPolicy(Qt::StrongFocus);
   resize(kWidth, kHeight);
-  FillWith(this, kSkinFrame);
+  FillBackground(this, kSkinFrame);
 
   caption_ = new SkinCaption(this, windowTitle());
   toolbar_ = new QToolBar(this);
   toolbar_->setObjectName("TBXToolbar_View");
-  FillWith(toolbar_, kSkinFace);
+  FillBackground(toolbar_, kSkinFace);
   BuildToolbar();
 
   ImgView321 = new ImageView32(this);
@@ -59,7 +51,7 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
 
   statusBar_ = new QWidget(this);
   statusBar_->setObjectName("StatusBar_View");
-  FillWith(statusBar_, kSkinFace);
+  FillBackground(statusBar_, kSkinFace);
   Label_Index = new QLabel(QStringLiteral("0/0"), statusBar_);
   Label_Index->setObjectName("Label_Index");
   Label_Index->setGeometry(8, 0, 200, kStatusHeight);

@@ -9,6 +9,8 @@
 #include "app/dialogs/help_pages.h"
 #include "app/mainwindow/alt_letters.h"
 #include "app/mainwindow/main_form.h"
+#include "app/tools/crop_image_form.h"
+#include "app/tools/resize_image_form.h"
 
 namespace vexlo {
 
@@ -107,6 +109,13 @@ void TVexlo_MainForm::ConnectCommands() {
       SetLetterbox(n);
     });
 
+  // The tools run between MinimizeApplication and RestoreApplication; playback goes on.
+  on(ui_.TBXItem_CropTool, &QAction::triggered, [this] {
+    RunPictureTool([this] { return std::make_unique<TCropImageForm>(services_.tools); }, services_.execDialog);
+  });
+  on(ui_.TBXItem_ResizeTool, &QAction::triggered, [this] {
+    RunPictureTool([this] { return std::make_unique<TResizeImageForm>(services_.tools); }, services_.execDialog);
+  });
   on(ui_.TBXItem_ShowImagesLibrary, &QAction::triggered, [this] { ShowImagesLibraryClick(); });
   on(ui_.TBXItem_Tip, &QAction::triggered, [this] { TipClick(); });
 

@@ -23,6 +23,7 @@ MainFormServices DefaultMainFormServices() {
     return choice->path;
   };
   s.confirmOverwrite = AskReplaceFile;
+  s.tools = DefaultToolServices();
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
   s.runLibraryViewer = [](const Bitmap* frame, const std::string& indexText, const WindowMessageHandler& sendMessage,

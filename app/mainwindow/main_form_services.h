@@ -12,6 +12,7 @@
 #include "app/library/library_windows.h"
 #include "app/mainwindow/window_messages.h"
 #include "app/playback/millisecond_timer.h"
+#include "app/tools/tool_services.h"
 
 namespace vexlo {
 
@@ -27,6 +28,8 @@ struct MainFormServices {
   std::function<std::optional<std::string>(const std::string& filter)> saveFileDialog;
   // Asks whether an existing file, whose name the extension rule changed, may be replaced.
   std::function<bool(const std::string& path)> confirmOverwrite;
+  // The dialogs and question of the crop and resize tools.
+  ToolServices tools;
   // Opens a web page, mail link or local file.
   std::function<void(const QUrl& url)> openUrl;
   // Runs a modal window (first-run notice, about box) and returns its result; when

@@ -64,6 +64,13 @@ void CaptionBand::paintEvent(QPaintEvent*) {
   p.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, title_);
 }
 
+void FillBackground(QWidget* widget, const QColor& colour) {
+  QPalette pal = widget->palette();
+  pal.setColor(QPalette::Window, colour);
+  widget->setPalette(pal);
+  widget->setAutoFillBackground(true);
+}
+
 QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);

@@ -44,6 +44,13 @@ class CaptionBand : public DragArea {
   QString title_;
 };
 
+// The skin's colours: the face of panels and bars, and the frame of the secondary windows.
+inline const QColor kSkinFace{0xE8, 0xE8, 0xE8};
+inline const QColor kSkinFrame{0x2c, 0x2c, 0x34};
+
+// Paints the widget's background in colour.
+void FillBackground(QWidget* widget, const QColor& colour);
+
 // A 19 x 19 glyph button of a caption band at (x, 5), taking no focus.
 QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x);
 

@@ -13,9 +13,9 @@
 // its own children included) from wait4, best of N interleaved runs (default 3). Rates are
 // frames per processor second. --baseline adds a second build of the library to compare with.
 //
-// The library's figures come from OpenMPEG2Stream with a read callback on the page cache, the
-// way the two other decoders read, so that they compare decoding. OpenMPEG2File reads without
-// the system's cache, one sector at a time; its no-output rate is shown beside them.
+// The library's figures come from OpenMPEG2File, which reads without the system's cache in runs
+// of whole sectors. Its no-output rate through OpenMPEG2Stream, with a read callback on the page
+// cache as the two other decoders read, is shown beside them.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     std::printf("pinned to core %d, best of %d interleaved runs, frames per processor second\n\n", core, runs);
     std::printf("| stream | ours RGB24 | ours no output |%s mpeg2dec -o null | ffmpeg -threads 1 -an bgr24 | "
                 "no output / mpeg2dec | RGB24 / ffmpeg | RGB24 / mpeg2dec | peak RSS RGB24 | ours no output, "
-                "OpenMPEG2File |\n",
+                "OpenMPEG2Stream |\n",
                 baseline.empty() ? "" : " baseline RGB24 | baseline no output |");
     std::printf("|---|---|---|%s---|---|---|---|---|---|---|\n", baseline.empty() ? "" : "---|---|");
     std::fflush(stdout);
@@ -283,20 +283,20 @@ int main(int argc, char** argv) {
         if (program_stream) mpeg2dec.push_back("-s");
         mpeg2dec.insert(mpeg2dec.end(), {"-o", "null", path});
         std::vector<Column> cols = {
-            {"ours RGB24", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatRgb24)}, {}, 0},
-            {"ours none", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatNone)}, {}, 0},
+            {"ours RGB24", true, {me, "--decode", library, "file", path, std::to_string(PixelFormatRgb24)}, {}, 0},
+            {"ours none", true, {me, "--decode", library, "file", path, std::to_string(PixelFormatNone)}, {}, 0},
             {"mpeg2dec", false, mpeg2dec, {}, 0},
             {"ffmpeg", false,
              {"ffmpeg", "-v", "error", "-nostdin", "-threads", "1", "-filter_threads", "1", "-i", path, "-an", "-sn",
               "-f", "rawvideo", "-pix_fmt", "bgr24", "-y", "/dev/null"},
              {}, 0},
-            {"ours none, file", true, {me, "--decode", library, "file", path, std::to_string(PixelFormatNone)}, {}, 0},
+            {"ours none, stream", true, {me, "--decode", library, "stream", path, std::to_string(PixelFormatNone)}, {}, 0},
         };
         if (!baseline.empty()) {
             cols.push_back(
-                {"base RGB24", true, {me, "--decode", baseline, "stream", path, std::to_string(PixelFormatRgb24)}, {}, 0});
+                {"base RGB24", true, {me, "--decode", baseline, "file", path, std::to_string(PixelFormatRgb24)}, {}, 0});
             cols.push_back(
-                {"base none", true, {me, "--decode", baseline, "stream", path, std::to_string(PixelFormatNone)}, {}, 0});
+                {"base none", true, {me, "--decode", baseline, "file", path, std::to_string(PixelFormatNone)}, {}, 0});
         }
         for (int i = 0; i < runs; ++i) {
             for (Column& c : cols) {

@@ -18,18 +18,20 @@ namespace quillon {
 
 namespace {
 
-// Reads up to count bytes at offset, retrying short reads and interruptions.
-// Returns the bytes obtained (0 at the end), or -1 with errno set on failure.
-int64_t ReadFully(int fd, uint8_t* dst, int64_t count, int64_t offset) {
+// Reads up to count bytes at offset, retrying short reads and interruptions; an
+// unbuffered read stops at a short read that ends off a unit boundary (the end of the
+// file). Returns the bytes obtained (0 at the end), or -1 with errno set on failure.
+int64_t ReadFully(const ByteSource* s, int64_t count, int64_t offset) {
     int64_t got = 0;
     while (got < count) {
-        ssize_t r = pread(fd, dst + got, static_cast<size_t>(count - got), offset + got);
+        ssize_t r = pread(s->fd, s->buffer + got, static_cast<size_t>(count - got), offset + got);
         if (r < 0) {
             if (errno == EINTR) continue;
             return got > 0 ? got : -1;
         }
         if (r == 0) break;
         got += r;
+        if (s->direct && got % s->unitSize != 0) break;
     }
     return got;
 }
@@ -39,42 +41,41 @@ void FallBackToBuffered(ByteSource* s) {
     int flags = fcntl(s->fd, F_GETFL);
     if (flags >= 0) fcntl(s->fd, F_SETFL, flags & ~O_DIRECT);
     s->direct = false;
-    s->unitOffset = -1;
 }
 
-// Reads the 2048-byte sector at absolute offset into the sector buffer. Returns the
-// bytes obtained (0 at the end or on a read error).
-int64_t ReadSectorAt(ByteSource* s, int64_t offset) {
-    if (s->direct) {
-        int64_t unitStart = offset - offset % s->unitSize;
-        if (s->unitOffset != unitStart) {
-            int64_t r = ReadFully(s->fd, s->unit, s->unitSize, unitStart);
-            if (r < 0 && errno == EINVAL) {
-                FallBackToBuffered(s);
-                return ReadSectorAt(s, offset);
-            }
-            s->unitOffset = unitStart;
-            s->unitValid = std::max<int64_t>(r, 0);
+// Absolute offset of the region end, saturated.
+int64_t RegionEnd(const ByteSource* s) {
+    int64_t end;
+    if (__builtin_add_overflow(s->start, std::max<int64_t>(s->length, 0), &end)) return INT64_MAX;
+    return end;
+}
+
+// Reads the run that holds absolute offset: from the unit boundary at or below it, up to
+// runSize bytes or the region end rounded up to a unit. Sets readIndex to the offset's
+// place in the run. A read error counts as 0 bytes. Returns true when the offset's byte
+// is held.
+bool ReadRunHolding(ByteSource* s, int64_t offset) {
+    const int64_t at = offset - offset % s->unitSize;
+    const int64_t left = RegionEnd(s) - at;
+    const int64_t count = left >= s->runSize ? s->runSize : (left + s->unitSize - 1) / s->unitSize * s->unitSize;
+    int64_t got = 0;
+    if (count > 0) {
+        got = ReadFully(s, count, at);
+        if (got < 0 && errno == EINVAL && s->direct) {
+            FallBackToBuffered(s);
+            got = ReadFully(s, count, at);
         }
-        int64_t inUnit = offset - unitStart;
-        int64_t n = std::clamp<int64_t>(s->unitValid - inUnit, 0, kSectorSize);
-        if (n > 0) std::memcpy(s->buffer, s->unit + inUnit, static_cast<size_t>(n));
-        return n;
     }
-    int64_t r = ReadFully(s->fd, s->buffer, kSectorSize, offset);
-    return std::max<int64_t>(r, 0);
+    s->bufferOffset = at;
+    s->valid = std::max<int64_t>(got, 0);
+    s->readIndex = offset - at;
+    return s->readIndex < s->valid;
 }
 
 uint32_t ReadHandleBytes(ByteSource* s, uint8_t* dst, int64_t count) {
     int64_t copied = 0;
     while (copied < count) {
-        if (s->readIndex >= s->valid) {
-            int64_t got = ReadSectorAt(s, s->nextSector);
-            s->nextSector += kSectorSize;
-            s->valid = got;
-            s->readIndex = 0;
-            if (got == 0) break;
-        }
+        if (s->readIndex >= s->valid && !ReadRunHolding(s, s->start + s->position + copied)) break;
         int64_t n = std::min(count - copied, s->valid - s->readIndex);
         std::memcpy(dst + copied, s->buffer + s->readIndex, static_cast<size_t>(n));
         s->readIndex += n;
@@ -140,8 +141,9 @@ uint32_t ReadCachedBytes(ByteSource* s, uint8_t* dst, int64_t count) {
     return static_cast<uint32_t>(copied);
 }
 
-uint8_t* AllocateDirectBuffer(int64_t align, int64_t bytes) {
-    return static_cast<uint8_t*>(std::aligned_alloc(static_cast<size_t>(align), static_cast<size_t>(bytes)));
+// Page-aligned, which satisfies every alignment O_DIRECT may ask here.
+uint8_t* AllocateRunBuffer(int64_t bytes) {
+    return static_cast<uint8_t*>(std::aligned_alloc(static_cast<size_t>(kMaxDirectAlignment), static_cast<size_t>(bytes)));
 }
 
 // The alignment O_DIRECT asks of buffers, offsets and lengths: the device's logical
@@ -188,7 +190,7 @@ ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length) {
         size = ioctl(fd, BLKGETSIZE64, &bytes) == 0 ? static_cast<int64_t>(bytes) : 0;
     }
     const int64_t align = DirectAlignment(fd, st);
-    // One read unit: whole sectors, and a multiple of the alignment.
+    // One unit: whole sectors, and a multiple of the alignment.
     const int64_t unitSize = std::max(align, kSectorSize);
     if (start > size) {
         close(fd);
@@ -204,9 +206,9 @@ ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length) {
     s->fd = fd;
     s->direct = direct;
     s->unitSize = unitSize;
-    s->buffer = AllocateAligned(kSectorSize);
-    s->unit = direct ? AllocateDirectBuffer(align, unitSize) : nullptr;
-    if (s->buffer == nullptr || (direct && s->unit == nullptr)) {
+    s->runSize = std::max(kReadRunSize / unitSize, int64_t{1}) * unitSize;
+    s->buffer = AllocateRunBuffer(s->runSize);
+    if (s->buffer == nullptr) {
         ReleaseSource(s);
         return nullptr;
     }
@@ -214,7 +216,6 @@ ByteSource* CreateFileSource(const char* path, int64_t start, int64_t length) {
     s->length = length;
     s->readIndex = 0;
     s->valid = 0;
-    s->nextSector = 0;
     if (start == 0) {
         s->position = 0;
     } else {
@@ -253,7 +254,6 @@ void ReleaseSource(ByteSource* s) {
     if (s == nullptr) return;
     if (s->fd >= 0) close(s->fd);
     FreeAligned(s->buffer);
-    FreeAligned(s->unit);
     delete s;
 }
 
@@ -286,14 +286,15 @@ int64_t SeekSource(ByteSource* s, int64_t offset, int whence) {
     target = std::clamp<int64_t>(target, 0, std::max<int64_t>(s->length, 0));
     if (target == s->position) return target;
     if (s->read == nullptr) {
-        int64_t absolute = target + s->start;
-        s->nextSector = absolute - absolute % kSectorSize;
-        s->readIndex = absolute % kSectorSize;
-        if (s->readIndex != 0) {
-            s->valid = ReadSectorAt(s, s->nextSector);
-            s->nextSector += kSectorSize;
+        const int64_t absolute = target + s->start;
+        if (s->bufferOffset >= 0 && absolute >= s->bufferOffset && absolute < s->bufferOffset + s->valid) {
+            s->readIndex = absolute - s->bufferOffset;  // held already: no I/O
+        } else if (absolute % s->unitSize != 0) {
+            ReadRunHolding(s, absolute);
         } else {
+            s->bufferOffset = -1;  // the next read starts a fresh run there
             s->valid = 0;
+            s->readIndex = 0;
         }
     }
     s->position = target;

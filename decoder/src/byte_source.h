@@ -13,18 +13,22 @@ inline constexpr int64_t kSectorSize = 2048;
 inline constexpr int64_t kRingSize = 1048576;
 // Largest alignment of unbuffered reads; devices that need more are read buffered.
 inline constexpr int64_t kMaxDirectAlignment = 4096;
+// Bytes a file or drive source asks for in one read call: a run of whole units, so that a
+// sequential stream costs one system call per 256 KiB rather than one per sector (an
+// unbuffered read costs tens of microseconds of processor time, whatever its size).
+inline constexpr int64_t kReadRunSize = 262144;
 // Length that an unknown callback stream length (< 0) stands for.
 inline constexpr int64_t kUnknownStreamLength = 0x6FFFFFFFFFFFFFFF;
 
 struct ByteSource {
-    // File and drive sources.
+    // File and drive sources. Every read is a run of whole units at a unit boundary of the
+    // file or device, at most runSize bytes and never past the region end rounded up to a
+    // unit; with O_DIRECT the buffer is aligned as the device asks.
     int fd = -1;
-    bool direct = false;          // reads go through O_DIRECT in aligned units
-    int64_t unitSize = 4096;      // O_DIRECT read unit: whole sectors, a multiple of the alignment
-    uint8_t* unit = nullptr;      // bounce buffer of unitSize bytes, aligned as O_DIRECT asks
-    int64_t unitOffset = -1;      // absolute offset held in unit, -1 none
-    int64_t unitValid = 0;        // bytes valid in unit
-    int64_t nextSector = 0;       // absolute offset of the next sector to read
+    bool direct = false;          // reads go through O_DIRECT
+    int64_t unitSize = 4096;      // whole sectors, a multiple of the alignment O_DIRECT asks
+    int64_t runSize = kReadRunSize;  // bytes of the buffer: whole units
+    int64_t bufferOffset = -1;    // absolute offset of buffer[0]; -1 none held
 
     // Callback sources.
     QuillonReadCallback read = nullptr;
@@ -34,10 +38,10 @@ struct ByteSource {
     int64_t start = 0;            // absolute region start (0 for callbacks)
     int64_t length = 0;
 
-    // File/drive: one sector. Cached callback: the ring. Uncached callback: none.
+    // File/drive: the last run read. Cached callback: the ring. Uncached callback: none.
     uint8_t* buffer = nullptr;
-    int64_t readIndex = 0;        // sector: next unread byte; ring: index of oldest byte
-    int64_t valid = 0;            // sector: bytes held; ring: bytes cached; -1 uncached
+    int64_t readIndex = 0;        // run: next unread byte; ring: index of oldest byte
+    int64_t valid = 0;            // run: bytes held; ring: bytes cached; -1 uncached
     int64_t ringBase = 0;         // ring: region position of the oldest cached byte
 };
 
@@ -58,7 +62,9 @@ void ReleaseSource(ByteSource* source);
 // advances the position by it. Fewer than asked only at the end or on a read error.
 uint32_t ReadSourceBytes(ByteSource* source, uint8_t* destination, uint32_t count);
 // whence 0 region start, 1 current, 2 region end; other values change nothing.
-// The target is clamped to 0 .. length. Returns the new position.
+// The target is clamped to 0 .. length. Returns the new position. File and drive
+// sources: the current position or a target inside the run held costs no I/O; any other
+// target off a unit boundary reads the run that holds it at once.
 int64_t SeekSource(ByteSource* source, int64_t offset, int whence);
 int64_t GetSourcePosition(const ByteSource* source);
 int64_t GetSourceLength(const ByteSource* source);

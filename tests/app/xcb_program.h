@@ -4,6 +4,7 @@
 // whose open dialog chooses it and whose message box records its texts.
 #include <QApplication>
 #include <QStringList>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,18 @@ class XcbProgram {
     services.clock = MillisecondTimer;
     services.decoderFolder = std::string(VEXLO_STUB_DIR) + "/stub_full";
     services.settingsPath = dir.File("options.dat");  // none yet: a first start
+  }
+
+  // A later start (no first-run notice, no tip) whose Images Library is the empty folder
+  // photos/ of the test's folder, and whose modal windows run as the program runs them.
+  // Returns the library folder.
+  std::string LaterStart() {
+    dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
+    const std::string photos = dir.File("photos");
+    std::filesystem::create_directories(photos);
+    services.libraryFolder = photos;
+    services.execDialog = [](QDialog& dialog) { return dialog.exec(); };
+    return photos;
   }
 
  private:

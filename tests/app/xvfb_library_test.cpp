@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 
 #include "app/dialogs/tip_form.h"
 #include "app/library/entry_key.h"
@@ -25,11 +24,7 @@ TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
   test::ManagedXcbProgram managed;
   ASSERT_EQ(managed.Problem(), "");
   test::XcbProgram& program = managed.Program();
-  program.dir.Write("options.dat", "[Normal]\nFirstTime=0\nShowTip=0\n");
-  const std::string photos = program.dir.File("photos");
-  std::filesystem::create_directories(photos);
-  program.services.libraryFolder = photos;
-  program.services.execDialog = [](QDialog& dialog) { return dialog.exec(); };
+  const std::string photos = program.LaterStart();
 
   TVexlo_MainForm form(program.services);
   TImageForm library;

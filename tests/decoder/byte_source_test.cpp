@@ -12,7 +12,7 @@
 #include <future>
 #include <vector>
 
-#include "support/tool_runner.h"
+#include "support/loop_device.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -30,16 +30,7 @@ std::vector<uint8_t> ReadAll(ByteSource* s, uint32_t chunk) {
     return out;
 }
 
-class FileSource : public ::testing::Test {
-protected:
-    static constexpr int64_t kFileSize = 5 * 2048 * 3 + 777;  // unaligned end
-    void SetUp() override {
-        path_ = dir_.File("region.bin");
-        WriteBytes(path_, Pattern(kFileSize));
-    }
-    TempDir dir_;
-    std::string path_;
-};
+class FileSource : public PatternFileTest<5 * 2048 * 3 + 777> {};  // unaligned end
 
 struct RegionCase {
     int64_t start, length;  // length -1: to the end
@@ -113,17 +104,6 @@ TEST_F(FileSource, HostileRegionsAreRefused) {
     EXPECT_EQ(ReadSourceBytes(s, b, 8), 0u);
     ReleaseSource(s);
     ReleaseSource(nullptr);
-}
-
-// True when the file system under path reads it with O_DIRECT in aligned 4096-byte units.
-bool AcceptsDirectReads(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-    if (fd < 0) return false;
-    void* buf = std::aligned_alloc(4096, 4096);
-    const bool ok = buf != nullptr && pread(fd, buf, 4096, 0) >= 0;
-    std::free(buf);
-    close(fd);
-    return ok;
 }
 
 // The buffered fallback delivers the same bytes, so only the source can tell which way
@@ -311,12 +291,6 @@ TEST(DriveSource, EnvironmentNamesTheDevice) {
 
 namespace {
 
-std::string RunCommand(const std::string& command) {
-    std::string out = vexlo::test::RunTool(command).output;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 // tmpfs (which refuses O_DIRECT on older kernels, where reads fall back to buffered ones)
 // gives every byte either way.
 TEST(FileSourceFallback, FileSystemWithoutDirectReads) {
@@ -339,8 +313,9 @@ TEST(DriveSource, LoopDevice) {
     std::string image = dir.File("disk.img");
     const int64_t size = 256 * 1024;
     WriteBytes(image, Pattern(size));
-    std::string device = RunCommand("losetup -f --show '" + image + "' 2>/dev/null");
-    if (device.rfind("/dev/loop", 0) != 0) GTEST_SKIP() << "losetup does not work here";
+    const vexlo::test::LoopDevice loop(image);
+    if (!loop.Attached()) GTEST_SKIP() << "losetup does not work here";
+    const std::string& device = loop.Path();
     setenv("QUILLON_DRIVE8", device.c_str(), 1);
     ByteSource* s = CreateDriveSource(8, 0, -1);
     if (s != nullptr) {
@@ -365,7 +340,6 @@ TEST(DriveSource, LoopDevice) {
         ReleaseSource(region);
     }
     unsetenv("QUILLON_DRIVE8");
-    RunCommand("losetup -d '" + device + "'");
     EXPECT_NE(s, nullptr);
     EXPECT_NE(region, nullptr);
 }

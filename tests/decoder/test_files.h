@@ -1,7 +1,14 @@
-// Temporary files and patterned bytes for the decoder tests.
+// Temporary files, patterned bytes, a patterned-file fixture and an unbuffered-read probe for
+// the decoder tests.
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "support/file_io.h"
@@ -29,5 +36,30 @@ inline std::vector<uint8_t> Pattern(int64_t n, int64_t from = 0) {
 struct TempDir : vexlo::test::TempDir {
     TempDir() : vexlo::test::TempDir("quillon_test_", {"/var/tmp"}) {}
 };
+
+// A fixture holding a patterned file of Size bytes in a folder on disk.
+template <int64_t Size>
+class PatternFileTest : public ::testing::Test {
+protected:
+    static constexpr int64_t kFileSize = Size;
+    void SetUp() override {
+        path_ = dir_.File("pattern.bin");
+        WriteBytes(path_, Pattern(kFileSize));
+    }
+    TempDir dir_;
+    std::string path_;
+};
+
+// True when the file system (or device) under path reads it with O_DIRECT in aligned
+// 4096-byte units.
+inline bool AcceptsDirectReads(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
+    if (fd < 0) return false;
+    void* buf = std::aligned_alloc(4096, 4096);
+    const bool ok = buf != nullptr && pread(fd, buf, 4096, 0) >= 0;
+    std::free(buf);
+    close(fd);
+    return ok;
+}
 
 }  // namespace quillon_test

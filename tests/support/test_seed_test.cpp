@@ -1,4 +1,4 @@
-// The seed helper of the randomised tests and the read-call counter.
+// The seed helper of the randomised tests and the read-call counters.
 #include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -69,6 +69,24 @@ TEST(ReadSystemCalls, CountsReads) {
   close(fd);
   // The three reads, plus the reads of /proc/self/io itself.
   EXPECT_GE(ReadSystemCalls() - before, 3);
+}
+
+TEST(ReadsDuring, CountsTheWorksReadsAlone) {
+  if (ReadSystemCalls() < 0) GTEST_SKIP() << "no read counts in /proc/self/io";
+  TempDir dir;
+  const std::string path = dir.Write("f", std::string(5000, 'x'));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (const int reads : {0, 1, 3}) {
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    const ReadTotals t = ReadsDuring([&] {
+      char b[1000];
+      for (int i = 0; i < reads; ++i) ASSERT_EQ(read(fd, b, sizeof b), 1000);
+    });
+    EXPECT_EQ(t.calls, reads);
+    EXPECT_EQ(t.bytes, reads * 1000);
+  }
+  close(fd);
 }
 
 }  // namespace
