@@ -33,11 +33,11 @@ struct FrameCommandUi {
   // command is cancelled.
   std::function<std::optional<std::string>(const std::string& qt_filter)> save_dialog;
   // Asks whether path, which exists, may be replaced.
-  std::function<bool(const std::string& path)> confirm_overwrite;
+  PathQuestion confirm_overwrite;
   // Shows an error text.
   std::function<void(const std::string& message)> show_message;
   // Defaults to a look at the file system when empty.
-  std::function<bool(const std::string& path)> file_exists;
+  PathQuestion file_exists;
 };
 
 class FrameCommands {

@@ -69,10 +69,6 @@ bool NeedsOverwriteQuestion(const std::string& chosen, const std::string& adjust
   return adjusted != chosen && adjusted_exists;
 }
 
-}  // namespace vexlo
-
-namespace vexlo {
-
 std::optional<std::string> ResolveSaveName(SaveFormat format, const std::string& chosen,
                                           const PathQuestion& file_exists, const PathQuestion& confirm_overwrite) {
   std::string path = ApplyFrameExtension(format, chosen);

@@ -96,7 +96,7 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
   Label_SeeLarger->setAlignment(Qt::AlignCenter);
   Label_SeeLarger->setGeometry(kPanelInset, kPanelInset + kPreviewSize + 2, kPreviewSize,
                                kPanelHeight - 2 * kPanelInset - kPreviewSize - 2);
-  seeLarger->onClick = [this] { SendCommand(0); };
+  seeLarger->onClick = [this] { SendCommand(kLibraryView); };
 
   TBXPopupMenu_ImagePreview = new QMenu(this);
   TBXPopupMenu_ImagePreview->setObjectName("TBXPopupMenu_ImagePreview");
@@ -108,15 +108,15 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
   for (EntryCommandCopy copy : {kActionMenu, kPreviewMenu, kListMenu}) SetEntryCommandsEnabled(copy, false);
 
   connect(TBXItem_Delete, &QAction::triggered, this, [this] {
-    if (const int row = ListView1->FirstSelectedRow(); row >= 0) Send(WM_LIBRARY_ENTRY, row, 1);
+    if (const int row = ListView1->FirstSelectedRow(); row >= 0) Send(WM_LIBRARY_ENTRY, row, kEntryDelete);
   });
   connect(TBXItem_Clear, &QAction::triggered, this, [this] {
-    if (ListView1->topLevelItemCount() > 0) Send(WM_LIBRARY_ENTRY, 0, 2);
+    if (ListView1->topLevelItemCount() > 0) Send(WM_LIBRARY_ENTRY, 0, kEntryClear);
   });
   connect(Image_Preview, &QWidget::customContextMenuRequested, this, [this](QPoint at) { PreviewContextPopup(at); });
   ListView1->onMouseDown = [this](Qt::MouseButton button, QPoint at) { ListMouseDown(button, at); };
   ListView1->onKeyUp = [this](int key) { ListKeyUp(key); };
-  ListView1->onDoubleClick = [this] { SendCommand(0); };
+  ListView1->onDoubleClick = [this] { SendCommand(kLibraryView); };
   // Sent once the drag has ended, so that the name prompt does not run inside it.
   ListView1->onPanelDropped = [this] {
     QTimer::singleShot(0, this, [this] { Send(WM_VIDEO_DROPPED, 0, 0); });
@@ -131,7 +131,7 @@ TImageForm::EntryCommands TImageForm::AddEntryCommands(QMenu* menu) {
     connect(m->addAction(text), &QAction::triggered, this, [this, code] { SendCommand(code); });
   };
   g.SeeLarger = menu->addAction(QStringLiteral("See &Larger Image"));
-  connect(g.SeeLarger, &QAction::triggered, this, [this] { SendCommand(0); });
+  connect(g.SeeLarger, &QAction::triggered, this, [this] { SendCommand(kLibraryView); });
   g.Save = menu->addMenu(QStringLiteral("&Save"));
   item(g.Save, QStringLiteral("to &BMP"), 1);
   item(g.Save, QStringLiteral("to &JPG"), 2);
@@ -181,9 +181,9 @@ void TImageForm::ListMouseDown(Qt::MouseButton button, QPoint viewportPoint) {
   }
   for (EntryCommandCopy copy : {kActionMenu, kPreviewMenu, kListMenu}) SetEntryCommandsEnabled(copy, true);
   if (button == Qt::LeftButton) {
-    Send(WM_LIBRARY_ENTRY, row, 0);
+    Send(WM_LIBRARY_ENTRY, row, kEntrySelect);
   } else if (button == Qt::RightButton) {
-    Send(WM_LIBRARY_ENTRY, row, 0);
+    Send(WM_LIBRARY_ENTRY, row, kEntrySelect);
     TBXPopupMenu_ListView->popup(ListView1->viewport()->mapToGlobal(viewportPoint));
   }
 }
@@ -191,8 +191,8 @@ void TImageForm::ListMouseDown(Qt::MouseButton button, QPoint viewportPoint) {
 void TImageForm::ListKeyUp(int qtKey) {
   const int row = ListView1->FirstSelectedRow();
   if (row < 0) return;
-  if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) Send(WM_LIBRARY_ENTRY, row, 0);
-  else if (qtKey == Qt::Key_Delete) Send(WM_LIBRARY_ENTRY, row, 1);
+  if (qtKey == Qt::Key_Up || qtKey == Qt::Key_Down) Send(WM_LIBRARY_ENTRY, row, kEntrySelect);
+  else if (qtKey == Qt::Key_Delete) Send(WM_LIBRARY_ENTRY, row, kEntryDelete);
 }
 
 void TImageForm::PreviewContextPopup(QPoint at) {

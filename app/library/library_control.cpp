@@ -11,18 +11,6 @@ namespace vexlo {
 
 namespace {
 
-// The picture of a file, or nothing when it is missing or cannot be read.
-std::optional<Bitmap> ReadPicture(const std::string& path) {
-  if (!IsExistingFile(path)) return std::nullopt;
-  try {
-    Bitmap picture;
-    picture.LoadFromFile(path);
-    if (!picture.Empty()) return picture;
-  } catch (const std::exception&) {
-  }
-  return std::nullopt;
-}
-
 // Brings the application back when it goes out of scope, however that happens.
 class MinimizedApplication {
  public:
@@ -102,13 +90,14 @@ void LibraryControl::HandleLibraryEntry(intptr_t row, intptr_t action) {
   }
 }
 
-void LibraryControl::ShowEntry(int row) {
-  const std::string thumbnail = store_->ThumbnailPath(row);
+void LibraryControl::ShowThumbnail(const std::string& thumbnail, int entry) {
   const bool present = IsExistingFile(thumbnail);
-  const std::optional<Bitmap> picture = ReadPicture(present ? thumbnail : store_->DefaultThumbnailPath());
+  const std::optional<Bitmap> picture = ReadLibraryPicture(present ? thumbnail : store_->DefaultThumbnailPath());
   ui_.SetPreview(picture ? &*picture : nullptr);
-  ui_.SetCurrentEntry(present ? row : -1);
+  ui_.SetCurrentEntry(present ? entry : -1);
 }
+
+void LibraryControl::ShowEntry(int row) { ShowThumbnail(store_->ThumbnailPath(row), row); }
 
 void LibraryControl::DeleteEntry(int row) {
   if (!ui_.Confirm(kDeleteQuestion)) return;
@@ -118,11 +107,7 @@ void LibraryControl::DeleteEntry(int row) {
   store_->Delete(row);
   if (next.select >= 0) {
     ui_.SelectRow(next.select);
-    const bool present = IsExistingFile(neighbourThumbnail);
-    const std::optional<Bitmap> picture =
-        ReadPicture(present ? neighbourThumbnail : store_->DefaultThumbnailPath());
-    ui_.SetPreview(picture ? &*picture : nullptr);
-    ui_.SetCurrentEntry(present ? next.current : -1);
+    ShowThumbnail(neighbourThumbnail, next.current);
   } else {
     ui_.SetPreview(nullptr);
     ui_.SetCurrentEntry(-1);
@@ -138,9 +123,11 @@ void LibraryControl::ClearEntries() {
   ui_.SetCurrentEntry(-1);
 }
 
-std::string LibraryControl::ExistingFramePath(int row) const {
+bool LibraryControl::LoadFrameInto(int row, Bitmap& bitmap) const {
   const std::string path = store_->FramePath(row);
-  return IsExistingFile(path) ? path : std::string();
+  if (!IsExistingFile(path)) return false;
+  bitmap.LoadFromFile(path);
+  return true;
 }
 
 void LibraryControl::HandleLibraryCommand(intptr_t code) {
@@ -156,12 +143,7 @@ void LibraryControl::HandleLibraryCommand(intptr_t code) {
       MinimizedApplication minimized(ui_);
       SetWallpaper(std::string(), kWallpaperNone);
     } else {
-      commands_.RunLibraryCommand(static_cast<int>(code), [&](Bitmap& capture) {
-        const std::string path = ExistingFramePath(row);
-        if (path.empty()) return false;
-        capture.LoadFromFile(path);
-        return true;
-      });
+      commands_.RunLibraryCommand(static_cast<int>(code), [&](Bitmap& capture) { return LoadFrameInto(row, capture); });
     }
   } catch (const std::exception& e) {
     ui_.ShowMessage(e.what());
@@ -179,15 +161,14 @@ void LibraryControl::ViewEntry(int row) {
       c.ui_.SetCurrentEntry(row);
     }
   } reset{*this, row};
-  ui_.RunViewer(ExistingFramePath(row), EntryIndexText(row, store_->Count()), viewer_);
+  const std::optional<Bitmap> frame = ReadFrame(row);
+  ui_.RunViewer(frame ? &*frame : nullptr, EntryIndexText(row, store_->Count()), viewer_);
 }
 
 void LibraryControl::SetWallpaperOf(int row, int style) {
   MinimizedApplication minimized(ui_);
-  const std::string path = ExistingFramePath(row);
-  if (path.empty()) return;
   Bitmap& capture = commands_.CaptureBitmap();
-  capture.LoadFromFile(path);
+  if (!LoadFrameInto(row, capture)) return;
   if (capture.GetPixelFormat() != PixelFormat::pf24bit) capture.SetPixelFormat(PixelFormat::pf24bit);
   const std::string wallpaper = WindowsFolder() + kWallpaperFile;
   capture.SaveToFile(wallpaper);
@@ -210,9 +191,11 @@ void LibraryControl::HandleViewerNavigate(intptr_t action) {
   }
 }
 
+std::optional<Bitmap> LibraryControl::ReadFrame(int row) const { return ReadLibraryPicture(store_->FramePath(row)); }
+
 void LibraryControl::LoadIntoViewer(int row) {
   // A missing or unreadable frame leaves the viewer's picture as it is.
-  if (const std::optional<Bitmap> frame = ReadPicture(ExistingFramePath(row))) viewer_->LoadFrame(*frame);
+  if (const std::optional<Bitmap> frame = ReadFrame(row)) viewer_->LoadFrame(*frame);
 }
 
 void LibraryControl::Step(intptr_t action) {

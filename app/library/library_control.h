@@ -8,32 +8,19 @@
 // failures through the ui and returns.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/export/frame_commands.h"
 #include "app/library/library_store.h"
 #include "app/library/library_ui.h"
+#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 
 inline constexpr char kOverwriteQuestion[] = "There is a image with the same name,would you want to overwrite it ?";
 inline constexpr char kDeleteQuestion[] = "Would you want to delete the image selected from images library ?";
 inline constexpr char kClearQuestion[] = "Would you want to clear the images library ?";
-
-// LParam values of WM_LIBRARY_ENTRY and WM_VIEWER_NAVIGATE.
-enum LibraryEntryAction : intptr_t { kEntrySelect = 0, kEntryDelete = 1, kEntryClear = 2 };
-enum ViewerNavigateAction : intptr_t {
-  kNavigatePrevious = 0,
-  kNavigateNext = 1,
-  kNavigateSlideShow = 2,
-  kNavigateViewerPrevious = 3,
-  kNavigateViewerNext = 4,
-};
-// WM_LIBRARY_COMMAND codes handled here (the others go to FrameCommands).
-inline constexpr intptr_t kLibraryView = 0;
-inline constexpr intptr_t kLibraryWallpaperCentred = 6;
-inline constexpr intptr_t kLibraryWallpaperStretched = 8;
-inline constexpr intptr_t kLibraryNoWallpaper = 9;
 
 class LibraryControl {
  public:
@@ -66,14 +53,20 @@ class LibraryControl {
   // false when the frame could not be stored (the failure was shown).
   bool AskAndStore();
   bool StoreEntry(const LibraryStore::Target& target, const std::string& name);
-  // The thumbnail of row (or default.bmp when it is missing) in the preview.
+  // thumbnail (or default.bmp when it is missing) in the preview; entry becomes current
+  // when thumbnail exists, else none.
+  void ShowThumbnail(const std::string& thumbnail, int entry);
+  // The thumbnail of row, and row current.
   void ShowEntry(int row);
   void DeleteEntry(int row);
   void ClearEntries();
   void ViewEntry(int row);
   void SetWallpaperOf(int row, int style);
-  // The frame file of row when it exists; "" otherwise.
-  std::string ExistingFramePath(int row) const;
+  // Loads the frame file of row into bitmap; false, leaving bitmap alone, when the file
+  // is missing. A file that cannot be read throws.
+  bool LoadFrameInto(int row, Bitmap& bitmap) const;
+  // The frame of row; nullopt when its file is missing or cannot be read.
+  std::optional<Bitmap> ReadFrame(int row) const;
   void LoadIntoViewer(int row);
   void Step(intptr_t action);
   void RunSlideShow();

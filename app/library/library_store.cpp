@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "app/common/program_folder.h"
@@ -32,6 +33,17 @@ std::string KeyInUseText(const std::string& name, const std::string& other) {
 bool IsExistingFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<Bitmap> ReadLibraryPicture(const std::string& path) {
+  if (!IsExistingFile(path)) return std::nullopt;
+  try {
+    Bitmap picture;
+    picture.LoadFromFile(path);
+    if (!picture.Empty()) return picture;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
 }
 
 LibraryStore::LibraryStore(const std::string& folder)

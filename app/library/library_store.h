@@ -2,6 +2,7 @@
 // The Images Library as files: the folder (photos/ beside the program, never created
 // by the program), its index and each entry's frame and thumbnail. No windows here: the
 // main window's library handling (LibraryControl) asks, confirms and shows.
+#include <optional>
 #include <string>
 
 #include "app/library/library_index.h"
@@ -15,7 +16,6 @@ class LibraryStore {
   explicit LibraryStore(const std::string& folder);
 
   const std::string& Folder() const { return folder_; }  // with a trailing '/'
-  LibraryIndex& Index() { return index_; }
   const LibraryIndex& Index() const { return index_; }
   int Count() const { return index_.Count(); }
 
@@ -63,5 +63,9 @@ std::string KeyInUseText(const std::string& name, const std::string& other);
 
 // Whether path names an existing regular file.
 bool IsExistingFile(const std::string& path);
+
+// The picture of a library file (a frame, a thumbnail, the placeholder); nullopt when the
+// file is missing or cannot be read as a picture (both count as no picture).
+std::optional<Bitmap> ReadLibraryPicture(const std::string& path);
 
 }  // namespace vexlo

@@ -38,9 +38,9 @@ class LibraryUi {
   virtual void MinimizeApplication() = 0;
   virtual void RestoreApplication() = 0;
 
-  // The modal viewer of a frame file ("" when there is none) with its index text;
-  // running points at it while it is open and is null again when it returns.
-  virtual void RunViewer(const std::string& framePath, const std::string& indexText, LibraryViewer*& running) = 0;
+  // The modal viewer of a frame (null when there is none) with its index text; running
+  // points at it while it is open and is null again when it returns.
+  virtual void RunViewer(const Bitmap* frame, const std::string& indexText, LibraryViewer*& running) = 0;
   // The modal full-screen slide show started from the viewer, on picture; running as for
   // RunViewer.
   virtual void RunSlideShow(const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running) = 0;

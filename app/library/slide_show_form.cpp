@@ -78,10 +78,10 @@ void TSlideShowForm::KeyDown(int qtKey) {
     case Qt::Key_Escape: close(); break;
     case Qt::Key_PageUp:
     case Qt::Key_Left:
-    case Qt::Key_Up: Step(3); break;
+    case Qt::Key_Up: Step(kNavigateViewerPrevious); break;
     case Qt::Key_PageDown:
     case Qt::Key_Right:
-    case Qt::Key_Down: Step(4); break;
+    case Qt::Key_Down: Step(kNavigateViewerNext); break;
     default: break;
   }
 }

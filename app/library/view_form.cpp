@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/common/minimize_application.h"
 #include "app/common/shape_window.h"
 #include "app/common/toolbar_icons.h"
 #include "app/mainwindow/skin_widgets.h"
@@ -174,9 +173,9 @@ void TViewForm::Navigate(intptr_t lParam) {
   }
 }
 
-void TViewForm::PreviousClick() { Navigate(0); }
-void TViewForm::NextClick() { Navigate(1); }
-void TViewForm::SlideShowClick() { Navigate(2); }
+void TViewForm::PreviousClick() { Navigate(kNavigatePrevious); }
+void TViewForm::NextClick() { Navigate(kNavigateNext); }
+void TViewForm::SlideShowClick() { Navigate(kNavigateSlideShow); }
 
 void TViewForm::SaveClick() { SavePictureAs(pictures_.Shown(), services_.save); }
 
@@ -239,13 +238,8 @@ void TViewForm::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void RunLibraryViewer(const std::string& framePath, const std::string& indexText, ViewerServices services,
+void RunLibraryViewer(const Bitmap* frame, const std::string& indexText, ViewerServices services,
                       LibraryViewer*& running) {
-  MinimizeApplication();
-  struct Restore {
-    ~Restore() { RestoreApplication(); }
-  } restore;
-  const std::optional<Bitmap> frame = ReadViewerFrame(framePath);
   TViewForm viewer(std::move(services));
   struct Forget {
     LibraryViewer*& running;

@@ -77,11 +77,10 @@ class TViewForm : public QDialog, public LibraryViewer {
   std::array<QAction*, 6> aspectItems_{};
 };
 
-// Library command 0 once the entry is chosen: minimises the application, opens a
-// viewer on the picture of framePath (empty when the file is missing or cannot be
-// read), with indexText, makes it the active window, shows it modally and restores
-// the application whatever happens. running points at the viewer while it is open.
-void RunLibraryViewer(const std::string& framePath, const std::string& indexText, ViewerServices services,
+// The viewer of library command 0: a viewer on frame (empty when null) with indexText,
+// made the active window and shown modally. running points at the viewer while it is
+// open.
+void RunLibraryViewer(const Bitmap* frame, const std::string& indexText, ViewerServices services,
                       LibraryViewer*& running);
 
 }  // namespace vexlo

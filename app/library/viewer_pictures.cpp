@@ -1,9 +1,5 @@
 #include "app/library/viewer_pictures.h"
 
-#include <exception>
-#include <filesystem>
-#include <system_error>
-
 #include "app/common/smooth_resize.h"
 
 namespace vexlo {
@@ -30,19 +26,6 @@ std::optional<AspectSize> ViewerAspectSize(ViewerAspect aspect) {
     case ViewerAspect::A235x1: return AspectSize{720, 307};
   }
   return std::nullopt;
-}
-
-std::optional<Bitmap> ReadViewerFrame(const std::string& path) {
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  Bitmap frame;
-  try {
-    frame.LoadFromFile(path);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  if (frame.Empty()) return std::nullopt;
-  return frame;
 }
 
 void ViewerPictures::LoadFrame(const Bitmap& frame) {

@@ -3,7 +3,6 @@
 // and ScaledBitmap, LoadedBitmap resampled (SmoothResize) to the chosen aspect size.
 // Every aspect resamples LoadedBitmap, so switching aspects never compounds.
 #include <optional>
-#include <string>
 
 #include "platform/bitmap.h"
 
@@ -21,10 +20,6 @@ const char* ViewerAspectCaption(ViewerAspect aspect);
 // 720 x 480, 720 x 540, 720 x 405, 720 x 388, 720 x 307, whatever the frame's size;
 // nullopt for Original.
 std::optional<AspectSize> ViewerAspectSize(ViewerAspect aspect);
-
-// A library frame file for the viewer and the slide show: its picture, or nullopt when
-// the file is missing or cannot be read as a picture (both count as no frame).
-std::optional<Bitmap> ReadViewerFrame(const std::string& path);
 
 class ViewerPictures {
  public:

@@ -59,8 +59,8 @@ void LibraryWindowUi::MinimizeApplication() { vexlo::MinimizeApplication(); }
 
 void LibraryWindowUi::RestoreApplication() { vexlo::RestoreApplication(); }
 
-void LibraryWindowUi::RunViewer(const std::string& framePath, const std::string& indexText, LibraryViewer*& running) {
-  if (services_.runLibraryViewer) services_.runLibraryViewer(framePath, indexText, sendMessage_, running);
+void LibraryWindowUi::RunViewer(const Bitmap* frame, const std::string& indexText, LibraryViewer*& running) {
+  if (services_.runLibraryViewer) services_.runLibraryViewer(frame, indexText, sendMessage_, running);
 }
 
 void LibraryWindowUi::RunSlideShow(const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running) {

@@ -32,7 +32,7 @@ class LibraryWindowUi : public LibraryUi {
   void SetCurrentEntry(int entry) override;
   void MinimizeApplication() override;
   void RestoreApplication() override;
-  void RunViewer(const std::string& framePath, const std::string& indexText, LibraryViewer*& running) override;
+  void RunViewer(const Bitmap* frame, const std::string& indexText, LibraryViewer*& running) override;
   void RunSlideShow(const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running) override;
 
  private:

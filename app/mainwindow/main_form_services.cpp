@@ -5,6 +5,7 @@
 #include <QFileDialog>
 
 #include "app/common/message_boxes.h"
+#include "app/common/picture_save_dialog.h"
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
 
@@ -16,19 +17,18 @@ MainFormServices DefaultMainFormServices() {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filter);
   };
   s.showMessage = ShowErrorBox;
-  // No owner, folder, default extension or title; Qt asks before replacing by default.
   s.saveFileDialog = [](const std::string& filter) -> std::optional<std::string> {
-    const QString name = QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString::fromStdString(filter));
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    const std::optional<PictureSaveChoice> choice = RunSaveFileDialog(filter);
+    if (!choice) return std::nullopt;
+    return choice->path;
   };
   s.confirmOverwrite = AskReplaceFile;
   s.tools = DefaultToolServices();
   s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.execDialog = [](QDialog& dialog) { return dialog.exec(); };
-  s.runLibraryViewer = [](const std::string& framePath, const std::string& indexText,
-                          const WindowMessageHandler& sendMessage, LibraryViewer*& running) {
-    RunLibraryViewer(framePath, indexText, DefaultViewerServices(sendMessage), running);
+  s.runLibraryViewer = [](const Bitmap* frame, const std::string& indexText, const WindowMessageHandler& sendMessage,
+                          LibraryViewer*& running) {
+    RunLibraryViewer(frame, indexText, DefaultViewerServices(sendMessage), running);
   };
   s.runSlideShow = [](const Bitmap& picture, const std::string& indexText, const WindowMessageHandler& sendMessage,
                       LibrarySlideShow*& running) { RunSlideShow(picture, indexText, sendMessage, running); };

@@ -35,10 +35,10 @@ struct MainFormServices {
   // Runs a modal window (first-run notice, about box) and returns its result; when
   // empty the window is not shown.
   std::function<int(QDialog& dialog)> execDialog;
-  // Library command 0: a modal viewer of the frame file framePath ("" when there is none)
-  // with its index text ("%d/%d"), stepping through sendMessage (WM_VIEWER_NAVIGATE);
-  // running points at it while it is open. When empty no viewer is shown.
-  std::function<void(const std::string& framePath, const std::string& indexText, const WindowMessageHandler& sendMessage,
+  // Library command 0: a modal viewer of frame (null when there is none) with its index
+  // text ("%d/%d"), stepping through sendMessage (WM_VIEWER_NAVIGATE); running points at
+  // it while it is open. When empty no viewer is shown.
+  std::function<void(const Bitmap* frame, const std::string& indexText, const WindowMessageHandler& sendMessage,
                      LibraryViewer*& running)>
       runLibraryViewer;
   // WM_VIEWER_NAVIGATE 2: the modal full-screen slide show of picture, started from the

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "formats/gif/gif_picture.h"
+#include "formats/icon/icon_picture.h"
 #include "formats/metafile/metafile.h"
 #include "formats/png/png_registration.h"
 #include "formats/psd/psd_graphic.h"
@@ -24,6 +25,7 @@ struct PictureUnit {
 // Here each picture format's unit joins the start-up.
 constexpr PictureUnit kPictureUnits[] = {
     {MainUnitInit, MainUnitDone},
+    {RegisterIconFormat, UnregisterIconFormat},
     {RegisterGIFFormat, UnregisterGIFFormat},
     {RegisterPNGFormat, UnregisterPNGFormat},
     {RegisterWBMPFormat, UnregisterWBMPFormat},

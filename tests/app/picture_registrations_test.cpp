@@ -41,7 +41,7 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   InitializePictureUnits();
   std::vector<std::string> extensions;
   for (const auto& e : r.Entries()) extensions.push_back(e.extension);
-  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "GIF", "PNG", "WBMP", "psd", "pdd", "jpg", "jpeg",
+  EXPECT_EQ(extensions, (std::vector<std::string>{"bmp", "sp", "bp", "ico", "GIF", "PNG", "WBMP", "psd", "pdd", "jpg", "jpeg",
                                                    "tif", "tiff", "emf", "wmf"}));
   EXPECT_EQ(r.Description("gif"), "GIF Image");
   EXPECT_EQ(r.Description("png"), "Portable Network Graphics");
@@ -50,7 +50,7 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   for (const char* entry : {"GIF Image (*.GIF)|*.GIF", "Portable Network Graphics (*.PNG)|*.PNG", "(*.jpg)|*.jpg",
                             "(*.jpeg)|*.jpeg", "TIFF Image (*.tif)|*.tif", "TIFF Image (*.tiff)|*.tiff",
                             "Enhanced Metafile (*.emf)|*.emf", "Windows Metafile (*.wmf)|*.wmf",
-                            "Wireless Bitmap (*.WBMP)|*.WBMP", "(*.psd)|*.psd", "(*.pdd)|*.pdd"})
+                            "Wireless Bitmap (*.WBMP)|*.WBMP", "(*.psd)|*.psd", "(*.pdd)|*.pdd", "Icons (*.ico)|*.ico"})
     EXPECT_NE(filter.find(entry), std::string::npos) << entry << " in " << filter;
 
   EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "app_export/test_frame.h"
-#include "support/file_io.h"
-#include "support/temp_dir.h"
 
 namespace vexlo {
 namespace {
@@ -113,29 +111,6 @@ TEST(ViewerPictures, AFrameOfAnotherDepthIsShownAsItIs) {
   p.ChooseAspect(ViewerAspect::A3x2);
   EXPECT_EQ(p.Shown().GetPixelFormat(), PixelFormat::pf24bit);
   EXPECT_EQ(p.LoadedBitmap().GetPixelFormat(), PixelFormat::pf32bit);
-}
-
-// Missing and unreadable frame files alike count as no frame; nothing throws.
-TEST(ViewerPictures, FrameFilesThatCannotBeReadCountAsMissing) {
-  test::TempDir dir;
-  const Bitmap frame = test::MakeTestFrame(30, 20, 6);
-  Bitmap(frame).SaveToFile(dir.File("good.bp"));
-  std::vector<uint8_t> bytes = test::ReadBytes(dir.File("good.bp"));
-  ASSERT_GT(bytes.size(), 100u);
-  test::WriteBytes(dir.File("truncated.bp"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
-  std::vector<uint8_t> huge = bytes;
-  huge[18] = huge[19] = huge[20] = 0x7F;  // a width of 8 million pixels
-  test::WriteBytes(dir.File("huge.bp"), huge);
-  test::WriteText(dir.File("text.bp"), "BM this is no bitmap");
-  test::WriteText(dir.File("empty.bp"), "");
-  std::filesystem::create_directory(dir.File("folder.bp"));
-
-  const std::optional<Bitmap> good = ReadViewerFrame(dir.File("good.bp"));
-  ASSERT_TRUE(good.has_value());
-  EXPECT_TRUE(SamePixels(*good, frame));
-  for (const char* name : {"truncated.bp", "huge.bp", "text.bp", "empty.bp", "folder.bp", "missing.bp", ""}) {
-    EXPECT_NO_THROW(EXPECT_EQ(ReadViewerFrame(name[0] ? dir.File(name) : ""), std::nullopt) << name);
-  }
 }
 
 }  // namespace

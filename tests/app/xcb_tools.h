@@ -41,12 +41,12 @@ inline QPoint ScreenPos(const QWidget& w) {
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
 }
 
-// Polls ready() for up to 10 s, the event loop running in between.
-inline bool WaitFor(const std::function<bool()>& ready) {
+// Polls ready() for up to ms (10 s), the event loop running in between.
+inline bool WaitFor(const std::function<bool()>& ready, int ms = 10000) {
   QElapsedTimer clock;
   clock.start();
   while (!ready()) {
-    if (clock.elapsed() > 10000) return false;
+    if (clock.elapsed() > ms) return false;
     QTest::qWait(20);
   }
   return true;
@@ -64,9 +64,11 @@ inline void Xdotool(const std::string& args) {
   QTest::qWait(200);
 }
 
-// " mousemove x y" to the point local of w, for Xdotool.
+// " mousemove x y" to the point local of w, for Xdotool. The point is placed from where
+// the X server has w's window: Qt's own idea of it can be stale while openbox takes a
+// window in or moves it.
 inline std::string At(const QWidget* w, QPoint local) {
-  const QPoint g = w->mapToGlobal(local);
+  const QPoint g = ScreenPos(*w->window()) + w->mapTo(w->window(), local);
   return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
 }
 

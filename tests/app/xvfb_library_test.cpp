@@ -20,6 +20,15 @@ namespace {
 
 std::string Point(QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
+// Shell words that follow an xdotool command: wait (up to 15 s) until the name prompt is
+// shown and active, however long a loaded machine takes to open it, then type name into
+// it and press Enter.
+std::string ThenTypeIntoThePrompt(const std::string& name) {
+  return "; for i in $(seq 150); do xdotool search --onlyvisible --name '^Save to Images Library$' "
+         "windowactivate --sync && break; sleep 0.1; done; xdotool type --delay 40 '" +
+         name + "'; sleep 0.3; xdotool key Return";
+}
+
 TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
   test::ManagedXcbProgram managed;
   ASSERT_EQ(managed.Problem(), "");
@@ -51,20 +60,21 @@ TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
   });
   guard.start(500);
 
-  // Ctrl+S on the main window, a name typed into the prompt, Enter (a second xdotool:
-  // type takes every word after it as text).
-  test::Xdotool("windowactivate --sync " + test::Id(form) + " sleep 0.3 key ctrl+s sleep 1" +
-                " type --delay 40 'Opening scene'; sleep 0.3; xdotool key Return");
+  // Ctrl+S on the main window, a name typed into the prompt, Enter.
+  test::Xdotool("windowactivate --sync " + test::Id(form) + " sleep 0.3 key ctrl+s" +
+                ThenTypeIntoThePrompt("Opening scene"));
   ASSERT_TRUE(test::WaitFor([&] { return rows() == 1; })) << program.messages.join(";").toStdString();
   EXPECT_EQ(library.ListView1->topLevelItem(0)->text(0), "Opening scene");
   EXPECT_TRUE(test::FileExists(photos + "/" + EntryKeyOf("Opening scene") + ".bp"));
 
-  // The picture dragged onto the list, then a name for it.
-  const QPoint from = form.Ui().DirectDrawPanel_Player->mapToGlobal(QPoint(40, 40));
-  const QPoint to = library.ListView1->viewport()->mapToGlobal(QPoint(60, 120));
+  // The picture dragged onto the list, then a name for it. The points are placed from
+  // where the X server has the windows: Qt's own idea of a window's place on the screen
+  // can be stale after openbox has taken the window in.
+  const QPoint from = test::ScreenPos(form) + form.Ui().DirectDrawPanel_Player->mapTo(&form, QPoint(40, 40));
+  const QPoint to = test::ScreenPos(library) + library.ListView1->viewport()->mapTo(&library, QPoint(60, 120));
   test::Xdotool("mousemove " + Point(from) + " sleep 0.2 mousedown 1 sleep 0.2 mousemove " +
-                Point(from + QPoint(20, 10)) + " sleep 0.2 mousemove " + Point(to) + " sleep 0.3 mouseup 1 sleep 1" +
-                " type --delay 40 'dropped'; sleep 0.3; xdotool key Return");
+                Point(from + QPoint(20, 10)) + " sleep 0.2 mousemove " + Point(to) + " sleep 0.3 mouseup 1" +
+                ThenTypeIntoThePrompt("dropped"));
   ASSERT_TRUE(test::WaitFor([&] { return rows() == 2; })) << program.messages.join(";").toStdString();
   EXPECT_EQ(library.ListView1->topLevelItem(1)->text(0), "dropped");
   EXPECT_TRUE(test::FileExists(photos + "/" + EntryKeyOf("dropped") + ".sp"));

@@ -1,5 +1,6 @@
 // The picture viewer and the slide show under a real X server with a window manager
-// (Xvfb and openbox, started here): the viewer opened on a library frame file, stepped
+// (Xvfb and openbox, started here): the viewer opened by the library's view command on a
+// library of three frames, stepped
 // with keys typed through the X server, the slide show started from its button and
 // ended with Escape; screenshots of both are read back.
 #include <gtest/gtest.h>
@@ -10,10 +11,8 @@
 #include <QTimer>
 
 #include "app/common/bitmap_image.h"
-#include "app/library/slide_show_form.h"
-#include "app/library/view_form.h"
 #include "app_export/test_frame.h"
-#include "fake_library_main.h"
+#include "viewer_library.h"
 #include "xcb_program.h"
 #include "xcb_tools.h"
 
@@ -28,8 +27,11 @@ void Keep(const QImage& image, const test::TempDir& dir, const char* name) {
 
 QImage ScreenShot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
-void InSlideShow(test::FakeLibraryMain& main, const test::TempDir& dir) {
-  auto* show = dynamic_cast<TSlideShowForm*>(main.slideShow);
+// The frame stored as entry `entry`.
+Bitmap Frame(int entry) { return test::MakeTestFrame(720, 576, entry + 1); }
+
+void InSlideShow(test::ViewerLibrary& library, const test::TempDir& dir) {
+  TSlideShowForm* show = library.SlideShow();
   ASSERT_NE(show, nullptr);
   show->Timer1->stop();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(show));
@@ -45,7 +47,7 @@ void InSlideShow(test::FakeLibraryMain& main, const test::TempDir& dir) {
   const QSize screen = QGuiApplication::primaryScreen()->size();
   ASSERT_EQ(shot.size(), screen);
   // The viewer's picture (entry 2 of 3) centred at its own size on black.
-  const QImage picture = BitmapToImage32(*main.entries[1].frame);
+  const QImage picture = BitmapToImage32(Frame(1));
   const QPoint o((screen.width() - 720) / 2, (screen.height() - 576) / 2);
   for (QPoint p : {QPoint(0, 0), QPoint(719, 575), QPoint(360, 300), QPoint(20, 500)})
     EXPECT_EQ(shot.pixel(o + p), picture.pixel(p)) << p.x() << "," << p.y();
@@ -64,10 +66,9 @@ void InSlideShow(test::FakeLibraryMain& main, const test::TempDir& dir) {
   EXPECT_TRUE(test::WaitFor([&] { return !show->isVisible(); }));
 }
 
-void InViewer(test::FakeLibraryMain& main, LibraryViewer* running, const test::TempDir& dir) {
-  auto* viewer = dynamic_cast<TViewForm*>(running);
+void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
+  TViewForm* viewer = library.Viewer();
   ASSERT_NE(viewer, nullptr);
-  main.viewer = viewer;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
   ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == viewer; }));
   QTest::qWait(300);
@@ -90,7 +91,7 @@ void InViewer(test::FakeLibraryMain& main, LibraryViewer* running, const test::T
   EXPECT_LT(qGray(shot.pixel(300, 15)), 100);
   EXPECT_GT(qGray(shot.pixel(700, 45)), 200);
   EXPECT_GT(qGray(shot.pixel(700, 565)), 200);
-  const QImage picture = BitmapToImage32(*main.entries[1].frame);
+  const QImage picture = BitmapToImage32(Frame(1));
   const QPoint view = viewer->ImgView321->mapTo(viewer, QPoint(0, 0));
   const QPoint o = viewer->ImgView321->PictureOrigin();
   for (QPoint p : {QPoint(50, 50), QPoint(400, 300)})
@@ -101,15 +102,15 @@ void InViewer(test::FakeLibraryMain& main, LibraryViewer* running, const test::T
   bool shown = false;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (shown || !main.slideShow) return;
+    if (shown || !library.SlideShow()) return;
     shown = true;
     watch.stop();
-    InSlideShow(main, dir);
+    InSlideShow(library, dir);
   });
   watch.start(20);
   const QWidget* button = viewer->Button("TBXItem_SlideShow");
   test::Xdotool(test::At(button, button->rect().center()) + " sleep 0.2 click 1");
-  EXPECT_TRUE(test::WaitFor([&] { return shown && !main.slideShow; }));
+  EXPECT_TRUE(test::WaitFor([&] { return shown && !library.SlideShow(); }));
   EXPECT_EQ(viewer->Label_Index->text(), "3/3");
   EXPECT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == viewer; }));
   test::Xdotool("key Escape");
@@ -121,24 +122,20 @@ TEST(XvfbViewer, StepZoomAndSlideShowAsAUserMeetsThem) {
   ASSERT_EQ(managed.Problem(), "");
   test::XcbProgram& program = managed.Program();
 
-  test::FakeLibraryMain main;
-  for (int i = 0; i < 3; ++i) main.entries.push_back({test::MakeTestFrame(720, 576, i + 1)});
-  main.entries[0].frame->SaveToFile(program.dir.File("first.bp"));
-  ViewerServices services;
-  services.sendMessage = main.Handler();
-  services.save.show_message = [&](const std::string& m) { ADD_FAILURE() << m; };
+  test::ViewerLibrary library(program.dir.File("photos"));
+  for (int i = 0; i < 3; ++i) library.Add(std::string(1, char('a' + i)), Frame(i));
+  library.services.save.show_message = [&](const std::string& m) { ADD_FAILURE() << m; };
 
-  LibraryViewer* running = nullptr;
   bool ran = false;
   QTimer::singleShot(0, [&] {
     ran = true;
-    InViewer(main, running, program.dir);
-    if (running) dynamic_cast<QWidget*>(running)->close();
+    InViewer(library, program.dir);
+    if (TViewForm* viewer = library.Viewer()) viewer->close();
   });
-  RunLibraryViewer(program.dir.File("first.bp"), main.IndexText(), services, running);
-  main.viewer = nullptr;
+  library.View(0);
   EXPECT_TRUE(ran);
-  EXPECT_EQ(running, nullptr);
+  EXPECT_EQ(library.control.Viewer(), nullptr);
+  EXPECT_EQ(library.ui.messages, std::vector<std::string>{});
 }
 
 }  // namespace

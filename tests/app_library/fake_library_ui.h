@@ -30,7 +30,7 @@ class FakeLibraryUi : public LibraryUi {
   int minimized = 0;  // minimise calls less restore calls
   int restores = 0;
   // Runs inside RunViewer / RunSlideShow while they are "open".
-  std::function<void(const std::string& framePath, const std::string& indexText, LibraryViewer*& running)> viewer;
+  std::function<void(const Bitmap* frame, const std::string& indexText, LibraryViewer*& running)> viewer;
   std::function<void(const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running)> slideShow;
 
   std::optional<std::string> AskName() override {
@@ -70,8 +70,8 @@ class FakeLibraryUi : public LibraryUi {
     --minimized;
     ++restores;
   }
-  void RunViewer(const std::string& framePath, const std::string& indexText, LibraryViewer*& running) override {
-    if (viewer) viewer(framePath, indexText, running);
+  void RunViewer(const Bitmap* frame, const std::string& indexText, LibraryViewer*& running) override {
+    if (viewer) viewer(frame, indexText, running);
   }
   void RunSlideShow(const Bitmap& picture, const std::string& indexText, LibrarySlideShow*& running) override {
     if (slideShow) slideShow(picture, indexText, running);

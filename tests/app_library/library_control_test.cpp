@@ -425,9 +425,12 @@ TEST(LibraryControl, ViewRunsTheViewerAndPutsTheEntryBack) {
   lib.Add("c", 3);
   lib.control.HandleLibraryEntry(1, kEntrySelect);
   test::FakeViewer viewer;
-  std::vector<std::pair<std::string, std::string>> opened;
-  lib.ui.viewer = [&](const std::string& path, const std::string& text, LibraryViewer*& running) {
-    opened.push_back({path, text});
+  std::vector<std::pair<std::optional<Bitmap>, std::string>> opened;
+  auto open = [&](const Bitmap* frame, const std::string& text) {
+    opened.push_back({frame ? std::optional<Bitmap>(*frame) : std::nullopt, text});
+  };
+  lib.ui.viewer = [&](const Bitmap* frame, const std::string& text, LibraryViewer*& running) {
+    open(frame, text);
     EXPECT_EQ(lib.ui.minimized, 1);
     running = &viewer;
     viewer.send = [&](intptr_t n) { lib.control.HandleViewerNavigate(n); };
@@ -438,21 +441,23 @@ TEST(LibraryControl, ViewRunsTheViewerAndPutsTheEntryBack) {
   };
   lib.control.HandleLibraryCommand(kLibraryView);
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], std::make_pair(lib.control.Store()->FramePath(1), std::string("2/3")));
+  ASSERT_TRUE(opened[0].first);
+  EXPECT_TRUE(SamePixels(*opened[0].first, test::MakeTestFrame(64, 48, 2)));
+  EXPECT_EQ(opened[0].second, "2/3");
   EXPECT_EQ(lib.ui.currentEntry, 1);
   EXPECT_EQ(lib.ui.minimized, 0);
   EXPECT_EQ(lib.ui.restores, 1);
   EXPECT_EQ(lib.control.Viewer(), nullptr);
   // A missing frame opens an empty viewer; a viewer that fails still restores.
   fs::remove(lib.control.Store()->FramePath(1));
-  lib.ui.viewer = [&](const std::string& path, const std::string&, LibraryViewer*& running) {
-    opened.push_back({path, ""});
+  lib.ui.viewer = [&](const Bitmap* frame, const std::string&, LibraryViewer*& running) {
+    open(frame, "");
     running = &viewer;
     lib.ui.currentEntry = 0;
     throw std::runtime_error("the viewer failed");
   };
   lib.control.HandleLibraryCommand(kLibraryView);
-  EXPECT_EQ(opened.back().first, "");
+  EXPECT_FALSE(opened.back().first);
   EXPECT_EQ(lib.ui.messages, std::vector<std::string>{"the viewer failed"});
   EXPECT_EQ(lib.ui.currentEntry, 1);
   EXPECT_EQ(lib.ui.minimized, 0);
@@ -469,7 +474,7 @@ TEST(LibraryControl, NavigateStepsTheViewerAndTheSlideShow) {
   test::FakeViewer viewer;
   test::FakeSlideShow show;
   std::vector<std::string> log;
-  lib.ui.viewer = [&](const std::string&, const std::string&, LibraryViewer*& running) {
+  lib.ui.viewer = [&](const Bitmap*, const std::string&, LibraryViewer*& running) {
     running = &viewer;
     viewer.send = [&](intptr_t n) { lib.control.HandleViewerNavigate(n); };
     auto& c = lib.control;

@@ -12,6 +12,7 @@
 #include "app/library/entry_key.h"
 #include "app_export/test_frame.h"
 #include "platform/exceptions.h"
+#include "support/file_io.h"
 #include "support/read_only_folder.h"
 
 namespace vexlo {
@@ -279,6 +280,30 @@ TEST(LibraryStore, AStoreKilledRightAfterItReturnsKeepsTheEntry) {
   EXPECT_EQ(PixelsOf(loaded), PixelsOf(frame));
   // Nothing half-written is left behind.
   EXPECT_EQ(photos.Files(), (std::vector<std::string>{"73bb8c64.bp", "73bb8c64.sp", "library.dat"}));
+}
+
+// Missing and unreadable picture files alike count as no picture; nothing throws.
+TEST(LibraryStore, PictureFilesThatCannotBeReadCountAsMissing) {
+  test::TempDir dir;
+  const Bitmap frame = test::MakeTestFrame(30, 20, 6);
+  Bitmap(frame).SaveToFile(dir.File("good.bp"));
+  std::vector<uint8_t> bytes = test::ReadBytes(dir.File("good.bp"));
+  ASSERT_GT(bytes.size(), 100u);
+  test::WriteBytes(dir.File("truncated.bp"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 100));
+  std::vector<uint8_t> huge = bytes;
+  huge[18] = huge[19] = huge[20] = 0x7F;  // a width of 8 million pixels
+  test::WriteBytes(dir.File("huge.bp"), huge);
+  test::WriteText(dir.File("text.bp"), "BM this is no bitmap");
+  test::WriteText(dir.File("empty.bp"), "");
+  std::filesystem::create_directory(dir.File("folder.bp"));
+
+  const std::optional<Bitmap> good = ReadLibraryPicture(dir.File("good.bp"));
+  ASSERT_TRUE(good.has_value());
+  EXPECT_EQ(good->GetPixelFormat(), frame.GetPixelFormat());
+  EXPECT_EQ(PixelsOf(*good), PixelsOf(frame));
+  for (const char* name : {"truncated.bp", "huge.bp", "text.bp", "empty.bp", "folder.bp", "missing.bp", ""}) {
+    EXPECT_NO_THROW(EXPECT_EQ(ReadLibraryPicture(name[0] ? dir.File(name) : ""), std::nullopt) << name);
+  }
 }
 
 }  // namespace

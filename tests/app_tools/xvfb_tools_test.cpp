@@ -65,9 +65,15 @@ void RunFromToolsMenu(TVexlo_MainForm& form, QAction* item, const std::function<
   for (QAction* a : bar->actions())
     if (a->text() == "&Tools") tools = a;
   ASSERT_NE(tools, nullptr);
-  Xdotool(At(bar, bar->actionGeometry(tools).center()) + " sleep 0.1 click 1");
+  // A loaded server can lose the first click while openbox still settles the window.
   QMenu* menu = tools->menu();
-  ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }));
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    Xdotool("windowactivate --sync " + test::Id(form) + At(bar, bar->actionGeometry(tools).center()) +
+            " sleep 0.1 click 1");
+    shown = WaitFor([&] { return menu->isVisible(); }, 4000);
+  }
+  ASSERT_TRUE(shown);
   Xdotool(At(menu, menu->actionGeometry(item).center()) + " sleep 0.1 click 1");
   EXPECT_TRUE(WaitFor([&] { return ran && QApplication::activeModalWidget() == nullptr; }));
 }
