@@ -136,7 +136,7 @@ TEST_P(TiffcpFiles, MatchTheReferencePicture) {
     EXPECT_EQ(worst, 0);
   } else {
     // Lossy: the middle of each flat quarter.
-    for (const auto [x, y] : {std::pair{10, 7}, {30, 7}, {10, 22}, {30, 22}}) {
+    for (const auto& [x, y] : {std::pair{10, 7}, {30, 7}, {10, 22}, {30, 22}}) {
       const Color32 c = picture.Pixel(x, y);
       const uint8_t* e = reference->At(x, y);
       EXPECT_LE(std::max({std::abs(Red(c) - e[0]), std::abs(Green(c) - e[1]), std::abs(Blue(c) - e[2])}), 12) << x << "," << y;
