@@ -64,11 +64,13 @@ inline void Xdotool(const std::string& args) {
   QTest::qWait(200);
 }
 
-// " mousemove x y" to the point local of w, for Xdotool. The point is placed from where
-// the X server has w's window: Qt's own idea of it can be stale while openbox takes a
-// window in or moves it.
+// The point local of w on the screen, placed from where the X server has w's window: Qt's
+// own idea of it can be stale while openbox takes a window in or moves it.
+inline QPoint ScreenPoint(const QWidget* w, QPoint local) { return ScreenPos(*w->window()) + w->mapTo(w->window(), local); }
+
+// " mousemove x y" to the point local of w, for Xdotool.
 inline std::string At(const QWidget* w, QPoint local) {
-  const QPoint g = ScreenPos(*w->window()) + w->mapTo(w->window(), local);
+  const QPoint g = ScreenPoint(w, local);
   return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
 }
 

@@ -67,11 +67,9 @@ TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
   EXPECT_EQ(library.ListView1->topLevelItem(0)->text(0), "Opening scene");
   EXPECT_TRUE(test::FileExists(photos + "/" + EntryKeyOf("Opening scene") + ".bp"));
 
-  // The picture dragged onto the list, then a name for it. The points are placed from
-  // where the X server has the windows: Qt's own idea of a window's place on the screen
-  // can be stale after openbox has taken the window in.
-  const QPoint from = test::ScreenPos(form) + form.Ui().DirectDrawPanel_Player->mapTo(&form, QPoint(40, 40));
-  const QPoint to = test::ScreenPos(library) + library.ListView1->viewport()->mapTo(&library, QPoint(60, 120));
+  // The picture dragged onto the list, then a name for it.
+  const QPoint from = test::ScreenPoint(form.Ui().DirectDrawPanel_Player, QPoint(40, 40));
+  const QPoint to = test::ScreenPoint(library.ListView1->viewport(), QPoint(60, 120));
   test::Xdotool("mousemove " + Point(from) + " sleep 0.2 mousedown 1 sleep 0.2 mousemove " +
                 Point(from + QPoint(20, 10)) + " sleep 0.2 mousemove " + Point(to) + " sleep 0.3 mouseup 1" +
                 ThenTypeIntoThePrompt("dropped"));

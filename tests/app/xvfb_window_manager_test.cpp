@@ -28,6 +28,7 @@ namespace {
 using test::At;
 using test::Id;
 using test::NetWmName;
+using test::ScreenPoint;
 using test::ScreenPos;
 using test::WaitFor;
 using test::WmState;
@@ -53,12 +54,12 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
 
   // The tip window sits on the middle of the main window: the pointer goes to the left
   // of it.
-  const QRect tipArea = tip.frameGeometry();
+  const QRect tipArea(ScreenPos(tip), tip.size());
 
   // A double-click on the empty video area opens a video, and moves nothing.
   const QPoint start = ScreenPos(form);
   const QPoint video(40, 40);
-  ASSERT_FALSE(tipArea.contains(ui.Image32_Main->mapToGlobal(video)));
+  ASSERT_FALSE(tipArea.contains(ScreenPoint(ui.Image32_Main, video)));
   Xdotool(At(ui.Image32_Main, video) + " sleep 0.2 click --repeat 2 --delay 80 1");
   ASSERT_TRUE(WaitFor([&] { return form.Playback().FileOpen(); })) << "no video opened";
   EXPECT_TRUE(ui.DirectDrawPanel_Player->isVisible());
@@ -69,7 +70,7 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   QObject guard;
   QObject::connect(ui.DirectDrawPanel_Player, &TDirectDrawPanel::dragStarted, &guard, [&](QDrag*) { ++drags; });
   TDirectDrawPanel* panel = ui.DirectDrawPanel_Player;
-  const QPoint from = panel->mapToGlobal(QPoint(30, 40));
+  const QPoint from = ScreenPoint(panel, QPoint(30, 40));
   const QPoint to = from + QPoint(40, 150);
   ASSERT_FALSE(tipArea.contains(from) || tipArea.contains(to));
   Xdotool(Path(from, to));
@@ -78,7 +79,7 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
 
   // The caption band moves the window (through the window manager), the library
   // window following.
-  const QPoint band = ui.Label_Caption->mapToGlobal(QPoint(150, 12));
+  const QPoint band = ScreenPoint(ui.Label_Caption, QPoint(150, 12));
   Xdotool(Path(band, band + QPoint(100, 50)));
   ASSERT_TRUE(WaitFor([&] { return ScreenPos(form) != start; })) << "the caption band did not move the window";
   const QPoint moved = ScreenPos(form) - start;
