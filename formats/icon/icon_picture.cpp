@@ -8,23 +8,23 @@ namespace vexlo {
 std::unique_ptr<Graphic> IconPicture::NewInstance() const { return std::make_unique<IconPicture>(); }
 
 void IconPicture::LoadFromStream(Stream& stream) {
-  auto icon = std::make_shared<TInternalIcon>();
+  auto icon = std::make_unique<TInternalIcon>();
   icon->LoadFromStream(stream);
   icon_ = std::move(icon);
-  image_ = icon_->IconImageAt(icon_->BestIndex());
   Changed(this);
 }
 
 void IconPicture::SaveToStream(Stream&) { throw EInvalidGraphicOperation("Icons cannot be saved"); }
 
 void IconPicture::Draw(Bitmap& target, const Rect& dest) {
-  if (image_ == nullptr || dest.Width() <= 0 || dest.Height() <= 0) return;
-  if (dest.Width() == image_->Width && dest.Height() == image_->Height) {
-    image_->Draw(target, dest.Left, dest.Top);
+  const TIconImage* image = Image();
+  if (image == nullptr || dest.Width() <= 0 || dest.Height() <= 0) return;
+  if (dest.Width() == image->Width && dest.Height() == image->Height) {
+    image->Draw(target, dest.Left, dest.Top);
     return;
   }
   // The image draws itself stretched to its Width x Height: a copy sized to dest.
-  TIconImage sized = *image_;
+  TIconImage sized = *image;
   sized.Width = dest.Width();
   sized.Height = dest.Height();
   sized.Draw(target, dest.Left, dest.Top);

@@ -13,9 +13,9 @@ class IconPicture : public Graphic {
   const char* ClassName() const override { return "Icon"; }
   std::unique_ptr<Graphic> NewInstance() const override;
 
-  int Width() const override { return image_ ? image_->Width : 0; }
-  int Height() const override { return image_ ? image_->Height : 0; }
-  bool Empty() const override { return image_ == nullptr; }
+  int Width() const override { return Image() ? Image()->Width : 0; }
+  int Height() const override { return Image() ? Image()->Height : 0; }
+  bool Empty() const override { return Image() == nullptr; }
 
   // Reads an icon (or cursor) file from the stream's position; the errors are
   // TInternalIcon's, and on one the picture stays as it was.
@@ -27,8 +27,10 @@ class IconPicture : public Graphic {
   void Draw(Bitmap& target, const Rect& dest) override;
 
  private:
-  std::shared_ptr<const TInternalIcon> icon_;
-  const TIconImage* image_ = nullptr;
+  // The image shown, or nullptr before a load and for a file without images.
+  const TIconImage* Image() const { return icon_ ? icon_->IconImageAt(icon_->BestIndex()) : nullptr; }
+
+  std::unique_ptr<TInternalIcon> icon_;
 };
 
 // Registers "ico" ("Icons") with the picture registry.
