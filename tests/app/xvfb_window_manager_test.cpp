@@ -34,10 +34,22 @@ using test::WaitFor;
 using test::WmState;
 using test::Xdotool;
 
+std::string MoveTo(QPoint p) { return " mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
+// A drag with the left button in one xdotool run (a drag the program starts runs its own
+// event loop until the release).
 std::string Path(QPoint from, QPoint to) {
-  return " mousemove " + std::to_string(from.x()) + " " + std::to_string(from.y()) + " sleep 0.2 mousedown 1 sleep 0.2" +
-         " mousemove " + std::to_string(from.x() + 20) + " " + std::to_string(from.y() + 10) + " sleep 0.2" +
-         " mousemove " + std::to_string(to.x()) + " " + std::to_string(to.y()) + " sleep 0.3 mouseup 1";
+  return MoveTo(from) + " sleep 0.2 mousedown 1 sleep 0.2" + MoveTo(from + QPoint(20, 10)) + " sleep 0.2" + MoveTo(to) +
+         " sleep 0.3 mouseup 1";
+}
+
+// A drag that hands the window to the window manager, a step at a time with the event loop
+// running in between: a move the program begins only after the release would follow the
+// pointer to the next click.
+void SystemMove(QPoint from, QPoint to) {
+  Xdotool(MoveTo(from) + " sleep 0.2 mousedown 1");
+  Xdotool(MoveTo(from + QPoint(20, 10)));
+  Xdotool(MoveTo(to) + " sleep 0.3 mouseup 1");
 }
 
 void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
@@ -80,7 +92,7 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   // The caption band moves the window (through the window manager), the library
   // window following.
   const QPoint band = ScreenPoint(ui.Label_Caption, QPoint(150, 12));
-  Xdotool(Path(band, band + QPoint(100, 50)));
+  SystemMove(band, band + QPoint(100, 50));
   ASSERT_TRUE(WaitFor([&] { return ScreenPos(form) != start; })) << "the caption band did not move the window";
   const QPoint moved = ScreenPos(form) - start;
   EXPECT_GE(moved.x(), 70);
