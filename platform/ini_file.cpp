@@ -85,7 +85,7 @@ size_t IniFile::NameHash::operator()(const std::string& name) const {
   for (const char c : name) {
     const unsigned __int128 p = static_cast<unsigned __int128>(h + static_cast<unsigned char>(LowerAscii(c)) + 1) * point;
     h = static_cast<uint64_t>(p & kPrime) + static_cast<uint64_t>(p >> 61);
-    if (h >= kPrime) h -= kPrime;
+    while (h >= kPrime) h -= kPrime;
   }
   return static_cast<size_t>(h);
 }
@@ -104,8 +104,13 @@ void IniFile::Clear() {
 }
 
 IniFile::Section& IniFile::AddSection(std::string name, std::string header) {
-  places_.emplace(name, sections_.size());
-  sections_.push_back(Section{std::move(name), std::move(header), true, {}});
+  sections_.push_back(Section{name, std::move(header), true, {}});
+  try {
+    places_.emplace(std::move(name), sections_.size() - 1);
+  } catch (...) {
+    sections_.pop_back();
+    throw;
+  }
   return sections_.back();
 }
 

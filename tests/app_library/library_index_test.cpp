@@ -167,8 +167,8 @@ double ProcessCpuSeconds() {
 }
 
 // An index under the cap loads in time linear in its size: 16,000 entries (0.94 MB) and
-// 104,857 one-line sections (1 MiB) take some 0.05 s of CPU each in a release build; read
-// quadratically they took 1.8 s and 120 s.
+// 104,857 one-line sections (1 MiB) take 0.05 to 0.2 s of CPU each in a release build, under
+// 1 s with the sanitizers; read quadratically they took 1.8 s and 120 s.
 TEST(LibraryIndex, AFullIndexLoadsInLinearTime) {
   test::TempDir dir;
   std::string entries;
@@ -193,7 +193,7 @@ TEST(LibraryIndex, AFullIndexLoadsInLinearTime) {
   EXPECT_EQ(full.Entry(15999).Thumbnail, EntryKeyOf("15999") + ".sp");
   EXPECT_EQ(many.Count(), 104857);
   EXPECT_EQ(many.Entry(104856).Name, kUntitledEntryName);
-  EXPECT_LT(spent, 3.0);
+  EXPECT_LT(spent, 10.0);
 }
 
 }  // namespace

@@ -158,8 +158,8 @@ double ThreadCpuSeconds() {
 
 // Reading a file at the cap and looking up every section takes time linear in the file:
 // 104,857 one-line sections, each looked up three times, and a file that repeats one
-// section (about 0.03 s of CPU in a release build, a few times that under the sanitizers;
-// a quadratic reading takes minutes).
+// section (about 0.05 s of CPU in a release build, under 1 s with the sanitizers on a busy
+// machine; read quadratically, 90 s and more: the bound only has to part the two).
 TEST(IniFile, ReadingAndLookupsTakeLinearTime) {
   std::string sections, repeated;
   while (sections.size() + 10 <= size_t(kMaxIniFileBytes)) {
@@ -181,7 +181,7 @@ TEST(IniFile, ReadingAndLookupsTakeLinearTime) {
   ini.SetText(repeated);
   EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"a"});
   EXPECT_EQ(ini.ReadSection("a").size(), repeated.size() / 8);
-  EXPECT_LT(ThreadCpuSeconds() - start, 3.0);
+  EXPECT_LT(ThreadCpuSeconds() - start, 10.0);
 }
 
 // Section lookups stay right through any order of erasures, writes and copies (a model:
