@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/stream.h"
@@ -14,6 +17,28 @@ namespace vexlo {
 namespace {
 
 std::string ErrText(int err) { return std::strerror(err); }
+
+// mkostemp's six letters and digits.
+constexpr char kTemporaryMark[] = "XXXXXX";
+constexpr size_t kTemporaryMarkLength = sizeof kTemporaryMark - 1;
+
+std::atomic<BeforeRenameHook> gBeforeRename{nullptr};
+
+// The folder of a path and the name in it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// After a rename, the folder's entry is durable only once the folder is flushed. The
+// file is in place by then, so a failure here is not reported.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
 
 mode_t CurrentUmask() {
   mode_t m = umask(0);
@@ -37,16 +62,8 @@ FileStream::FileStream(const std::string& path, FileMode mode) : path_(path), mo
   }
   // Create: a temporary file in the target's folder, so the final rename
   // stays within one file system.
-  std::string dir, base;
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    base = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    base = path.substr(slash + 1);
-  }
-  std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
+  const auto [dir, base] = SplitPath(path);
+  std::string tmpl = (dir == "/" ? "" : dir) + "/." + base + "." + kTemporaryMark;
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   fd_ = mkostemp(name.data(), O_CLOEXEC);
@@ -92,7 +109,8 @@ int64_t FileStream::Write(const void* buffer, int64_t count) {
   while (done < count) {
     ssize_t n = ::write(fd_, p + done, size_t(std::min<int64_t>(count - done, 1 << 30)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // disk full, file size limit, I/O error: a short count
+    if (n < 0) throw EWriteError("Cannot write file \"" + path_ + "\". " + ErrText(errno));
+    if (n == 0) break;
     done += n;
   }
   return done;
@@ -132,12 +150,30 @@ void FileStream::Commit() {
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp_path_.c_str(), path_.c_str()) != 0) err = errno;
+  if (err == 0) {
+    if (const BeforeRenameHook hook = gBeforeRename.load()) hook(path_);
+    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) err = errno;
+  }
   if (err != 0) {
     Discard();
     throw EWriteError("Cannot write file \"" + path_ + "\". " + ErrText(err));
   }
   temp_path_.clear();
+  SyncFolder(SplitPath(path_).first);
 }
+
+std::string ReplacedFileOfTemporary(const std::string& fileName) {
+  // "." + name + "." + six letters or digits, name not empty.
+  const size_t n = fileName.size();
+  if (n < 3 + kTemporaryMarkLength || fileName[0] != '.' || fileName[n - kTemporaryMarkLength - 1] != '.')
+    return std::string();
+  for (size_t i = n - kTemporaryMarkLength; i < n; ++i) {
+    const char c = fileName[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return std::string();
+  }
+  return fileName.substr(1, n - kTemporaryMarkLength - 2);
+}
+
+void SetBeforeRenameHook(BeforeRenameHook hook) { gBeforeRename.store(hook); }
 
 }  // namespace vexlo

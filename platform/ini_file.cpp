@@ -1,26 +1,33 @@
 #include "platform/ini_file.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <climits>
-#include <sys/stat.h>
+#include <exception>
+#include <optional>
+#include <random>
 
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
+#include "platform/regular_file.h"
 #include "platform/stream.h"
 
 namespace vexlo {
 
 namespace {
 
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
   return s.substr(b, e - b);
 }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 bool ParseInt(const std::string& text, int32_t& out) {
   size_t i = 0;
@@ -60,73 +67,130 @@ bool ParseInt(const std::string& text, int32_t& out) {
 
 }  // namespace
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  sections_.push_back(Section{"", "", false, {}});
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0) return;
-  FileStream fs(path_, FileMode::OpenRead);
-  std::string text(size_t(fs.Size()), '\0');
-  fs.ReadBuffer(text.data(), int64_t(text.size()));
-  SetText(text);
+size_t IniFile::NameHash::operator()(const std::string& name) const {
+  // A polynomial in a random point modulo the prime 2^61 - 1: two different names of
+  // length n take the same value for at most n of the 2^61 - 1 points.
+  constexpr uint64_t kPrime = (uint64_t{1} << 61) - 1;
+  static const uint64_t point = [] {
+    uint64_t r = 0;
+    try {
+      std::random_device device;
+      r = (uint64_t{device()} << 32) ^ device();
+    } catch (const std::exception&) {
+      r = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return r % (kPrime - 256) + 256;
+  }();
+  uint64_t h = 0;
+  for (const char c : name) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(h + static_cast<unsigned char>(LowerAscii(c)) + 1) * point;
+    h = static_cast<uint64_t>(p & kPrime) + static_cast<uint64_t>(p >> 61);
+    while (h >= kPrime) h -= kPrime;
+  }
+  return static_cast<size_t>(h);
+}
+
+bool IniFile::SameName::operator()(const std::string& a, const std::string& b) const { return SameTextAscii(a, b); }
+
+IniFile::IniFile(std::string path, int64_t maxBytes) : path_(std::move(path)) {
+  Clear();
+  if (const std::optional<std::string> text = ReadRegularFile(path_, maxBytes)) SetText(*text);
 }
 
 void IniFile::Clear() {
   sections_.clear();
+  places_.clear();
   sections_.push_back(Section{"", "", false, {}});
 }
 
-void IniFile::SetText(const std::string& text) {
+IniFile::Section& IniFile::AddSection(std::string name, std::string header) {
+  sections_.push_back(Section{name, std::move(header), true, {}});
+  try {
+    places_.emplace(std::move(name), sections_.size() - 1);
+  } catch (...) {
+    sections_.pop_back();
+    throw;
+  }
+  return sections_.back();
+}
+
+void IniFile::SetText(std::string_view text) {
   Clear();
-  Section* cur = &sections_[0];
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) text.remove_prefix(kUtf8ByteOrderMark.size());
+  // Room for every line that may be a header, so that the sections are not moved.
+  size_t headers = 0;
+  for (size_t at = 0; at < text.size();) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    headers += at < text.size() && text[at] == '[';
+    at = text.find('\n', at);
+    at = at == std::string_view::npos ? text.size() : at + 1;
+  }
+  sections_.reserve(headers + 1);
+  places_.reserve(headers);
+  size_t cur = 0;  // index into sections_: the vector grows, so no pointer is kept
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    pos = nl == std::string::npos ? text.size() : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string t = Trim(line);
+    const size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view t = Trim(line);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-      std::string name = t.substr(1, t.size() - 2);
+      std::string name(t.substr(1, t.size() - 2));
       // A repeated section continues the first one.
-      if (Section* s = FindSection(name)) {
-        cur = s;
+      if (const auto it = places_.find(name); it != places_.end()) {
+        cur = it->second;
       } else {
-        sections_.push_back(Section{name, line, true, {}});
-        cur = &sections_.back();
+        cur = sections_.size();
+        AddSection(std::move(name), std::string(line));
       }
       continue;
     }
     Line l;
-    auto eq = line.find('=');
-    if (!t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string::npos && !Trim(line.substr(0, eq)).empty()) {
+    const size_t eq = line.find('=');
+    if (!t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string_view::npos && !Trim(line.substr(0, eq)).empty()) {
       l.is_value = true;
       l.key = Trim(line.substr(0, eq));
       l.value = line.substr(eq + 1);
     } else {
       l.raw = line;
     }
-    cur->lines.push_back(std::move(l));
+    sections_[cur].lines.push_back(std::move(l));
   }
+  if (sections_.capacity() > 2 * sections_.size()) sections_.shrink_to_fit();
 }
 
 std::string IniFile::Text() const {
-  std::string out;
+  size_t size = 0;
   for (const auto& s : sections_) {
-    if (s.has_header) out += (s.header.empty() ? "[" + s.name + "]" : s.header) + "\r\n";
-    for (const auto& l : s.lines) out += (l.is_value ? l.key + "=" + l.value : l.raw) + "\r\n";
+    if (s.has_header) size += (s.header.empty() ? s.name.size() + 2 : s.header.size()) + 2;
+    for (const auto& l : s.lines) size += (l.is_value ? l.key.size() + 1 + l.value.size() : l.raw.size()) + 2;
+  }
+  std::string out;
+  out.reserve(size);
+  for (const auto& s : sections_) {
+    if (s.has_header) {
+      if (s.header.empty()) out.append("[").append(s.name).append("]");
+      else out.append(s.header);
+      out.append("\r\n");
+    }
+    for (const auto& l : s.lines) {
+      if (l.is_value) out.append(l.key).append("=").append(l.value);
+      else out.append(l.raw);
+      out.append("\r\n");
+    }
   }
   return out;
 }
 
 void IniFile::UpdateFile() const {
-  std::string text = Text();
+  const std::string text = Text();
   WriteFileReplacing(path_, [&](Stream& s) { s.WriteBuffer(text.data(), int64_t(text.size())); });
 }
 
 IniFile::Section* IniFile::FindSection(const std::string& name) {
-  for (size_t i = 1; i < sections_.size(); ++i)
-    if (SameTextAscii(sections_[i].name, name)) return &sections_[i];
-  return nullptr;
+  const auto it = places_.find(name);
+  return it == places_.end() ? nullptr : &sections_[it->second];
 }
 
 const IniFile::Section* IniFile::FindSection(const std::string& name) const {
@@ -160,10 +224,7 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   Section* s = FindSection(section);
-  if (!s) {
-    sections_.push_back(Section{section, "", true, {}});
-    s = &sections_.back();
-  }
+  if (!s) s = &AddSection(section, "");
   if (auto* l = const_cast<Line*>(FindKey(*s, key))) {
     l->value = value;
     return;
@@ -195,6 +256,7 @@ bool IniFile::ValueExists(const std::string& section, const std::string& key) co
 
 std::vector<std::string> IniFile::ReadSections() const {
   std::vector<std::string> names;
+  names.reserve(sections_.size() - 1);
   for (size_t i = 1; i < sections_.size(); ++i) names.push_back(sections_[i].name);
   return names;
 }
@@ -208,11 +270,13 @@ std::vector<std::string> IniFile::ReadSection(const std::string& section) const 
 }
 
 void IniFile::EraseSection(const std::string& section) {
-  for (size_t i = 1; i < sections_.size(); ++i)
-    if (SameTextAscii(sections_[i].name, section)) {
-      sections_.erase(sections_.begin() + long(i));
-      return;
-    }
+  const auto it = places_.find(section);
+  if (it == places_.end()) return;
+  const size_t place = it->second;
+  places_.erase(it);
+  sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(place));
+  for (auto& [name, p] : places_)
+    if (p > place) --p;
 }
 
 void IniFile::DeleteKey(const std::string& section, const std::string& key) {

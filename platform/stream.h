@@ -15,7 +15,9 @@ class Stream {
   // Reads up to count bytes; returns the number read (0 at the end).
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   // Writes up to count bytes; returns the number written, which is less than
-  // count only when the medium refused the rest.
+  // count only when the medium refused the rest. A file stream throws
+  // EWriteError naming the file and the system's reason instead when the
+  // system reports an error (a full disk, an I/O error).
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
   // Moves the position and returns the new one. A position before 0 throws
   // EStreamError; a position beyond the end is allowed (a later write extends).
@@ -78,10 +80,12 @@ enum class FileMode {
 };
 
 // A file stream. In Create mode the data go to a temporary file in the same
-// folder; Commit() flushes it and renames it over path, so the old file (if
-// any) stays whole until the new one is complete. A Create stream destroyed
-// without Commit() (for instance while an exception propagates) removes its
-// temporary file and leaves path untouched.
+// folder, named ".<name>.XXXXXX" after the file it replaces; Commit() flushes
+// it, renames it over path and flushes the folder, so the old file (if any)
+// stays whole until the new one is complete and durable. A Create stream
+// destroyed without Commit() (for instance while an exception propagates)
+// removes its temporary file and leaves path untouched; one of a process that
+// was killed stays behind.
 class FileStream : public Stream {
  public:
   FileStream(const std::string& path, FileMode mode);
@@ -110,6 +114,15 @@ class FileStream : public Stream {
   FileMode mode_;
   int fd_ = -1;
 };
+
+// The name of the file that a Create-mode temporary named fileName (a name
+// without folder) was made for; empty when fileName is not such a name.
+std::string ReplacedFileOfTemporary(const std::string& fileName);
+
+// Test hook: called by every Create-mode Commit() with the final path, after
+// the data are flushed and just before the rename; nullptr for none.
+using BeforeRenameHook = void (*)(const std::string& path);
+void SetBeforeRenameHook(BeforeRenameHook hook);
 
 // Writes a file through a Create-mode FileStream: calls write(stream), then
 // commits. Any exception leaves the previous file (or none) in place.

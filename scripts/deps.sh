@@ -14,7 +14,7 @@ packages=(
   icoutils libtiff-tools libwmf-bin emf2svg
   python3 python3-png
   xvfb xauth x11-utils openbox xdotool
-  file bzip2 util-linux
+  file bzip2 util-linux strace
   locales
 )
 missing=()

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/stream.h"
+
 namespace vexlo {
 
 int ThumbnailHeight(int frameWidth, int frameHeight) {
@@ -16,6 +18,22 @@ int ThumbnailHeight(int frameWidth, int frameHeight) {
 std::string FrameFileName(const std::string& key) { return key + ".bp"; }
 
 std::string ThumbnailFileName(const std::string& key) { return key + ".sp"; }
+
+bool IsLibraryFolderFile(std::string_view name) { return name == kLibraryIndexFile || name == kDefaultThumbnailFile; }
+
+bool IsEntryFileName(std::string_view name) {
+  constexpr size_t kKeyDigits = 8;
+  if (name.size() != kKeyDigits + 3 || !(name.ends_with(".bp") || name.ends_with(".sp"))) return false;
+  for (size_t i = 0; i < kKeyDigits; ++i)
+    if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f'))) return false;
+  return true;
+}
+
+bool IsLibraryTemporary(const std::string& name) {
+  const std::string target = ReplacedFileOfTemporary(name);
+  return target == kLibraryIndexFile ||
+         (target.size() > 3 && (target.ends_with(".bp") || target.ends_with(".sp")));
+}
 
 bool IsPlainFileName(std::string_view value) {
   if (value.empty() || value == "." || value.find("..") != std::string_view::npos) return false;

@@ -1,7 +1,5 @@
 #include "app/library/library_index.h"
 
-#include <sys/stat.h>
-
 #include "app/library/library_files.h"
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
@@ -12,15 +10,10 @@ namespace {
 
 // The ini file at path, or an empty one (with the reason in error) when it cannot be read.
 IniFile ReadIndex(const std::string& path, std::string& error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kMaxLibraryIndexBytes) {
-    error = "The Images Library index \"" + path + "\" is too large to be read.";
-  } else {
-    try {
-      return IniFile(path);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+  try {
+    return IniFile(path, kMaxLibraryIndexBytes);
+  } catch (const std::exception& e) {
+    error = e.what();
   }
   return IniFile("");  // empty, and never written
 }
@@ -29,7 +22,9 @@ IniFile ReadIndex(const std::string& path, std::string& error) {
 
 LibraryIndex::LibraryIndex(const std::string& path) : ini_(ReadIndex(path, error_)) {
   if (Failed()) return;
-  for (const std::string& key : ini_.ReadSections())
+  const std::vector<std::string> keys = ini_.ReadSections();
+  entries_.reserve(keys.size());
+  for (const std::string& key : keys)
     entries_.push_back({ini_.ReadString(key, "Name", kUntitledEntryName), key, ini_.ReadString(key, "Path", ""),
                         ini_.ReadString(key, "Thumbnail", "")});
 }

@@ -25,12 +25,13 @@ struct LibraryEntry {
 
 inline constexpr char kUntitledEntryName[] = "Untitled";
 // A larger index is refused unread (each entry takes about 70 bytes).
-inline constexpr int64_t kMaxLibraryIndexBytes = int64_t{1} << 20;
+inline constexpr int64_t kMaxLibraryIndexBytes = kMaxIniFileBytes;
 
 class LibraryIndex {
  public:
-  // Reads path when it exists. A file that cannot be read, or one larger than
-  // kMaxLibraryIndexBytes, leaves the index empty and Failed().
+  // Reads path when it exists. A file that cannot be read, one larger than
+  // kMaxLibraryIndexBytes and anything but a regular file (never waited on) leave the
+  // index empty and Failed().
   explicit LibraryIndex(const std::string& path);
 
   bool Failed() const { return !error_.empty(); }

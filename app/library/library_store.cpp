@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/common/program_folder.h"
@@ -21,6 +23,21 @@ namespace {
 
 void RemoveIfPresent(const std::string& path) {
   if (!path.empty()) ::unlink(path.c_str());  // a file already gone is fine
+}
+
+// Removes the regular files directly in folder whose names pass the test.
+template <typename NameTest>
+void RemoveFilesNamed(const std::string& folder, NameTest&& test) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  std::vector<std::string> doomed;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code statError;
+    if (test(name) && it->symlink_status(statError).type() == std::filesystem::file_type::regular)
+      doomed.push_back(folder + name);
+  }
+  for (const std::string& path : doomed) RemoveIfPresent(path);
 }
 
 }  // namespace
@@ -47,7 +64,9 @@ std::optional<Bitmap> ReadLibraryPicture(const std::string& path) {
 }
 
 LibraryStore::LibraryStore(const std::string& folder)
-    : folder_(AppendBackslash(folder)), index_(folder_ + kLibraryIndexFile) {}
+    : folder_(AppendBackslash(folder)), index_(folder_ + kLibraryIndexFile) {
+  RemoveFilesNamed(folder_, [](const std::string& name) { return IsLibraryTemporary(name); });
+}
 
 std::string LibraryStore::InFolder(const std::string& value) const {
   return IsPlainFileName(value) ? folder_ + value : std::string();
@@ -126,9 +145,17 @@ int LibraryStore::Store(const Target& target, const std::string& name, Bitmap& f
   }
 }
 
+std::string LibraryStore::OwnFile(int row, const std::string& value) const {
+  if (IsLibraryFolderFile(value)) return std::string();
+  for (int other = 0; other < Count(); ++other)
+    if (other != row && (index_.Entry(other).Path == value || index_.Entry(other).Thumbnail == value))
+      return std::string();
+  return InFolder(value);
+}
+
 void LibraryStore::Delete(int row) {
-  const std::string frame = FramePath(row);
-  const std::string thumbnail = ThumbnailPath(row);
+  const std::string frame = OwnFile(row, index_.Entry(row).Path);
+  const std::string thumbnail = OwnFile(row, index_.Entry(row).Thumbnail);
   index_.Erase(row);
   RemoveIfPresent(thumbnail);
   RemoveIfPresent(frame);
@@ -136,12 +163,13 @@ void LibraryStore::Delete(int row) {
 
 void LibraryStore::Clear() {
   std::vector<std::string> files;
-  for (int row = 0; row < Count(); ++row) {
-    files.push_back(ThumbnailPath(row));
-    files.push_back(FramePath(row));
-  }
+  for (const LibraryEntry& e : index_.Entries())
+    for (const std::string* value : {&e.Thumbnail, &e.Path})
+      if (!IsLibraryFolderFile(*value)) files.push_back(InFolder(*value));
   index_.Clear();
   for (const std::string& f : files) RemoveIfPresent(f);
+  // Entry files no row named, as a store killed before the index was written leaves them.
+  RemoveFilesNamed(folder_, [](const std::string& name) { return IsEntryFileName(name); });
 }
 
 }  // namespace vexlo

@@ -12,7 +12,8 @@ namespace vexlo {
 
 class LibraryStore {
  public:
-  // folder: the library folder, with or without a trailing '/'. Reads its index.
+  // folder: the library folder, with or without a trailing '/'. Reads its index and
+  // removes the temporaries of stores and index writes that a killed program left there.
   explicit LibraryStore(const std::string& folder);
 
   const std::string& Folder() const { return folder_; }  // with a trailing '/'
@@ -46,13 +47,17 @@ class LibraryStore {
   int Store(const Target& target, const std::string& name, Bitmap& frame, Bitmap& thumbnail);
 
   // Erase a row's section, or every row's, writing the index at once; then delete the
-  // files the index names that exist. A failed index write throws before any file is
+  // files the rows name that exist. The index and the placeholder are never deleted,
+  // nor by Delete a file that another row names too. Clear also deletes the entry files
+  // (IsEntryFileName) that no row named. A failed index write throws before any file is
   // deleted.
   void Delete(int row);
   void Clear();
 
  private:
   std::string InFolder(const std::string& value) const;
+  // InFolder(value) when value is a file of row's own, else "".
+  std::string OwnFile(int row, const std::string& value) const;
 
   std::string folder_;
   LibraryIndex index_;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <exception>
+
 #include "app/common/program_folder.h"
 
 namespace vexlo {
@@ -18,11 +20,21 @@ void WriteAll(IniFile& file, const AppSettings& s) {
   file.WriteInteger(kSection, "AspectRatio", s.AspectRatio);
 }
 
+std::unique_ptr<IniFile> ReadSettings(const std::string& path, std::string& error) {
+  try {
+    return std::make_unique<IniFile>(path);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string DefaultSettingsPath() { return ProgramFolder() + "options.dat"; }
 
-SettingsFile::SettingsFile(const std::string& path) : file_(std::make_unique<IniFile>(path)) {
+SettingsFile::SettingsFile(const std::string& path) : file_(ReadSettings(path, error_)) {
+  if (!file_) return;
   struct stat st;
   if (stat(path.c_str(), &st) == 0) {
     const AppSettings d;
@@ -39,6 +51,7 @@ SettingsFile::SettingsFile(const std::string& path) : file_(std::make_unique<Ini
 
 void SettingsFile::Save(const AppSettings& settings) {
   settings_ = settings;
+  if (!file_) return;
   WriteAll(*file_, settings);
   file_->UpdateFile();
 }

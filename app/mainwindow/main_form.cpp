@@ -83,6 +83,8 @@ void TVexlo_MainForm::FormCreate() {
   settingsFile_ = std::make_unique<SettingsFile>(
       services_.settingsPath.empty() ? DefaultSettingsPath() : services_.settingsPath);
   settings_ = settingsFile_->Settings();
+  if (settingsFile_->Failed() && services_.showMessage)
+    services_.showMessage(QString::fromStdString(kSettingsUnreadableText + settingsFile_->Error()));
   playback_->SetFrameRate(settings_.FrameRate);
 
   ui_.TBXItem_ShowImagesLibrary->setChecked(settings_.ShowImagesLibrary);

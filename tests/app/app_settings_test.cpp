@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/exceptions.h"
+#include "support/child_process.h"
 #include "support/file_io.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -98,6 +100,50 @@ TEST(AppSettings, WriteFailureThrows) {
   EXPECT_EQ(file.Settings().FrameRate, 30);
   std::filesystem::remove_all(folder);
   EXPECT_THROW(file.Save(file.Settings()), Exception);
+}
+
+// Something that cannot be read (a FIFO, never waited on; a folder; a file over the cap)
+// gives the defaults and is left as it is, also by Save. (In a child, so that a wait
+// shows as a hang.)
+TEST(AppSettings, AFileThatCannotBeReadGivesDefaultsAndIsKept) {
+  test::TempDir dir;
+  const std::string big = "[Normal]\r\nFrameRate=25\r\n" + std::string(size_t(kMaxIniFileBytes), ';');
+  const struct {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"too large", [&](const std::string& p) { test::WriteText(p, big); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::to_string(n++) + "/options.dat");
+    std::filesystem::create_directory(dir.File(std::to_string(n - 1)));
+    c.make(path);
+    const auto type = std::filesystem::status(path).type();
+    const test::ChildResult r = test::RunInChild([&] {
+      SettingsFile file(path);
+      const AppSettings& s = file.Settings();
+      std::string failures;
+      if (!file.Failed() || file.Error().find(path) == std::string::npos) failures += "error \"" + file.Error() + "\"; ";
+      if (!s.ShowImagesLibrary || !s.ShowTip || !s.FirstTime || s.FrameRate != 24 || s.AspectRatio != 2)
+        failures += "not the defaults; ";
+      AppSettings changed = s;
+      changed.FrameRate = 30;
+      file.Save(changed);
+      if (file.Settings().FrameRate != 30) failures += "not kept; ";
+      return failures;
+    });
+    ASSERT_TRUE(r.Exited()) << r.Describe();
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(std::filesystem::status(path).type(), type);
+    if (type == std::filesystem::file_type::regular) {
+      EXPECT_EQ(test::ReadText(path), big);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File(std::to_string(n - 1))), {}), 1);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "qt_app.h"
 #include "shown_main_form.h"
 #include "stub_video.h"
+#include "support/file_io.h"
 #include "support/temp_dir.h"
 
 namespace vexlo {
@@ -393,6 +394,23 @@ TEST_F(MainForm, StoredSettingsSetTheMenus) {
   EXPECT_FALSE(ui.TBXItem_ShowImagesLibrary->isChecked());
   EXPECT_FALSE(library_.isVisible());
   EXPECT_EQ(Form().Playback().Pacer().FramePeriod(), 0u);
+}
+
+// An options.dat that cannot be read (here one over the size cap) gives the defaults, is
+// reported at start and is left as it is at close.
+TEST_F(MainForm, SettingsThatCannotBeReadGiveDefaultsAndAreKept) {
+  const std::string text = "[Normal]\r\nFrameRate=30\r\n" + std::string(size_t(kMaxIniFileBytes), ';');
+  const std::string path = dir_.Write("options.dat", text);
+  Form();
+  ASSERT_EQ(messages_.size(), 1);
+  EXPECT_EQ(messages_[0].toStdString().rfind(std::string(kSettingsUnreadableText) + "Cannot open file \"" + path + "\"", 0),
+            0u)
+      << messages_[0].toStdString();
+  EXPECT_EQ(Form().Settings().FrameRate, 24);
+  EXPECT_TRUE(Form().Ui().TBXItem_24FPS->isChecked());
+  Form().close();
+  EXPECT_EQ(messages_.size(), 1);
+  EXPECT_EQ(test::ReadText(path), text);
 }
 
 // Alt+letter opens the menu bar's menus; a button's letter works when no menu uses it.

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include "support/read_only_folder.h"
+#include "support/small_file_system.h"
 #include "test_frame.h"
 
 namespace vexlo {
@@ -231,6 +233,32 @@ TEST(FrameWriters, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(std::string(d.begin(), d.end()), "old contents") << int(f);
   }
   EXPECT_EQ(dir.Entries().size(), 3u);  // no temporary file left beside them
+}
+
+// A full disk: the message shown names the file and the system's reason, and the old
+// file stays.
+TEST(FrameWriters, AFullDiskNamesTheFileAndTheReason) {
+  test::TempDir dir;
+  const std::string folder = dir.File("small");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/frame";
+  const std::optional<std::string> r = test::OnSmallFileSystem(folder, 16 * 1024, [&] {
+    const Bitmap frame = test::MakeTestFrame(720, 576, 5);
+    test::WriteText(path, "old");
+    std::string report;
+    for (SaveFormat f : {SaveFormat::Bmp, SaveFormat::Jpeg, SaveFormat::Png, SaveFormat::Gif, SaveFormat::Pdf,
+                          SaveFormat::Html}) {
+      std::string shown = "nothing shown";
+      WriteFrameFileOrReport(f, frame, path, [&](const std::string& m) { shown = m; }, HtmlStyle::Color, 180);
+      report += shown + "|" + test::ReadText(path) + "\n";
+    }
+    return report + std::to_string(std::distance(std::filesystem::directory_iterator(folder), {})) + " file";
+  });
+  if (!r) GTEST_SKIP() << "no tmpfs can be mounted here";
+  std::string expected;
+  for (int format = 0; format < 6; ++format)
+    expected += "Cannot write file \"" + path + "\". " + std::strerror(ENOSPC) + "|old\n";
+  EXPECT_EQ(*r, expected + "1 file");
 }
 
 }  // namespace

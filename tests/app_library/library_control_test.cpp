@@ -1,6 +1,7 @@
 #include "app/library/library_control.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "app/library/library_files.h"
 #include "app_export/test_frame.h"
 #include "fake_library_ui.h"
+#include "support/child_process.h"
 #include "support/read_only_folder.h"
+#include "support/small_file_system.h"
 #include "support/scoped_env.h"
 #include "wallpaper_sandbox.h"
 
@@ -99,6 +102,28 @@ TEST(LibraryControl, AnIndexThatCannotBeReadIsReportedAndKept) {
   EXPECT_FALSE(fs::exists(lib.In("73bb8c64.bp")));
 }
 
+// A FIFO for an index is reported at once, not waited on (in a child, so that a wait shows
+// as a hang), and stays.
+TEST(LibraryControl, AFifoForAnIndexIsReportedWithoutWaiting) {
+  Library lib;
+  ASSERT_EQ(mkfifo(lib.In("library.dat").c_str(), 0644), 0);
+  const test::ChildResult r = test::RunInChild([&] {
+    lib.control.Load();
+    lib.Add("abc");
+    std::string shown;
+    for (const std::string& m : lib.ui.messages) shown += m + "\n";
+    return shown;
+  });
+  ASSERT_TRUE(r.Exited()) << r.Describe();
+  EXPECT_NE(r.output.find("The Images Library index cannot be read, and it is left as it is: Cannot open file \"" +
+                          lib.In("library.dat") + "\""),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("nothing is stored"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::is_fifo(lib.In("library.dat")));
+  EXPECT_FALSE(fs::exists(lib.In("73bb8c64.bp")));
+}
+
 // The pause and resume rule of Save to Images Library.
 TEST(LibraryControl, SavePausesAndResumesAroundThePrompt) {
   const struct {
@@ -140,6 +165,23 @@ TEST(LibraryControl, AFailedStoreIsShownAndLeavesTheVideoPaused) {
   EXPECT_EQ(lib.playback.log, "pause capture ");
   EXPECT_TRUE(lib.ui.rows.empty());
   EXPECT_EQ(lib.Rows(), 0);
+}
+
+// A full disk: the message shown names the file and the system's reason.
+TEST(LibraryControl, AStoreOnAFullDiskShowsTheFileAndTheReason) {
+  Library lib(true);
+  const std::optional<std::string> r = test::OnSmallFileSystem(lib.Folder(), 64 * 1024, [&] {
+    lib.control.Load();
+    lib.playback.frame = test::MakeTestFrame(720, 576, 2);
+    lib.ui.names.push_back("abc");
+    lib.control.SaveToImagesLibrary();
+    std::string shown;
+    for (const std::string& m : lib.ui.messages) shown += m + "\n";
+    return shown + lib.playback.log + "| " + std::to_string(lib.ui.rows.size()) + " rows";
+  });
+  if (!r) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(*r, "Cannot write file \"" + lib.In("73bb8c64.bp") + "\". " + std::strerror(ENOSPC) +
+                    "\npause capture | 0 rows");
 }
 
 TEST(LibraryControl, OverwriteOkReplacesCancelKeeps) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <filesystem>
 
+#include "app/library/entry_key.h"
+#include "support/child_process.h"
 #include "support/file_io.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
@@ -76,21 +79,41 @@ TEST(LibraryIndex, AnUnreadableIndexIsNeverWritten) {
          std::filesystem::create_directories(d.File("g"));
          return d.Write("g/library.dat", big);
        }},
+      // Read without waiting for a writer (in a child, so that a wait shows as a hang).
+      {"a FIFO", [](const test::TempDir& d) {
+         std::filesystem::create_directories(d.File("i"));
+         mkfifo(d.File("i/library.dat").c_str(), 0644);
+         return d.File("i/library.dat");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.make(dir);
-    const bool folder = std::filesystem::is_directory(path);
-    const auto before = folder ? std::vector<uint8_t>() : test::ReadBytes(path);
-    LibraryIndex index(path);
-    EXPECT_TRUE(index.Failed());
-    EXPECT_FALSE(index.Error().empty());
-    EXPECT_EQ(index.Count(), 0);
-    EXPECT_THROW(index.Put("abc", "73bb8c64"), std::exception);
-    EXPECT_THROW(index.Clear(), std::exception);
-    if (folder) EXPECT_TRUE(std::filesystem::is_directory(path));
-    else EXPECT_EQ(test::ReadBytes(path), before);
+    const bool special = !std::filesystem::is_regular_file(path);
+    const auto before = special ? std::vector<uint8_t>() : test::ReadBytes(path);
+    const test::ChildResult r = test::RunInChild([&] {
+      LibraryIndex index(path);
+      std::string failures;
+      if (!index.Failed()) failures += "not failed; ";
+      if (index.Error().find(path) == std::string::npos) failures += "no file name in \"" + index.Error() + "\"; ";
+      if (index.Count() != 0) failures += "rows; ";
+      for (auto change : {+[](LibraryIndex& i) { i.Put("abc", "73bb8c64"); }, +[](LibraryIndex& i) { i.Clear(); }}) {
+        try {
+          change(index);
+          failures += "written; ";
+        } catch (const std::exception&) {
+        }
+      }
+      return failures;
+    });
+    ASSERT_TRUE(r.Exited()) << r.Describe();
+    EXPECT_EQ(r.output, "");
+    if (!special) {
+      EXPECT_EQ(test::ReadBytes(path), before);
+    }
   }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("f/library.dat")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.File("i/library.dat")));
   // A file without read permission (root included).
   std::filesystem::create_directories(dir.File("h"));
   const std::string path = dir.Write("h/library.dat", "[73bb8c64]\nName=abc\n");
@@ -122,6 +145,55 @@ TEST(LibraryIndex, AFailedWriteLeavesTheIndexAsItWas) {
   // The failed changes are not written with the next one either.
   index.Put("b", "71c5ea4e");
   EXPECT_EQ(Names(LibraryIndex(path)), (std::vector<std::string>{"abc", "b"}));
+}
+
+// A byte order mark before the first section (as some editors save) hides no entry.
+TEST(LibraryIndex, AByteOrderMarkHidesNoEntry) {
+  test::TempDir dir;
+  const std::string path = dir.Write("library.dat",
+                                     "\xEF\xBB\xBF[73bb8c64]\r\nName=abc\r\nPath=73bb8c64.bp\r\nThumbnail=73bb8c64.sp\r\n"
+                                     "[6b9b9319]\r\nName=a\r\nPath=6b9b9319.bp\r\nThumbnail=6b9b9319.sp\r\n");
+  LibraryIndex index(path);
+  ASSERT_FALSE(index.Failed()) << index.Error();
+  EXPECT_EQ(Names(index), (std::vector<std::string>{"abc", "a"}));
+  EXPECT_EQ(index.Entry(0).Path, "73bb8c64.bp");
+  EXPECT_EQ(index.FindKey("73bb8c64"), 0);
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// An index under the cap loads in time linear in its size: 16,000 entries (0.94 MB) and
+// 104,857 one-line sections (1 MiB) take 0.05 to 0.2 s of CPU each in a release build, under
+// 1 s with the sanitizers; read quadratically they took 1.8 s and 120 s.
+TEST(LibraryIndex, AFullIndexLoadsInLinearTime) {
+  test::TempDir dir;
+  std::string entries;
+  for (int i = 0; i < 16000; ++i) {
+    const std::string name = std::to_string(i), key = EntryKeyOf(name);
+    entries += "[" + key + "]\nName=" + name + "\nPath=" + key + ".bp\nThumbnail=" + key + ".sp\n";
+  }
+  std::string sections;
+  while (sections.size() + 10 <= size_t(kMaxLibraryIndexBytes)) {
+    char line[24];
+    std::snprintf(line, sizeof line, "[%07zx]\n", sections.size() / 10);
+    sections += line;
+  }
+  ASSERT_LE(entries.size(), size_t(kMaxLibraryIndexBytes));
+  const std::string entriesPath = dir.Write("entries.dat", entries), sectionsPath = dir.Write("sections.dat", sections);
+  const double start = ProcessCpuSeconds();
+  LibraryIndex full(entriesPath);
+  LibraryIndex many(sectionsPath);
+  const double spent = ProcessCpuSeconds() - start;
+  ASSERT_EQ(full.Count(), 16000);
+  EXPECT_EQ(full.Entry(15999).Name, "15999");
+  EXPECT_EQ(full.Entry(15999).Thumbnail, EntryKeyOf("15999") + ".sp");
+  EXPECT_EQ(many.Count(), 104857);
+  EXPECT_EQ(many.Entry(104856).Name, kUntitledEntryName);
+  EXPECT_LT(spent, 10.0);
 }
 
 }  // namespace

@@ -5,15 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "app/common/smooth_resize.h"
 #include "app/dialogs/image_name_rule.h"
 #include "app/library/entry_key.h"
 #include "app_export/test_frame.h"
 #include "platform/exceptions.h"
+#include "platform/stream.h"
+#include "support/child_process.h"
 #include "support/file_io.h"
 #include "support/read_only_folder.h"
+#include "support/small_file_system.h"
+#include "support/syscall_trace.h"
 
 namespace vexlo {
 namespace {
@@ -304,6 +310,199 @@ TEST(LibraryStore, PictureFilesThatCannotBeReadCountAsMissing) {
   for (const char* name : {"truncated.bp", "huge.bp", "text.bp", "empty.bp", "folder.bp", "missing.bp", ""}) {
     EXPECT_NO_THROW(EXPECT_EQ(ReadLibraryPicture(name[0] ? dir.File(name) : ""), std::nullopt) << name);
   }
+}
+
+std::vector<std::string> Names(const LibraryStore& store) {
+  std::vector<std::string> names;
+  for (const LibraryEntry& e : store.Index().Entries()) names.push_back(e.Name);
+  return names;
+}
+
+// A row deletes only what is its own: never the index or the placeholder, nor a file that
+// another row names too.
+TEST(LibraryStore, DeleteRemovesOnlyTheRowsOwnFiles) {
+  Photos photos;
+  const std::string index =
+      "[73bb8c64]\nName=abc\nPath=73bb8c64.bp\nThumbnail=73bb8c64.sp\n"
+      "[deadbeef]\nName=evil\nPath=library.dat\nThumbnail=default.bmp\n"
+      "[6b9b9319]\nName=a\nPath=73bb8c64.bp\nThumbnail=6b9b9319.sp\n"
+      "[71c5ea4e]\nName=b\nPath=71c5ea4e.bp\nThumbnail=73bb8c64.sp\n";
+  test::WriteText(photos.In("library.dat"), index);
+  for (const char* name : {"73bb8c64.bp", "73bb8c64.sp", "6b9b9319.sp", "71c5ea4e.bp", "default.bmp"})
+    test::WriteText(photos.In(name), name);
+  LibraryStore store(photos.Folder());
+  ASSERT_EQ(store.Count(), 4);
+  store.Delete(1);  // "evil": the index and the placeholder stay
+  EXPECT_EQ(Names(LibraryStore(photos.Folder())), (std::vector<std::string>{"abc", "a", "b"}));
+  EXPECT_EQ(test::ReadText(photos.In("default.bmp")), "default.bmp");
+  store.Delete(1);  // "a": its thumbnail goes, abc's frame stays
+  EXPECT_EQ(photos.Files(), (std::vector<std::string>{"71c5ea4e.bp", "73bb8c64.bp", "73bb8c64.sp", "default.bmp",
+                                                      "library.dat"}));
+  store.Delete(1);  // "b": its frame goes, abc's thumbnail stays
+  EXPECT_EQ(photos.Files(),
+            (std::vector<std::string>{"73bb8c64.bp", "73bb8c64.sp", "default.bmp", "library.dat"}));
+  store.Delete(0);  // abc: its files are its own now
+  EXPECT_EQ(photos.Files(), (std::vector<std::string>{"default.bmp", "library.dat"}));
+  EXPECT_EQ(LibraryStore(photos.Folder()).Count(), 0);
+}
+
+// Clear removes every row's files and the entry files no row named (a killed store's),
+// but never the index, the placeholder or other files of the folder.
+TEST(LibraryStore, ClearKeepsTheLibrarysOwnFilesAndRemovesOrphanEntryFiles) {
+  Photos photos;
+  test::WriteText(photos.In("library.dat"),
+                  "[deadbeef]\nName=evil\nPath=library.dat\nThumbnail=default.bmp\n"
+                  "[6b9b9319]\nName=a\nPath=6b9b9319.bp\nThumbnail=old.bmp\n");
+  const std::vector<std::string> kept = {"ABCDEF12.bp", "default.bmp", "library.dat", "notes.txt", "x1234567.sp",
+                                         "73bb8c64.bmp", "73bb8c64.bp.bak"};
+  for (const char* name : {"6b9b9319.bp", "old.bmp", "12345678.bp", "0badf00d.sp", "ABCDEF12.bp", "default.bmp",
+                           "notes.txt", "x1234567.sp", "73bb8c64.bmp", "73bb8c64.bp.bak"})
+    test::WriteText(photos.In(name), "x");
+  std::filesystem::create_directory(photos.In("87654321.sp"));
+  LibraryStore store(photos.Folder());
+  store.Clear();
+  std::vector<std::string> expected = kept;
+  expected.push_back("87654321.sp");  // a folder
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(photos.Files(), expected);
+  EXPECT_EQ(LibraryStore(photos.Folder()).Count(), 0);
+}
+
+// Temporaries that a killed store or index write left are removed when the library loads;
+// nothing else is, not even a folder or a link of such a name.
+TEST(LibraryStore, LeftoverTemporariesGoWhenTheLibraryLoads) {
+  Photos photos;
+  {
+    LibraryStore store(photos.Folder());
+    StoreFrame(store, "a", test::MakeTestFrame(64, 48));
+  }
+  const std::vector<std::string> leftovers = {".library.dat.Ab12Cd", ".73bb8c64.bp.x9Y8z7", ".73bb8c64.sp.QWERTY",
+                                              ".deadbeef.bp.000000"};
+  const std::vector<std::string> others = {".notes.txt.Ab12Cd", ".library.dat.Ab12C", "library.dat.Ab12Cd",
+                                           ".library.dat.bak", ".options.dat.Ab12Cd", ".bp.Ab12Cd", "default.bmp"};
+  for (const auto& name : leftovers) test::WriteText(photos.In(name), "half written");
+  for (const auto& name : others) test::WriteText(photos.In(name), "keep");
+  std::filesystem::create_directory(photos.In(".12345678.bp.Folder"));
+  std::filesystem::create_symlink("default.bmp", photos.In(".12345678.sp.Linked"));
+  LibraryStore store(photos.Folder());
+  EXPECT_EQ(Names(store), std::vector<std::string>{"a"});
+  std::vector<std::string> expected = others;
+  for (const char* name : {"6b9b9319.bp", "6b9b9319.sp", "library.dat", ".12345678.bp.Folder", ".12345678.sp.Linked"})
+    expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(photos.Files(), expected);
+}
+
+// Where a store is killed: before one of its three renames (frame, thumbnail, index) or
+// after it returned.
+struct KillPoint {
+  const char* name;
+  int renamesBefore;  // renames done when the process is killed; 3: after the store returned
+};
+
+void PrintTo(const KillPoint& point, std::ostream* os) { *os << point.name; }
+
+class LibraryStoreKilled : public ::testing::TestWithParam<KillPoint> {};
+
+int gRenamesLeft = 0;
+
+void KillAtRename(const std::string&) {
+  if (gRenamesLeft-- == 0) kill(getpid(), SIGKILL);
+}
+
+// The library afterwards loads, lists exactly the committed entries and holds no
+// temporary; Clear then leaves only the index.
+TEST_P(LibraryStoreKilled, LeavesTheCommittedEntriesAndNoTemporary) {
+  const KillPoint point = GetParam();
+  Photos photos;
+  {
+    LibraryStore store(photos.Folder());
+    StoreFrame(store, "a", test::MakeTestFrame(64, 48, 1));
+  }
+  const std::string indexBefore = test::ReadText(photos.In("library.dat"));
+  const Bitmap frame = test::MakeTestFrame(720, 576, 4);
+  const test::ChildResult r = test::RunInChild([&]() -> std::string {
+    LibraryStore store(photos.Folder());
+    gRenamesLeft = point.renamesBefore;
+    SetBeforeRenameHook(KillAtRename);
+    StoreFrame(store, "abc", frame);
+    kill(getpid(), SIGKILL);
+    return "not killed";
+  });
+  ASSERT_TRUE(r.KilledBy(SIGKILL)) << r.Describe() << " " << r.output;
+
+  LibraryStore store(photos.Folder());
+  const bool committed = point.renamesBefore == 3;
+  EXPECT_EQ(Names(store), committed ? (std::vector<std::string>{"a", "abc"}) : std::vector<std::string>{"a"});
+  std::vector<std::string> expected = {"6b9b9319.bp", "6b9b9319.sp", "library.dat"};
+  if (point.renamesBefore >= 1) expected.push_back("73bb8c64.bp");
+  if (point.renamesBefore >= 2) expected.push_back("73bb8c64.sp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(photos.Files(), expected);
+  if (committed) {
+    Bitmap loaded;
+    loaded.LoadFromFile(store.FramePath(1));
+    EXPECT_EQ(PixelsOf(loaded), PixelsOf(frame));
+  } else {
+    EXPECT_EQ(test::ReadText(photos.In("library.dat")), indexBefore);
+  }
+  store.Clear();
+  EXPECT_EQ(photos.Files(), std::vector<std::string>{"library.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachStep, LibraryStoreKilled,
+                         ::testing::Values(KillPoint{"BeforeFrameRename", 0}, KillPoint{"BeforeThumbnailRename", 1},
+                                           KillPoint{"BeforeIndexRename", 2}, KillPoint{"AfterStore", 3}),
+                         [](const ::testing::TestParamInfo<KillPoint>& info) { return std::string(info.param.name); });
+
+// Every rename of a store is followed by a flush of the folder, so that a power failure
+// does not lose the new names (strace shows the calls).
+TEST(LibraryStore, TheFolderIsFlushedAfterEveryRename) {
+  Photos photos;
+  const std::string folder = std::filesystem::canonical(photos.Folder()).string();
+  const std::optional<std::string> trace = test::TraceSystemCalls("fsync,rename,renameat,renameat2", [&] {
+    LibraryStore store(photos.Folder());
+    StoreFrame(store, "abc", test::MakeTestFrame(64, 48));
+  });
+  if (!trace) GTEST_SKIP() << "strace cannot trace here";
+  std::istringstream lines(*trace);
+  std::string line;
+  int renames = 0, unflushed = 0;
+  bool pending = false;  // a rename not yet followed by a flush of the folder
+  while (std::getline(lines, line)) {
+    if (line.rfind("rename", 0) == 0 && line.find(") = 0") != std::string::npos) {
+      unflushed += pending;
+      pending = true;
+      ++renames;
+    } else if (line.rfind("fsync(", 0) == 0 && line.find("<" + folder + ">) = 0") != std::string::npos) {
+      pending = false;
+    }
+  }
+  unflushed += pending;
+  EXPECT_EQ(renames, 3) << *trace;
+  EXPECT_EQ(unflushed, 0) << *trace;
+}
+
+// A full disk: the message names the file and the system's reason, and the store leaves
+// the library as it was.
+TEST(LibraryStore, AFullDiskNamesTheFileAndTheReason) {
+  Photos photos;
+  const std::optional<std::string> r = test::OnSmallFileSystem(photos.Folder(), 256 * 1024, [&] {
+    LibraryStore store(photos.Folder());
+    StoreFrame(store, "a", test::MakeTestFrame(64, 48));
+    std::string message = "stored";
+    try {
+      StoreFrame(store, "abc", test::MakeTestFrame(720, 576));
+    } catch (const std::exception& e) {
+      message = e.what();
+    }
+    std::string files;
+    for (const std::string& f : photos.Files()) files += f + " ";
+    return message + "|" + files + "|" + std::to_string(LibraryStore(photos.Folder()).Count());
+  });
+  if (!r) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(*r, "Cannot write file \"" + photos.In("73bb8c64.bp") + "\". " + std::strerror(ENOSPC) +
+                    "|6b9b9319.bp 6b9b9319.sp library.dat |1");
 }
 
 }  // namespace

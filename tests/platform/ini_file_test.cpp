@@ -1,9 +1,17 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
 
 #include "platform/exceptions.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/test_seed.h"
 #include "support/tool_runner.h"
 
 namespace vexlo {
@@ -99,6 +107,118 @@ TEST(IniFile, FailedUpdateLeavesTheOldFile) {
   IniFile ini(dir.File("missing_folder/options.dat"));
   ini.WriteInteger("Normal", "FrameRate", 24);
   EXPECT_THROW(ini.UpdateFile(), EStreamError);
+}
+
+// Anything but a regular file of at most the cap is refused at once with the file's name;
+// a FIFO is not waited on (the reading runs in a child so that a wait shows as a hang).
+TEST(IniFile, RefusesAnythingButARegularFileWithoutWaiting) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("fifo.dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.File("folder.dat"));
+  const std::string big = dir.Write("big.dat", "[Normal]\n" + std::string(size_t(kMaxIniFileBytes), ';'));
+  for (const std::string& path : {fifo, dir.File("folder.dat"), std::string("/dev/null"), big}) {
+    SCOPED_TRACE(path);
+    const test::ChildResult r = test::RunInChild([&]() -> std::string {
+      try {
+        IniFile ini(path);
+        return "read " + std::to_string(ini.ReadSections().size()) + " sections";
+      } catch (const EFOpenError& e) {
+        return e.what();
+      }
+    });
+    ASSERT_TRUE(r.Exited()) << r.Describe();
+    EXPECT_EQ(r.output.rfind("Cannot open file \"" + path + "\". ", 0), 0u) << r.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  // Exactly at the cap is read; a smaller cap can be asked for.
+  const std::string atCap = dir.Write("cap.dat", "[s]\n" + std::string(size_t(kMaxIniFileBytes) - 4, ';'));
+  EXPECT_EQ(IniFile(atCap).ReadSections(), std::vector<std::string>{"s"});
+  EXPECT_THROW(IniFile(atCap, 100), EFOpenError);
+}
+
+// A UTF-8 byte order mark at the start hides nothing and is not written back.
+TEST(IniFile, SkipsAUtf8ByteOrderMark) {
+  test::TempDir dir;
+  const std::string path = dir.Write("library.dat", "\xEF\xBB\xBF[73bb8c64]\r\nName=abc\r\n[6b9b9319]\r\nName=a\r\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"73bb8c64", "6b9b9319"}));
+  EXPECT_EQ(ini.ReadString("73bb8c64", "Name", ""), "abc");
+  EXPECT_EQ(ini.Text(), "[73bb8c64]\r\nName=abc\r\n[6b9b9319]\r\nName=a\r\n");
+  // Only at the very start; elsewhere the bytes are a line's own.
+  ini.SetText("[s]\n\xEF\xBB\xBFk=v\n");
+  EXPECT_EQ(ini.ReadSection("s"), std::vector<std::string>{"\xEF\xBB\xBFk"});
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Reading a file at the cap and looking up every section takes time linear in the file:
+// 104,857 one-line sections, each looked up three times, and a file that repeats one
+// section (about 0.05 s of CPU in a release build, under 1 s with the sanitizers on a busy
+// machine; read quadratically, 90 s and more: the bound only has to part the two).
+TEST(IniFile, ReadingAndLookupsTakeLinearTime) {
+  std::string sections, repeated;
+  while (sections.size() + 10 <= size_t(kMaxIniFileBytes)) {
+    char line[24];
+    std::snprintf(line, sizeof line, "[%07zx]\n", sections.size() / 10);
+    sections += line;
+  }
+  while (repeated.size() + 8 <= size_t(kMaxIniFileBytes)) repeated += "[a]\nk=v\n";
+  const double start = ThreadCpuSeconds();
+  IniFile ini("");
+  ini.SetText(sections);
+  const std::vector<std::string> names = ini.ReadSections();
+  ASSERT_EQ(names.size(), 104857u);
+  size_t found = 0;
+  for (const std::string& name : names)
+    found += ini.SectionExists(name) + ini.ReadString(name, "Name", "x").size() + ini.ValueExists(name, "Path");
+  EXPECT_EQ(found, names.size() * 2);
+  EXPECT_EQ(ini.Text().size(), sections.size() + names.size());  // CRLF for LF
+  ini.SetText(repeated);
+  EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"a"});
+  EXPECT_EQ(ini.ReadSection("a").size(), repeated.size() / 8);
+  EXPECT_LT(ThreadCpuSeconds() - start, 10.0);
+}
+
+// Section lookups stay right through any order of erasures, writes and copies (a model:
+// the names in file order, compared without regard to ASCII case).
+TEST(IniFile, LookupsFollowErasuresAndNewSections) {
+  const uint32_t seed = test::TestSeed();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  IniFile ini("");
+  std::vector<std::string> model;
+  auto same = [](const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+  };
+  for (int step = 0; step < 400; ++step) {
+    const std::string name = std::string(1, "aBcD"[random() % 4]) + std::to_string(random() % 40);
+    const auto it = std::find_if(model.begin(), model.end(), [&](const std::string& m) { return same(m, name); });
+    if (random() % 3 == 0) {
+      ini.EraseSection(name);
+      if (it != model.end()) model.erase(it);
+    } else {
+      ini.WriteString(name, "Name", name);
+      if (it == model.end()) model.push_back(name);
+    }
+    if (step % 50 == 0) ini = IniFile(ini);
+    ASSERT_EQ(ini.ReadSections(), model) << "step " << step;
+  }
+  for (const std::string& m : model) {
+    std::string upper = m;
+    for (char& c : upper) c = char(std::toupper(c));
+    EXPECT_TRUE(ini.SectionExists(upper)) << m;
+  }
+  // Parsed back from its text, the same sections and values.
+  IniFile again("");
+  again.SetText(ini.Text());
+  ASSERT_EQ(again.ReadSections(), model);
+  for (const std::string& m : model) EXPECT_EQ(again.ReadString(m, "name", ""), ini.ReadString(m, "NAME", "-"));
 }
 
 }  // namespace

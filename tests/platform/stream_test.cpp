@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 
 #include "platform/exceptions.h"
 #include "support/file_io.h"
+#include "support/small_file_system.h"
 #include "support/temp_dir.h"
 
 namespace vexlo {
@@ -132,6 +135,49 @@ TEST(FileStream, ShortWriteUnderFileSizeLimitRaisesAndLeavesNoFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// A full disk: the message names the file and gives the system's reason; the old file
+// stays and no temporary is left.
+TEST(FileStream, AFullDiskNamesTheFileAndTheReason) {
+  test::TempDir dir;
+  const std::string folder = dir.File("small");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/picture.bmp";
+  const std::optional<std::string> r = test::OnSmallFileSystem(folder, 64 * 1024, [&] {
+    test::WriteText(path, "old");
+    std::string message = "no error";
+    try {
+      const std::vector<uint8_t> data(256 * 1024, 0x5A);
+      WriteFileReplacing(path, [&](Stream& s) { s.WriteBuffer(data.data(), int64_t(data.size())); });
+    } catch (const EWriteError& e) {
+      message = e.what();
+    }
+    std::string files;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.path().filename().string() + " ";
+    return message + "|" + files + "|" + test::ReadText(path);
+  });
+  if (!r) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(*r, "Cannot write file \"" + path + "\". " + std::strerror(ENOSPC) + "|picture.bmp |old");
+}
+
+TEST(FileStream, TemporaryNamesLeadBackToTheirFile) {
+  const struct {
+    const char* name;
+    const char* file;
+  } cases[] = {
+      {".library.dat.Ab12Cd", "library.dat"}, {".73bb8c64.bp.x9Y8z7", "73bb8c64.bp"}, {"..x.ZZZZZZ", ".x"},
+      {".a.000000", "a"},                     {".library.dat.Ab12C", ""},          {".library.dat.Ab12Cd!", ""},
+      {"library.dat.Ab12Cd", ""},              {"..Ab12Cd", ""},                    {".library.dat_Ab12Cd", ""},
+      {".library.dat.Ab-2Cd", ""},             {"", ""},                            {".", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplacedFileOfTemporary(c.name), c.file) << c.name;
+  // The name of a real temporary, while a Create stream is open.
+  test::TempDir dir;
+  FileStream fs(dir.File("frame.bp"), FileMode::Create);
+  const std::vector<std::string> entries = dir.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(ReplacedFileOfTemporary(entries[0]), "frame.bp") << entries[0];
 }
 
 }  // namespace

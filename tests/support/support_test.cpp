@@ -1,14 +1,24 @@
 // The shared test helpers: what the other tests take on trust.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
+#include "support/small_file_system.h"
+#include "support/syscall_trace.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -132,6 +142,59 @@ TEST(FuzzReplay, FilesTruncationsAndDamage) {
     changed += bits > 0;
   }
   EXPECT_GE(changed, 45);
+}
+
+TEST(ChildProcess, OutputExitSignalsAndHangs) {
+  const ChildResult ok = RunInChild([] { return std::string("from the child"); });
+  EXPECT_TRUE(ok.Exited()) << ok.Describe();
+  EXPECT_EQ(ok.output, "from the child");
+  const ChildResult killed = RunInChild([]() -> std::string {
+    kill(getpid(), SIGKILL);
+    return "never";
+  });
+  EXPECT_TRUE(killed.KilledBy(SIGKILL)) << killed.Describe();
+  EXPECT_EQ(killed.output, "");
+  const ChildResult thrown = RunInChild([]() -> std::string { throw std::runtime_error("x"); });
+  EXPECT_EQ(thrown.Describe(), "exit 70");
+  // A child that never ends is killed once the timeout has passed.
+  const ChildResult hung = RunInChild([]() -> std::string {
+    for (;;) pause();
+  }, 1);
+  EXPECT_FALSE(hung.finished);
+  EXPECT_EQ(hung.Describe(), "timed out");
+}
+
+TEST(SmallFileSystem, FillsUpAndIsSeenOnlyInside) {
+  TempDir dir;
+  const std::string folder = dir.File("small");
+  std::filesystem::create_directory(folder);
+  const std::optional<std::string> r = OnSmallFileSystem(folder, 64 * 1024, [&] {
+    const int fd = open((folder + "/big").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const std::string block(4096, 'x');
+    int64_t written = 0;
+    ssize_t n;
+    while ((n = write(fd, block.data(), block.size())) > 0) written += n;
+    const int err = errno;
+    close(fd);
+    return std::to_string(written) + " " + strerror(err);
+  });
+  if (!r) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(*r, "65536 No space left on device");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));  // the mount was the child's alone
+}
+
+TEST(SyscallTrace, ShowsTheCallsWithTheirPaths) {
+  TempDir dir;
+  const std::string path = dir.File("synced");
+  const std::optional<std::string> trace = TraceSystemCalls("fsync", [&] {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    fsync(fd);
+    close(fd);
+  });
+  if (!trace) GTEST_SKIP() << "strace cannot trace here";
+  EXPECT_NE(trace->find("fsync(" ), std::string::npos) << *trace;
+  EXPECT_NE(trace->find("<" + path + ">) = 0"), std::string::npos) << *trace;
+  EXPECT_EQ(trace->find("close("), std::string::npos) << *trace;  // only the calls asked for
 }
 
 }  // namespace

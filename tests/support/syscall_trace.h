@@ -1,0 +1,15 @@
+#pragma once
+// The system calls a piece of work makes, as strace sees them.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vexlo::test {
+
+// Runs work in a child process that strace follows and returns strace's lines for the
+// calls named in calls (strace's -e trace= list, "fsync,rename"), file descriptors shown
+// with their paths (-y: "fsync(5</tmp/x>) = 0"). nullopt when strace is missing or cannot
+// trace here, or when work does not end normally.
+std::optional<std::string> TraceSystemCalls(const std::string& calls, const std::function<void()>& work);
+
+}  // namespace vexlo::test
