@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -156,6 +159,67 @@ TEST_F(Dialogs, TipWindowReportsItsClosingAndOpensTheWebsite) {
   tip.show();
   tip.XiButton_Close->click();
   EXPECT_EQ(sent.size(), 3u);
+}
+
+// Every modal window of the program, whatever its kind or owner, opens above the tip:
+// while one is open the tip is not kept on top, neither for Qt nor for the window
+// system; afterwards it is again, and it stays shown throughout.
+TEST_F(Dialogs, TipWindowGivesWayToEveryModalWindow) {
+  QWidget main;
+  main.setGeometry(100, 120, 606, 571);
+  main.show();
+  TTipForm tip(dir_.Write("vexlo.tip", "one\n"));
+  tip.Connect(&main, {}, Opener());
+  tip.show();
+  auto onTop = [&] {
+    return bool(tip.windowFlags() & Qt::WindowStaysOnTopHint) &&
+           bool(tip.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  };
+  ASSERT_TRUE(onTop());
+  const std::function<std::unique_ptr<QDialog>()> modals[] = {
+      [&] { return std::make_unique<TInputNameForm>(&main); },
+      [&] { return std::make_unique<TNotifyForm>(&main); },
+      [&] { return std::make_unique<TAboutForm>(nullptr, Opener()); },
+      [&] { return std::make_unique<QMessageBox>(QMessageBox::Question, "Vexlo Pro", "Sure?", QMessageBox::Yes, &main); },
+  };
+  for (const auto& make : modals) {
+    const std::unique_ptr<QDialog> modal = make();
+    SCOPED_TRACE(modal->metaObject()->className());
+    bool ran = false;
+    QTimer::singleShot(0, modal.get(), [&] {
+      ran = true;
+      EXPECT_FALSE(tip.windowFlags() & Qt::WindowStaysOnTopHint);
+      EXPECT_FALSE(tip.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+      EXPECT_TRUE(tip.isVisible());
+      modal->reject();
+    });
+    modal->exec();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.frameGeometry().center(), main.frameGeometry().center());
+  }
+  // Nested modal windows: on top again only when the last one has closed.
+  TNotifyForm outer(&main);
+  QTimer::singleShot(0, &outer, [&] {
+    QMessageBox inner(QMessageBox::Information, "Vexlo Pro", "Inner", QMessageBox::Ok, &outer);
+    QTimer::singleShot(0, &inner, [&] { inner.accept(); });
+    inner.exec();
+    EXPECT_FALSE(onTop());
+    outer.reject();
+  });
+  outer.exec();
+  EXPECT_TRUE(onTop());
+  // Shown while a modal window is open, it is not on top either.
+  tip.close();
+  TNotifyForm box(&main);
+  QTimer::singleShot(0, &box, [&] {
+    tip.show();
+    EXPECT_FALSE(onTop());
+    box.reject();
+  });
+  box.exec();
+  EXPECT_TRUE(onTop());
 }
 
 TEST_F(Dialogs, NotifyAnswers) {

@@ -5,11 +5,13 @@
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/tool_runner.h"
 
@@ -39,6 +41,24 @@ inline QPoint ScreenPos(const QWidget& w) {
       !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
     return QPoint(-100000, -100000);
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
+}
+
+// The client windows openbox manages, bottom to top (_NET_CLIENT_LIST_STACKING of the root).
+inline std::vector<WId> StackingOrder() {
+  const std::string out = RunTool("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  std::vector<WId> ids;
+  const std::regex id("0x[0-9a-fA-F]+");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), id); it != std::sregex_iterator(); ++it)
+    ids.push_back(static_cast<WId>(std::stoull(it->str(), nullptr, 16)));
+  return ids;
+}
+
+// Whether the window manager stacks upper above lower (both managed).
+inline bool StackedAbove(const QWidget& upper, const QWidget& lower) {
+  const std::vector<WId> order = StackingOrder();
+  const auto u = std::find(order.begin(), order.end(), upper.winId());
+  const auto l = std::find(order.begin(), order.end(), lower.winId());
+  return u != order.end() && l != order.end() && u > l;
 }
 
 // Polls ready() for up to ms (10 s), the event loop running in between.
