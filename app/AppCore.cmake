@@ -16,6 +16,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/dialogs/image_name_rule.cpp
     ${_app}/dialogs/system_info.cpp
     ${_app}/dialogs/tip_list.cpp
+    ${_app}/dialogs/word_lines.cpp
     ${_app}/library/entry_key.cpp
     ${_app}/library/library_control.cpp
     ${_app}/library/library_files.cpp
