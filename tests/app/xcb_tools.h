@@ -2,8 +2,11 @@
 // Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
 // xdotool), with the Qt event loop running while they work.
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QPoint>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -87,6 +90,54 @@ inline void Xdotool(const std::string& args) {
 // The point local of w on the screen, placed from where the X server has w's window: Qt's
 // own idea of it can be stale while openbox takes a window in or moves it.
 inline QPoint ScreenPoint(const QWidget* w, QPoint local) { return ScreenPos(*w->window()) + w->mapTo(w->window(), local); }
+
+// Counts the presses and releases of one key that reach a window, auto-repeated or not.
+class KeyEventCount : public QObject {
+ public:
+  KeyEventCount(QWidget* window, int key) : key_(key) { window->installEventFilter(this); }
+  int presses = 0;
+  int releases = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((press || event->type() == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == key_)
+      ++(press ? presses : releases);
+    return false;
+  }
+
+ private:
+  int key_;
+};
+
+// Polls ready() for up to ms from a running event loop, which handles each event as it
+// comes, as the program's does (WaitFor sleeps between rounds, so events queue up).
+inline bool WaitInEventLoop(const std::function<bool()>& ready, int ms = 10000) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (ready() || clock.elapsed() > ms) loop.quit();
+  });
+  poll.start(20);
+  if (!ready()) loop.exec();
+  return ready();
+}
+
+// Holds xkey (an xdotool key name, Qt's key) down through the X server until window has
+// seen `repeats` auto-repeated presses of it, runs whileHeld, lets the key go and waits
+// for the release to reach the window. False when the repeats or the release never came.
+inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repeats,
+                    const std::function<void()>& whileHeld = {}) {
+  KeyEventCount count(window, key);
+  RunTool("xdotool keydown " + xkey);
+  const bool repeated = WaitInEventLoop([&] { return count.presses > repeats; });
+  if (whileHeld) whileHeld();
+  const int releasesHeld = count.releases;
+  RunTool("xdotool keyup " + xkey);
+  return WaitInEventLoop([&] { return count.releases > releasesHeld; }) && repeated;
+}
 
 // " mousemove x y" to the point local of w, for Xdotool.
 inline std::string At(const QWidget* w, QPoint local) {
