@@ -16,6 +16,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/dialogs/image_name_rule.cpp
     ${_app}/dialogs/system_info.cpp
     ${_app}/dialogs/tip_list.cpp
+    ${_app}/dialogs/word_lines.cpp
     ${_app}/library/entry_key.cpp
     ${_app}/library/library_control.cpp
     ${_app}/library/library_files.cpp
@@ -42,6 +43,7 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/tools/resize_tool_state.cpp
     ${_app}/tools/selection_frame.cpp
     ${_app}/tools/tool_close_rule.cpp
+    ${_app}/tools/tool_picture_formats.cpp
   )
   target_include_directories(vexlo_app_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/decoder/include)
   find_package(Threads REQUIRED)

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/common/maker_addresses.h"
+#include "app/dialogs/fit_lines.h"
 #include "app/dialogs/system_info.h"
 
 namespace vexlo {
@@ -19,11 +20,12 @@ const char* const kNoticeLines[] = {
     "PLEASE KEEP IT IN MIND, DON'T BREAK LAWS, THANKS!",
 };
 
+// Each text within the credits' 153-pixel width in the skin's 12-pixel font.
 const char* const kCredits[] = {
-    "Vexlo Pro 2.2", "", "a video frame grabber", "by Tarnwell", "", "Video decoding",
-    "the quillon MPEG-2 decoder", "", "Pictures written", "BMP, JPEG, PNG, GIF", "PDF and HTML pages", "",
-    "Pictures read by the tools", "BMP, JPEG, PNG, GIF, ICO,", "PSD, WBMP, TIFF and more", "",
-    "Built with", "Qt 6, libjpeg, zlib, libtiff", "", "Thank you for", "choosing Vexlo Pro!",
+    "Vexlo Pro 2.2", "", "a video frame grabber", "by Tarnwell", "", "Video decoding", "the quillon",
+    "MPEG-2 decoder", "", "Pictures written", "BMP, JPEG, PNG, GIF", "PDF and HTML pages", "", "Pictures read",
+    "by the tools", "BMP, JPEG, PNG, GIF,", "ICO, PSD, WBMP,", "TIFF and more", "", "Built with", "Qt 6, libjpeg,",
+    "zlib, libtiff", "", "Thank you for", "choosing Vexlo Pro!",
 };
 
 // Image3: the panel's picture, a strip of film under the product's name.
@@ -118,7 +120,6 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
   line->setGeometry(x, 214, 301, 4);
   Label_WinVersion = Text(this, QStringLiteral("Unknown Windows System"), QRect(x + 2, 224, 299, 34), font());
   Label_WinVersion->setObjectName("Label_WinVersion");
-  Label_WinVersion->setWordWrap(true);
   Label_WinVersion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* memory = Text(this, QStringLiteral("Memory Available to Windows:"), QRect(x + 2, 262, 200, 18), font());
   memory->adjustSize();
@@ -148,9 +149,16 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
 }
 
 void TAboutForm::FormCreate() {
-  Label_WinVersion->setText(QString::fromStdString(OperatingSystemText()));
+  SetSystemText(QString::fromStdString(OperatingSystemText()));
   Label_Memory->setText(QString::fromStdString(MemoryLabelText(TotalPhysicalMemory())));
   AAScrollText1->Start();
+}
+
+void TAboutForm::SetSystemText(const QString& text) {
+  // Broken here rather than by the label, which would also break after a hyphen or a
+  // slash, in the middle of a kernel release.
+  Label_WinVersion->setText(FitLines(text, Label_WinVersion->fontMetrics(), Label_WinVersion->contentsRect().width())
+                                .join(QLatin1Char('\n')));
 }
 
 }  // namespace vexlo

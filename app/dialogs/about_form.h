@@ -16,6 +16,9 @@ class TAboutForm : public TSkinnedDialog {
  public:
   TAboutForm(QWidget* parent, UrlOpener openUrl);
 
+  // Label_WinVersion's text, in lines of its width broken between words.
+  void SetSystemText(const QString& text);
+
   QWidget* Panel1;
   CreditsScrollText* AAScrollText1;
   LinkLabel* Label_Web;

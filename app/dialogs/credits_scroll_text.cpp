@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "app/dialogs/fit_lines.h"
+
 namespace vexlo {
 
-CreditsScrollText::CreditsScrollText(QWidget* parent, QStringList lines)
-    : QWidget(parent), lines_(std::move(lines)) {
+CreditsScrollText::CreditsScrollText(QWidget* parent, QStringList texts)
+    : QWidget(parent), texts_(std::move(texts)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  scroller_ = std::make_unique<CreditsScroller>(height(), TextHeight());
+  Restart();
   timer_.setInterval(kCreditsStepMilliseconds);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, [this] {
@@ -25,6 +27,8 @@ void CreditsScrollText::Start() {
 }
 
 void CreditsScrollText::Restart() {
+  lines_.clear();
+  for (const QString& text : texts_) lines_ << FitLines(text, fontMetrics(), width());
   scroller_ = std::make_unique<CreditsScroller>(height(), TextHeight());
   update();
 }

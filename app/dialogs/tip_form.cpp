@@ -1,6 +1,8 @@
 #include "app/dialogs/tip_form.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include "app/common/maker_addresses.h"
 #include "app/mainwindow/window_messages.h"
@@ -98,6 +100,21 @@ void TTipForm::Connect(QWidget* mainWindow, MessageSink sendMessage, UrlOpener o
   mainWindow_ = mainWindow;
   sendMessage_ = std::move(sendMessage);
   openUrl_ = std::move(openUrl);
+}
+
+bool TTipForm::event(QEvent* event) {
+  // Every modal window of the program blocks the tip window while it is open.
+  if (event->type() == QEvent::WindowBlocked) SetStaysOnTop(false);
+  if (event->type() == QEvent::WindowUnblocked) SetStaysOnTop(true);
+  return TSkinnedDialog::event(event);
+}
+
+void TTipForm::SetStaysOnTop(bool on) {
+  const Qt::WindowFlags flags = windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+  if (flags == windowFlags()) return;
+  // Changed in place: setWindowFlags would hide the window and show it again.
+  overrideWindowFlags(flags);
+  if (QWindow* window = windowHandle()) window->setFlags(flags);
 }
 
 void TTipForm::ShowTip() { Label_Tip->setText(QString::fromStdString(tips_.Current())); }

@@ -1,7 +1,9 @@
 #pragma once
 // TTipForm: the tip-of-the-day window, modeless and above other windows, centred on
 // the main window. It shows the lines of vexlo.tip one at a time; when it closes it
-// tells the main window (WM_TIP_CLOSED) whether "Don't display" is checked.
+// tells the main window (WM_TIP_CLOSED) whether "Don't display" is checked. While a
+// modal window of the program blocks it, it stays on top no longer, so that the modal
+// window it would cover opens above it.
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -39,8 +41,12 @@ class TTipForm : public TSkinnedDialog {
   QPushButton* XiButton_Close;
   QCheckBox* TBXCheckBox_DonotDisplay;
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void ShowTip();
+  void SetStaysOnTop(bool on);
   void FormClose();
 
   TipList tips_;

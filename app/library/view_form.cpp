@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/common/key_auto_repeat.h"
 #include "app/common/shape_window.h"
 #include "app/common/toolbar_icons.h"
 #include "app/mainwindow/skin_widgets.h"
@@ -39,6 +40,8 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   resize(kWidth, kHeight);
   FillBackground(this, kSkinFrame);
+  // Stepping and zooming act when a key is let go: a held key must give one release.
+  UseDetectableAutoRepeat();
 
   caption_ = new SkinCaption(this, windowTitle());
   toolbar_ = new QToolBar(this);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "app/tools/tool_picture_formats.h"
 #include "formats/gif/gif_picture.h"
 #include "formats/icon/icon_picture.h"
 #include "formats/metafile/metafile.h"
@@ -33,6 +34,7 @@ constexpr PictureUnit kPictureUnits[] = {
     {RegisterJpegFormat, UnregisterJpegFormat},
     {RegisterTIFFFormat, UnregisterTIFFFormat},
     {RegisterMetafileFormats, UnregisterMetafileFormats},
+    {RegisterToolPictureFormats, UnregisterToolPictureFormats},
 };
 
 }  // namespace

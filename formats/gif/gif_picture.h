@@ -144,6 +144,8 @@ class TGIFPicture : public Graphic {
   int32_t QuantizeBits = 8;
   uint8_t DitherMethod = 0;
   uint8_t FrameEncoding = 0;
+  // Kept and copied only: painter threads run at the normal priority, since raising a
+  // thread's priority on Linux needs privileges.
   uint8_t PainterPriority = 3;
   int32_t AnimationPercent = 100;
   uint32_t BackgroundColor = kGIFBackgroundNotSet;

@@ -1,14 +1,19 @@
 // The rules behind the small dialogs and the about box: the tip list, the image name
-// check and the credits' scrolling.
+// check, the credits' scrolling and the lines the about box breaks its texts into.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/credits_scroller.h"
 #include "app/dialogs/image_name_rule.h"
 #include "app/dialogs/tip_list.h"
+#include "app/dialogs/word_lines.h"
 #include "support/temp_dir.h"
+#include "support/test_seed.h"
 
 namespace vexlo {
 namespace {
@@ -137,6 +142,71 @@ TEST(CreditsScroller, MovesUpOnePixelPerStepAndRestartsOnceGone) {
       }
     }
     EXPECT_EQ(restarts, 2);
+  }
+}
+
+// Six pixels per character: a monospaced font.
+int Mono(std::string_view line) { return 6 * static_cast<int>(line.size()); }
+
+std::vector<std::string> Words(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// What every result must be: the same words in the same order, each line of several
+// words within the width, and no line that could have taken the next line's first word.
+void ExpectWordLines(std::string_view text, int width, const std::vector<std::string>& lines) {
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> words;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> inLine = Words(lines[i]);
+    if (inLine.size() > 1) {
+      EXPECT_LE(Mono(lines[i]), width) << lines[i];
+    }
+    words.insert(words.end(), inLine.begin(), inLine.end());
+    if (i + 1 < lines.size()) {
+      ASSERT_FALSE(inLine.empty());
+      EXPECT_GT(Mono(lines[i] + " " + Words(lines[i + 1]).at(0)), width) << lines[i];
+    }
+  }
+  EXPECT_EQ(words, Words(text));
+}
+
+TEST(WordLines, BreaksOnlyAtBlanks) {
+  using Lines = std::vector<std::string>;
+  const struct {
+    const char* text;
+    int columns;
+    Lines lines;
+  } cases[] = {
+      {"Debian GNU/Linux 12 (bookworm) 6.18.44-fc-v1782", 20, {"Debian GNU/Linux 12", "(bookworm)", "6.18.44-fc-v1782"}},
+      {"Debian GNU/Linux 12 (bookworm) 6.18.44-fc-v1782", 50, {"Debian GNU/Linux 12 (bookworm) 6.18.44-fc-v1782"}},
+      {"Fedora Linux 40 6.8.9-300.fc40.x86_64", 16, {"Fedora Linux 40", "6.8.9-300.fc40.x86_64"}},
+      {"abc def", 7, {"abc def"}},  // exactly the width
+      {"abc def", 6, {"abc", "def"}},
+      {"  a \t b\tc  ", 40, {"a b c"}},
+      {"supercalifragilistic", 5, {"supercalifragilistic"}},  // alone, wider than the width
+      {"a supercalifragilistic b", 5, {"a", "supercalifragilistic", "b"}},
+      {"", 10, {""}},
+      {"   ", 10, {""}},
+  };
+  for (const auto& c : cases) {
+    const Lines lines = WordLines(c.text, c.columns * 6, Mono);
+    EXPECT_EQ(lines, c.lines) << c.text << " in " << c.columns;
+    ExpectWordLines(c.text, c.columns * 6, lines);
+  }
+}
+
+TEST(WordLines, RandomTextsKeepTheirWordsAndFillEachLine) {
+  std::mt19937 random(test::TestSeed());
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(0, 80)(random);
+    for (int i = 0; i < length; ++i) text += "ab- /\t."[std::uniform_int_distribution<int>(0, 6)(random)];
+    const int width = std::uniform_int_distribution<int>(0, 30)(random) * 6;
+    ExpectWordLines(text, width, WordLines(text, width, Mono));
   }
 }
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -158,6 +162,67 @@ TEST_F(Dialogs, TipWindowReportsItsClosingAndOpensTheWebsite) {
   EXPECT_EQ(sent.size(), 3u);
 }
 
+// Every modal window of the program, whatever its kind or owner, opens above the tip:
+// while one is open the tip is not kept on top, neither for Qt nor for the window
+// system; afterwards it is again, and it stays shown throughout.
+TEST_F(Dialogs, TipWindowGivesWayToEveryModalWindow) {
+  QWidget main;
+  main.setGeometry(100, 120, 606, 571);
+  main.show();
+  TTipForm tip(dir_.Write("vexlo.tip", "one\n"));
+  tip.Connect(&main, {}, Opener());
+  tip.show();
+  auto onTop = [&] {
+    return bool(tip.windowFlags() & Qt::WindowStaysOnTopHint) &&
+           bool(tip.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  };
+  ASSERT_TRUE(onTop());
+  const std::function<std::unique_ptr<QDialog>()> modals[] = {
+      [&] { return std::make_unique<TInputNameForm>(&main); },
+      [&] { return std::make_unique<TNotifyForm>(&main); },
+      [&] { return std::make_unique<TAboutForm>(nullptr, Opener()); },
+      [&] { return std::make_unique<QMessageBox>(QMessageBox::Question, "Vexlo Pro", "Sure?", QMessageBox::Yes, &main); },
+  };
+  for (const auto& make : modals) {
+    const std::unique_ptr<QDialog> modal = make();
+    SCOPED_TRACE(modal->metaObject()->className());
+    bool ran = false;
+    QTimer::singleShot(0, modal.get(), [&] {
+      ran = true;
+      EXPECT_FALSE(tip.windowFlags() & Qt::WindowStaysOnTopHint);
+      EXPECT_FALSE(tip.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+      EXPECT_TRUE(tip.isVisible());
+      modal->reject();
+    });
+    modal->exec();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.frameGeometry().center(), main.frameGeometry().center());
+  }
+  // Nested modal windows: on top again only when the last one has closed.
+  TNotifyForm outer(&main);
+  QTimer::singleShot(0, &outer, [&] {
+    QMessageBox inner(QMessageBox::Information, "Vexlo Pro", "Inner", QMessageBox::Ok, &outer);
+    QTimer::singleShot(0, &inner, [&] { inner.accept(); });
+    inner.exec();
+    EXPECT_FALSE(onTop());
+    outer.reject();
+  });
+  outer.exec();
+  EXPECT_TRUE(onTop());
+  // Shown while a modal window is open, it is not on top either.
+  tip.close();
+  TNotifyForm box(&main);
+  QTimer::singleShot(0, &box, [&] {
+    tip.show();
+    EXPECT_FALSE(onTop());
+    box.reject();
+  });
+  box.exec();
+  EXPECT_TRUE(onTop());
+}
+
 TEST_F(Dialogs, NotifyAnswers) {
   QWidget owner;
   const struct {
@@ -254,7 +319,10 @@ TEST_F(Dialogs, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
   std::string release = test::RunTool("uname -r").output;
   while (!release.empty() && release.back() == '\n') release.pop_back();
   ASSERT_FALSE(release.empty());
-  EXPECT_TRUE(about.Label_WinVersion->text().endsWith(QString::fromStdString(" " + release)))
+  // The release whole at the end of a line.
+  const QStringList system = about.Label_WinVersion->text().split(QLatin1Char('\n'));
+  EXPECT_TRUE(system.back() == QString::fromStdString(release) ||
+              system.back().endsWith(QString::fromStdString(" " + release)))
       << about.Label_WinVersion->text().toStdString();
   EXPECT_EQ(about.Panel1->size(), QSize(224, 379));
   EXPECT_EQ(about.AAScrollText1->geometry(), QRect(56, 200, 153, 169));
@@ -282,6 +350,64 @@ TEST_F(Dialogs, AboutBoxShowsMemoryAndSystemAndOpensItsLinks) {
   QSignalSpy ticks(&timer, &QTimer::timeout);
   ASSERT_TRUE(ticks.wait(2000));
   EXPECT_EQ(about.AAScrollText1->Scroller().TextTop(), start - static_cast<int>(ticks.count()));
+}
+
+QStringList WordsOf(const QStringList& texts) {
+  QStringList words;
+  for (const QString& t : texts) words << t.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+  return words;
+}
+
+TEST_F(Dialogs, AboutBoxCreditsFitTheirArea) {
+  QWidget owner;
+  TAboutForm about(&owner, Opener());
+  const CreditsScrollText& credits = *about.AAScrollText1;
+  ASSERT_EQ(credits.width(), 153);
+  ASSERT_GE(credits.Texts().size(), 10);
+  // Measured with the font the box paints them in.
+  const QFontMetrics metrics = credits.fontMetrics();
+  for (const QString& line : credits.Lines())
+    EXPECT_LE(metrics.horizontalAdvance(line), credits.width()) << line.toStdString();
+  EXPECT_EQ(WordsOf(credits.Lines()), WordsOf(credits.Texts()));
+  EXPECT_EQ(credits.TextHeight(), credits.Lines().size() * metrics.lineSpacing());
+
+  // A text too wide for the view is shown in lines that fit, broken between words.
+  const QStringList texts = {QStringLiteral("the quillon MPEG-2 decoder, the picture writers and the tools"),
+                             QString(), QStringLiteral("short")};
+  CreditsScrollText wide(nullptr, texts);
+  wide.setFont(credits.font());
+  wide.setGeometry(0, 0, 153, 169);
+  wide.Start();
+  EXPECT_GT(wide.Lines().size(), texts.size());
+  for (const QString& line : wide.Lines()) {
+    EXPECT_LE(metrics.horizontalAdvance(line), 153) << line.toStdString();
+    EXPECT_FALSE(line.startsWith(' ') || line.endsWith(' ')) << line.toStdString();
+  }
+  EXPECT_EQ(WordsOf(wide.Lines()), WordsOf(texts));
+  EXPECT_EQ(wide.Lines().back(), "short");
+  EXPECT_TRUE(wide.Lines().contains(QString()));  // the empty line between stays
+}
+
+TEST_F(Dialogs, AboutBoxSystemTextBreaksOnlyBetweenWords) {
+  QWidget owner;
+  TAboutForm about(&owner, Opener());
+  QLabel& label = *about.Label_WinVersion;
+  const int width = label.contentsRect().width();
+  EXPECT_EQ(width, 299);
+  const QFontMetrics metrics = label.fontMetrics();
+  for (const char* text : {"Debian GNU/Linux 12 (bookworm) 6.18.44-fc-v1782",
+                           "Ubuntu 24.04.1 LTS 6.8.0-45-generic-with-a-long-local-version",
+                           "Fedora Linux 40 (Workstation Edition) 6.10.11-200.fc40.x86_64", "Linux 6.1.0-18-amd64",
+                           "Linux"}) {
+    SCOPED_TRACE(text);
+    about.SetSystemText(QString::fromLatin1(text));
+    // The label shows exactly these lines: it breaks nothing itself.
+    EXPECT_FALSE(label.wordWrap());
+    const QStringList lines = label.text().split(QLatin1Char('\n'));
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_EQ(WordsOf(lines), WordsOf({QString::fromLatin1(text)}));
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), label.height());
+  }
 }
 
 TEST_F(Dialogs, AboutBoxClosesByEscOkAndGlyph) {

@@ -50,8 +50,10 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   for (const char* entry : {"GIF Image (*.GIF)|*.GIF", "Portable Network Graphics (*.PNG)|*.PNG", "(*.jpg)|*.jpg",
                             "(*.jpeg)|*.jpeg", "TIFF Image (*.tif)|*.tif", "TIFF Image (*.tiff)|*.tiff",
                             "Enhanced Metafile (*.emf)|*.emf", "Windows Metafile (*.wmf)|*.wmf",
-                            "Wireless Bitmap (*.WBMP)|*.WBMP", "(*.psd)|*.psd", "(*.pdd)|*.pdd", "Icons (*.ico)|*.ico"})
+                            "Wireless Bitmap (*.WBMP)|*.WBMP", "Photoshop Image File (*.psd)|*.psd",
+                            "Photoshop Image File (*.pdd)|*.pdd", "Icons (*.ico)|*.ico"})
     EXPECT_NE(filter.find(entry), std::string::npos) << entry << " in " << filter;
+  EXPECT_EQ(filter.find("Photoshop images"), std::string::npos) << filter;
 
   EXPECT_NE(dynamic_cast<TPNGObject*>(r.Create("png").get()), nullptr);
   EXPECT_NE(dynamic_cast<TGIFPicture*>(r.Create("gif").get()), nullptr);
@@ -59,8 +61,9 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   EXPECT_NE(dynamic_cast<TTIFFImage*>(r.Create("tiff").get()), nullptr);
   EXPECT_NE(dynamic_cast<TMetafile*>(r.Create("wmf").get()), nullptr);
   EXPECT_EQ(r.Description("wbmp"), "Wireless Bitmap");
-  EXPECT_EQ(r.Description("psd"), "Photoshop images");
-  EXPECT_EQ(r.Description("pdd"), "Photoshop images");
+  // The tools registered both again under their own description, in the same place.
+  EXPECT_EQ(r.Description("psd"), "Photoshop Image File");
+  EXPECT_EQ(r.Description("pdd"), "Photoshop Image File");
   EXPECT_NE(dynamic_cast<TWBMPImage*>(r.Create("Wbmp").get()), nullptr);
   EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("PSD").get()), nullptr);
   EXPECT_NE(dynamic_cast<TQXPSDGraphic*>(r.Create("pdd").get()), nullptr);

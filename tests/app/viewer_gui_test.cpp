@@ -20,6 +20,7 @@
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
 #include "app_export/test_frame.h"
+#include "held_key.h"
 #include "qt_app.h"
 #include "viewer_library.h"
 
@@ -191,6 +192,22 @@ TEST_F(ViewerTest, ZoomStopsAtOneAndTenByButtonsAndKeysOnRelease) {
     }
     // Zoom never touches the picture itself.
     EXPECT_EQ(Shown(), Image32(Frame(0)));
+  });
+}
+
+TEST_F(ViewerTest, AHeldKeyActsOnceWhenLetGo) {
+  View(0, [&](TViewForm& viewer) {
+    for (auto form : {test::AutoRepeat::ReleasePressPairs, test::AutoRepeat::PressesOnly}) {
+      test::SendHeldKey(&viewer, Qt::Key_Equal, 20, form);
+      EXPECT_EQ(viewer.ImgView321->Scale(), 2);
+      test::SendHeldKey(&viewer, Qt::Key_Backslash, 20, form);
+      EXPECT_EQ(viewer.ImgView321->Scale(), 1);
+      library_.received.clear();
+      test::SendHeldKey(&viewer, Qt::Key_Right, 20, form);
+      EXPECT_EQ(library_.received, std::vector<intptr_t>{1});
+      test::SendHeldKey(&viewer, Qt::Key_Left, 20, form);
+      EXPECT_EQ(library_.received, (std::vector<intptr_t>{1, 0}));
+    }
   });
 }
 

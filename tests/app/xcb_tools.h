@@ -2,14 +2,19 @@
 // Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
 // xdotool), with the Qt event loop running while they work.
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QPoint>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/tool_runner.h"
 
@@ -41,6 +46,24 @@ inline QPoint ScreenPos(const QWidget& w) {
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
 }
 
+// The client windows openbox manages, bottom to top (_NET_CLIENT_LIST_STACKING of the root).
+inline std::vector<WId> StackingOrder() {
+  const std::string out = RunTool("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  std::vector<WId> ids;
+  const std::regex id("0x[0-9a-fA-F]+");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), id); it != std::sregex_iterator(); ++it)
+    ids.push_back(static_cast<WId>(std::stoull(it->str(), nullptr, 16)));
+  return ids;
+}
+
+// Whether the window manager stacks upper above lower (both managed).
+inline bool StackedAbove(const QWidget& upper, const QWidget& lower) {
+  const std::vector<WId> order = StackingOrder();
+  const auto u = std::find(order.begin(), order.end(), upper.winId());
+  const auto l = std::find(order.begin(), order.end(), lower.winId());
+  return u != order.end() && l != order.end() && u > l;
+}
+
 // Polls ready() for up to ms (10 s), the event loop running in between.
 inline bool WaitFor(const std::function<bool()>& ready, int ms = 10000) {
   QElapsedTimer clock;
@@ -67,6 +90,54 @@ inline void Xdotool(const std::string& args) {
 // The point local of w on the screen, placed from where the X server has w's window: Qt's
 // own idea of it can be stale while openbox takes a window in or moves it.
 inline QPoint ScreenPoint(const QWidget* w, QPoint local) { return ScreenPos(*w->window()) + w->mapTo(w->window(), local); }
+
+// Counts the presses and releases of one key that reach a window, auto-repeated or not.
+class KeyEventCount : public QObject {
+ public:
+  KeyEventCount(QWidget* window, int key) : key_(key) { window->installEventFilter(this); }
+  int presses = 0;
+  int releases = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((press || event->type() == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == key_)
+      ++(press ? presses : releases);
+    return false;
+  }
+
+ private:
+  int key_;
+};
+
+// Polls ready() for up to ms from a running event loop, which handles each event as it
+// comes, as the program's does (WaitFor sleeps between rounds, so events queue up).
+inline bool WaitInEventLoop(const std::function<bool()>& ready, int ms = 10000) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (ready() || clock.elapsed() > ms) loop.quit();
+  });
+  poll.start(20);
+  if (!ready()) loop.exec();
+  return ready();
+}
+
+// Holds xkey (an xdotool key name, Qt's key) down through the X server until window has
+// seen `repeats` auto-repeated presses of it, runs whileHeld, lets the key go and waits
+// for the release to reach the window. False when the repeats or the release never came.
+inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repeats,
+                    const std::function<void()>& whileHeld = {}) {
+  KeyEventCount count(window, key);
+  RunTool("xdotool keydown " + xkey);
+  const bool repeated = WaitInEventLoop([&] { return count.presses > repeats; });
+  if (whileHeld) whileHeld();
+  const int releasesHeld = count.releases;
+  RunTool("xdotool keyup " + xkey);
+  return WaitInEventLoop([&] { return count.releases > releasesHeld; }) && repeated;
+}
 
 // " mousemove x y" to the point local of w, for Xdotool.
 inline std::string At(const QWidget* w, QPoint local) {

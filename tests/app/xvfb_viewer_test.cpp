@@ -1,7 +1,7 @@
 // The picture viewer and the slide show under a real X server with a window manager
 // (Xvfb and openbox, started here): the viewer opened by the library's view command on a
 // library of three frames, stepped
-// with keys typed through the X server, the slide show started from its button and
+// and zoomed with keys typed and held through the X server, the slide show started from its button and
 // ended with Escape; screenshots of both are read back.
 #include <gtest/gtest.h>
 
@@ -81,6 +81,12 @@ void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
   EXPECT_TRUE(test::WaitFor([&] { return viewer->Label_Index->text() == "2/3"; }));
   test::Xdotool("key equal");
   EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 2; }));
+  test::Xdotool("key backslash");
+  EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 1; }));
+  // "=" held zooms in one step when it is let go, however often it repeated.
+  EXPECT_TRUE(test::HoldKey(viewer, "equal", Qt::Key_Equal, 8,
+                            [&] { EXPECT_EQ(viewer->ImgView321->Scale(), 1) << "zoomed while held"; }));
+  EXPECT_EQ(viewer->ImgView321->Scale(), 2);
   test::Xdotool("key backslash");
   EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 1; }));
 

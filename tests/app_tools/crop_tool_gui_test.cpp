@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "app/common/application_title.h"
+#include "app/held_key.h"
 #include "app/qt_app.h"
 #include "app/tools/crop_cursors.h"
 #include "app/tools/crop_image_form.h"
@@ -239,6 +240,20 @@ TEST_F(CropTool, ArrowKeysMoveTheSelectionOnRelease) {
   EXPECT_EQ(Form().ImgView321->Frame(), MakeRect(40, 31, 60, 51));
   for (int i = 0; i < 50; ++i) QTest::keyRelease(&Form(), Qt::Key_Up);
   EXPECT_EQ(Selection(), MakeRect(40, 1, 60, 21));
+}
+
+TEST_F(CropTool, AHeldArrowKeyMovesOnePixelWhenLetGo) {
+  Open(picture_);
+  Drag(40, 30, 60, 50);
+  MoveTo(45, 35);
+  for (auto form : {test::AutoRepeat::ReleasePressPairs, test::AutoRepeat::PressesOnly}) {
+    const Rect before = Selection();
+    test::SendHeldKey(&Form(), Qt::Key_Right, 20, form);
+    EXPECT_EQ(Selection(), MakeRect(before.Left + 1, before.Top, before.Right + 1, before.Bottom));
+  }
+  // An auto-repeated release alone moves nothing.
+  test::SendKey(&Form(), QEvent::KeyRelease, Qt::Key_Down, true);
+  EXPECT_EQ(Selection(), MakeRect(42, 30, 62, 50));
 }
 
 TEST_F(CropTool, TheFrameIsOnScreenOnlyAndASaveHasNoFramePixels) {

@@ -58,6 +58,9 @@ TEST_F(PictureOpen, StartsInTheFolderWithEveryFormatAndListsOnlyPictures) {
   EXPECT_TRUE(filters[0].startsWith("All (")) << filters[0].toStdString();
   for (const PictureRegistry::Entry& e : PictureRegistry::Instance().Entries())
     EXPECT_TRUE(filters[0].contains(QString::fromStdString("*." + e.extension))) << e.extension;
+  // The tools' own name for layered pictures.
+  EXPECT_TRUE(filters.contains("Photoshop Image File (*.psd)")) << filters.join(";").toStdString();
+  EXPECT_TRUE(filters.contains("Photoshop Image File (*.pdd)")) << filters.join(";").toStdString();
 
   auto* model = dialog.findChild<QFileSystemModel*>();
   auto* list = dialog.findChild<QListView*>("listView");

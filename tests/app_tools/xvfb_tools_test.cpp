@@ -1,7 +1,8 @@
 // The crop and resize tools under a real X server with a window manager (Xvfb and
 // openbox, started here): each opened from the Tools menu with the pointer, a PNG and a
-// PSD made by ImageMagick opened, a selection dragged and cropped, a size typed and
-// applied, both saved, with screenshots of both tools kept and checked.
+// PSD made by ImageMagick opened, a selection dragged, moved by arrow keys typed and held
+// and cropped, a size typed and applied, both saved, with screenshots of both tools kept
+// and checked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -103,6 +104,13 @@ void InCropTool(TCropImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialo
   EXPECT_TRUE(WaitFor([&] { return tool.State().Selection().Cursor() == CropCursor::FrameArrow; }));
   // The arrow keys move it on release.
   Xdotool("key Right key Right key Down");
+  EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(62, 41, 182, 151));
+  // A held arrow key moves it one pixel when it is let go, however often it repeated.
+  EXPECT_TRUE(test::HoldKey(&tool, "Right", Qt::Key_Right, 8, [&] {
+    EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(62, 41, 182, 151)) << "moved while held";
+  }));
+  EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(63, 41, 183, 151));
+  Xdotool("key Left");
   EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(62, 41, 182, 151));
 
   QTest::qWait(200);

@@ -1,0 +1,13 @@
+#pragma once
+// A key held down on X11 repeats as pairs of release and press. Qt marks a pair as
+// auto-repeated only when the press is already queued as the release is handled, so
+// many releases of a held key pass as real ones. Windows that act when a key is let go
+// ask the X server for detectable auto-repeat instead: a held key then repeats as
+// presses alone, and its one release comes when it is let go.
+namespace vexlo {
+
+// Asks the X server of the application's connection (when the platform is xcb) for
+// detectable auto-repeat; true when it does it. Other platforms: nothing, false.
+bool UseDetectableAutoRepeat();
+
+}  // namespace vexlo
