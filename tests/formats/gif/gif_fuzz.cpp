@@ -1,5 +1,5 @@
-// Fuzz target of the GIF reader. Built into the replay test here; for fuzzing,
-// compile this file with clang -fsanitize=fuzzer,address and link vexlo_gif.
+// Fuzz target of the GIF reader (and of the icon files the GIF unit imports). Built into the
+// replay test here; the fuzz build (-DVEXLO_FUZZ=ON) links it with libFuzzer as gif_fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
