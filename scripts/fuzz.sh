@@ -11,7 +11,7 @@
 #   corpus/     the seeds copied in, then every new input the fuzzer keeps
 #   artifacts/  crash-*, oom-*, timeout-*, leak-* and slow-unit-* inputs
 #   fuzz.log    libFuzzer's output
-# The end prints the executions, executions per second and the final coverage.
+# The end prints the executions, executions per second, the final coverage and the CPU time.
 #
 # Options:
 #   --fork N    N worker processes that go on past crashes, out-of-memory and timeouts
@@ -108,6 +108,10 @@ if [ "$fork" -gt 0 ]; then
 fi
 log=$work/fuzz.log
 echo "fuzz.sh: $target for ${seconds}s$( [ "$fork" -gt 0 ] && echo " in $fork processes"), $seeds seeds, work folder $work"
+# CPU time of the run: the user and system time of this shell's waited-for children (the fuzzer
+# and, in fork mode, its workers), in clock ticks.
+child_ticks() { awk '{print $16 + $17}' "/proc/$$/stat"; }
+ticks=$(child_ticks)
 start=$(date +%s)
 status=0
 TMPDIR=$work/tmp \
@@ -116,12 +120,13 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
 LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$src/tests/lsan.supp:print_suppressions=0} \
   "$build/bin/$target" "${options[@]}" "$@" "$work/corpus" >"$log" 2>&1 || status=$?
 elapsed=$(( $(date +%s) - start ))
+cpu=$(( ($(child_ticks) - ticks) / $(getconf CLK_TCK) ))
 
 # libFuzzer's closing figures: the final-stats block of a plain run, else the last status line
 # ("#N DONE cov: C ft: F corp: ..." or, in fork mode, "#N: cov: C ft: F corp: K exec/s E ...").
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-last=$(grep -E '^#[0-9]+:? ' "$log" | tail -n 1 || true)
+last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | tail -n 1 || true)
 [ -n "$runs" ] || runs=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last")
 [ -n "$rate" ] || rate=$(sed -E -n 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
 [ -n "$rate" ] || { [ "$elapsed" -gt 0 ] && [ -n "$runs" ] && rate=$((runs / elapsed)); }
@@ -129,8 +134,8 @@ cov=$(sed -E -n 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
 ft=$(sed -E -n 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
 corpus=$(find "$work/corpus" -type f | wc -l)
 findings=$(find "$work/artifacts" -type f | wc -l)
-echo "fuzz.sh: $target: ${runs:-?} executions in ${elapsed}s, ${rate:-?} exec/s, cov ${cov:-?}, ft ${ft:-?}," \
-  "corpus $corpus files, findings $findings (in $work/artifacts), exit $status"
+echo "fuzz.sh: $target: ${runs:-?} executions in ${elapsed}s (CPU ${cpu}s), ${rate:-?} exec/s, cov ${cov:-?}," \
+  "ft ${ft:-?}, corpus $corpus files, findings $findings (in $work/artifacts), exit $status"
 if [ "$findings" -gt 0 ]; then
   find "$work/artifacts" -type f -printf '  %f\n'
 fi

@@ -5,6 +5,7 @@
 // no conversion of such a value to int is undefined.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct Case {
   int x = 0, y = 0;
   Rect dest = Bounds(0, 0, kSide, kSide);
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // EMF records.
 std::vector<uint32_t> Pixel(int32_t x, int32_t y, uint32_t colour = kRedRef) { return {15, U(x), U(y), colour}; }
