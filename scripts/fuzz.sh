@@ -19,24 +19,28 @@
 #               campaigns; every finding stays in artifacts/
 #   --work DIR  the work folder
 #   --build DIR the fuzz build folder (default build-fuzz)
+#   --no-build  run what is built (for several runs at once: build them first with
+#               cmake --build build-fuzz -j4 --target fuzzers fixtures)
 # Environment: FUZZ_TIMEOUT (seconds per input, default 10), FUZZ_RSS_MB (memory limit of a
 # process, default 2048), JOBS (build parallelism, default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
 
-usage() { sed -n '2,23s/^# \{0,1\}//p' "$0"; exit "${1:-2}"; }
+usage() { sed -n '2,25s/^# \{0,1\}//p' "$0"; exit "${1:-2}"; }
 
 fork=0
 work=
 build=build-fuzz
 list=0
+nobuild=0
 while [ $# -gt 0 ]; do
   case $1 in
     --fork) fork=${2:?--fork needs a number}; shift 2 ;;
     --work) work=${2:?--work needs a folder}; shift 2 ;;
     --build) build=${2:?--build needs a folder}; shift 2 ;;
     --list) list=1; shift ;;
+    --no-build) nobuild=1; shift ;;
     -h|--help) usage 0 ;;
     --) shift; break ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; usage ;;
@@ -66,17 +70,19 @@ case $target in *_fuzzer) ;; *) target=${target}_fuzzer ;; esac
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 [[ $fork =~ ^[0-9]+$ ]] || { echo "fuzz.sh: --fork needs a number" >&2; exit 2; }
 
-configure
+[ $nobuild = 1 ] || configure
 manifest=$build/fuzz/$target.txt
 if [ ! -f "$manifest" ]; then
   echo "fuzz.sh: no fuzz target $target; the targets:" >&2
   ls "$build/fuzz" | sed -n 's/\.txt$//p' >&2
   exit 2
 fi
-jobs=${JOBS:-4}
-cmake --build "$build" -j "$jobs" --target "$target" >/dev/null
-if grep -q '^fixtures ' "$manifest"; then
-  cmake --build "$build" -j "$jobs" --target fixtures >/dev/null
+if [ $nobuild = 0 ]; then
+  jobs=${JOBS:-4}
+  cmake --build "$build" -j "$jobs" --target "$target" >/dev/null
+  if grep -q '^fixtures ' "$manifest"; then
+    cmake --build "$build" -j "$jobs" --target fixtures >/dev/null
+  fi
 fi
 
 work=${work:-$build/work/$target}
