@@ -134,8 +134,9 @@ runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
 last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | tail -n 1 || true)
 [ -n "$runs" ] || runs=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last")
+# Fork mode's exec/s is the last job's: the whole run's rate is the executions over the time.
+if [ "$fork" -gt 0 ] && [ "$elapsed" -gt 0 ] && [ -n "$runs" ]; then rate=$((runs / elapsed)); fi
 [ -n "$rate" ] || rate=$(sed -E -n 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
-[ -n "$rate" ] || { [ "$elapsed" -gt 0 ] && [ -n "$runs" ] && rate=$((runs / elapsed)); }
 cov=$(sed -E -n 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
 ft=$(sed -E -n 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
 corpus=$(find "$work/corpus" -type f | wc -l)
