@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build and the tests need are installed.
+# Makes sure the Debian packages the build and the tests need are installed; `deps.sh fuzz`
+# also clang and libFuzzer's runtime for the fuzz build (scripts/fuzz.sh).
 # As root it installs what is missing with apt-get; otherwise it prints the line and fails.
 set -euo pipefail
 packages=(
@@ -17,6 +18,9 @@ packages=(
   file bzip2 util-linux strace
   locales
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "common/clamp_to_int.h"
 #include "formats/metafile/glyph_font.h"
 #include "platform/exceptions.h"
 
@@ -243,7 +244,7 @@ void MetafilePlayer::Polyline(const std::vector<PointF>& points) {
 
 void MetafilePlayer::PixelAt(double x, double y, Color colour) {
   const PointF p = ToTarget(x + 0.5, y + 0.5);
-  painter_.SetPixel(static_cast<int>(std::floor(p.X)), static_cast<int>(std::floor(p.Y)), colour);
+  painter_.SetPixel(ClampToInt(std::floor(p.X)), ClampToInt(std::floor(p.Y)), colour);
 }
 
 void MetafilePlayer::LineTo(double x, double y) {
@@ -274,7 +275,7 @@ void MetafilePlayer::RectangleShape(double l, double t, double r, double b, doub
 void MetafilePlayer::EllipseShape(double l, double t, double r, double b) {
   const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
   const double around = 2 * std::numbers::pi * std::max(rx * ScaleX(), ry * ScaleY());
-  const int n = std::isfinite(around) ? std::clamp(static_cast<int>(around / 3), 12, 720) : 12;
+  const int n = std::isfinite(around) ? ClampToInt(around / 3, 12, 720) : 12;
   std::vector<PointF> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "common/clamp_to_int.h"
 #include "platform/exceptions.h"
 
 namespace vexlo {
@@ -11,9 +12,6 @@ namespace vexlo {
 namespace {
 
 bool Finite(const PointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
-
-// The first pixel whose centre is at or after v, as an int within [lo, hi].
-int CentreIndex(double v, int lo, int hi) { return static_cast<int>(std::clamp(std::ceil(v - 0.5), double(lo), double(hi))); }
 
 struct Edge {
   double x0, y0, x1, y1;
@@ -25,9 +23,23 @@ struct Crossing {
   int dir;
 };
 
+// The first pixel whose centre is at or after v, as an int within [lo, hi] (lo for NaN).
+int CentreIndex(double v, int lo, int hi) { return ClampToInt(std::ceil(v - 0.5), lo, hi); }
+
+// Where an edge crosses the line y = yc, which lies between its ends. The plain formula turns to
+// NaN when the ends are so far apart that their differences overflow; the weighted mean of the
+// ends does not.
+double CrossingX(const Edge& e, double yc) {
+  const double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+  if (!std::isnan(x)) return x;
+  const double t = (yc - e.y0) / (e.y1 - e.y0);
+  return e.x0 * (1 - t) + e.x1 * t;
+}
+
+
 // A circle as a polygon, for round joins and line ends.
 std::vector<PointF> Disc(PointF c, double r) {
-  const int n = std::clamp(static_cast<int>(r * 2), 8, 64);
+  const int n = ClampToInt(r * 2, 8, 64);
   std::vector<PointF> pts(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;
@@ -97,7 +109,7 @@ void RasterPainter::FillPolygons(const std::vector<std::vector<PointF>>& polygon
     for (const Edge& e : edges) {
       const double lo = std::min(e.y0, e.y1), hi = std::max(e.y0, e.y1);
       if (yc < lo || yc >= hi) continue;
-      crossings.push_back(Crossing{e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+      crossings.push_back(Crossing{CrossingX(e, yc), e.dir});
     }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     int count = 0;
@@ -114,8 +126,9 @@ void RasterPainter::FillPolygons(const std::vector<std::vector<PointF>>& polygon
 void RasterPainter::Line(PointF a, PointF b, Color colour) {
   // Clipped to a box just around the target first (Liang-Barsky), so that far points cost
   // nothing and stay in int range.
-  const double lo = -2, hiX = target_.Width() + 2.0, hiY = target_.Height() + 2.0;
+  const int lo = -2, hiX = target_.Width() + 2, hiY = target_.Height() + 2;
   double t0 = 0, t1 = 1;
+  int enters = -1, leaves = -1;  // the box's side (as i below) that cuts the line's start or end
   const double dx = b.X - a.X, dy = b.Y - a.Y;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {a.X - lo, hiX - a.X, a.Y - lo, hiY - a.Y};
@@ -125,16 +138,26 @@ void RasterPainter::Line(PointF a, PointF b, Color colour) {
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
+    if (p[i] < 0 && t > t0) {
+      t0 = t;
+      enters = i;
+    } else if (p[i] > 0 && t < t1) {
+      t1 = t;
+      leaves = i;
+    }
   }
   if (t0 > t1) return;
   const bool endsInside = t1 >= 1;
-  // A line's point (x, y) is pixel (x, y) rounded, as device coordinates name pixels.
-  int x = static_cast<int>(std::lround(a.X + t0 * dx)), y = static_cast<int>(std::lround(a.Y + t0 * dy));
-  const int x1 = static_cast<int>(std::lround(a.X + t1 * dx)), y1 = static_cast<int>(std::lround(a.Y + t1 * dy));
+  // A line's point (x, y) is pixel (x, y) rounded, as device coordinates name pixels. A cut end
+  // lies on the box's side exactly: a + t * d would lose it to rounding when a is far away. The
+  // ends lie in the box, unless a difference of far ends overflowed (then they may be NaN).
+  auto end = [&](double t, int side, int& x, int& y) {
+    x = side == 0 ? lo : side == 1 ? hiX : ClampToInt(std::round(a.X + t * dx), lo, hiX);
+    y = side == 2 ? lo : side == 3 ? hiY : ClampToInt(std::round(a.Y + t * dy), lo, hiY);
+  };
+  int x, y, x1, y1;
+  end(t0, enters, x, y);
+  end(t1, leaves, x1, y1);
   const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
   const int ax = std::abs(x1 - x), ay = std::abs(y1 - y);
   Charge(int64_t{std::max(ax, ay)} + 1);
@@ -185,10 +208,10 @@ void RasterPainter::DrawGlyph(const uint8_t* rows, int rowCount, double x, doubl
   const int top = CentreIndex(y, 0, target_.Height()), bottom = CentreIndex(y + rowCount * scale, 0, target_.Height());
   Charge(int64_t{std::max(0, right - left)} * std::max(0, bottom - top));
   for (int j = top; j < bottom; ++j) {
-    const int gy = static_cast<int>((j + 0.5 - y) / scale);
+    const int gy = ClampToInt((j + 0.5 - y) / scale);
     if (gy < 0 || gy >= rowCount) continue;
     for (int i = left; i < right; ++i) {
-      const int gx = static_cast<int>((i + 0.5 - x) / scale);
+      const int gx = ClampToInt((i + 0.5 - x) / scale);
       if (gx >= 0 && gx < 8 && (rows[gy] & (0x80 >> gx))) Span(j, i, i + 1, colour);
     }
   }
@@ -203,11 +226,9 @@ void RasterPainter::StretchBitmap(const Bitmap& source, double left, double top,
   if (mirrorY) std::swap(top, bottom);
   // Corners beyond the target are kept in int range without changing the visible part's scale
   // more than the rounding of a far corner does.
-  constexpr double kFar = 1 << 28;
-  const Rect dest{static_cast<int>(std::clamp(std::ceil(left - 0.5), -kFar, kFar)),
-                  static_cast<int>(std::clamp(std::ceil(top - 0.5), -kFar, kFar)),
-                  static_cast<int>(std::clamp(std::ceil(right - 0.5), -kFar, kFar)),
-                  static_cast<int>(std::clamp(std::ceil(bottom - 0.5), -kFar, kFar))};
+  constexpr int kFar = 1 << 28;
+  const Rect dest{CentreIndex(left, -kFar, kFar), CentreIndex(top, -kFar, kFar), CentreIndex(right, -kFar, kFar),
+                  CentreIndex(bottom, -kFar, kFar)};
   if (dest.IsEmpty()) return;
   const int64_t visibleW = std::max(0, std::min(dest.Right, target_.Width()) - std::max(dest.Left, 0));
   const int64_t visibleH = std::max(0, std::min(dest.Bottom, target_.Height()) - std::max(dest.Top, 0));

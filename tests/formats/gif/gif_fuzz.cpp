@@ -1,5 +1,5 @@
-// Fuzz target of the GIF reader. Built into the replay test here; for fuzzing,
-// compile this file with clang -fsanitize=fuzzer,address and link vexlo_gif.
+// Fuzz target of the GIF reader (and of the icon files the GIF unit imports). Built into the
+// replay test here; the fuzz build (-DVEXLO_FUZZ=ON) links it with libFuzzer as gif_fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,12 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       gif.LoadFromStream(ms);
     } catch (const GIFException&) {
     }
+    // Rendering, copying and saving stay within small pictures, so that every run is short: a
+    // frame near the pixel cap takes seconds to encode again under the sanitizers.
+    int64_t pixels = int64_t{gif.Width()} * gif.Height();
+    for (int i = 0; i < gif.Frames().Count(); ++i) pixels += int64_t{gif.Frames()[i]->Width()} * gif.Frames()[i]->Height();
     try {
-      for (int i = 0; i < gif.Frames().Count(); ++i) gif.Frames()[i]->RenderedFrameBitmap();
-      Bitmap rendered;
-      gif.AssignTo(rendered);
-      MemoryStream out;
-      if (gif.Frames().Count() > 0) gif.SaveToStream(out);
+      if (pixels <= (int64_t{1} << 20)) {
+        for (int i = 0; i < gif.Frames().Count(); ++i) gif.Frames()[i]->RenderedFrameBitmap();
+        Bitmap rendered;
+        gif.AssignTo(rendered);
+        MemoryStream out;
+        if (gif.Frames().Count() > 0) gif.SaveToStream(out);
+      }
     } catch (const GIFException&) {
     }
   }

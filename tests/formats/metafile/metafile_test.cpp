@@ -18,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
+#include "metafile_records.h"
 #include "support/file_io.h"
 #include "support/heap_meter.h"
 #include "support/temp_dir.h"
@@ -171,25 +172,11 @@ TEST(MetafilePlayer, ObjectTablesStayBounded) {
   EXPECT_EQ(b.GetPixel(50, 85), kBlue);
 }
 
-// An EMF of the given records after a header for a 100 x 100 picture.
-std::vector<uint8_t> Emf(const std::vector<std::vector<uint32_t>>& records) {
-  std::vector<uint32_t> words = {1, 88, 0, 0, 99, 99, 0, 0, 2646, 2646, 0x464D4520, 0x10000, 0, 0, 8, 0, 0, 0, 960, 960, 254, 254};
-  for (const auto& r : records) {
-    words.push_back(r[0]);
-    words.push_back(static_cast<uint32_t>(4 * (r.size() + 1)));
-    words.insert(words.end(), r.begin() + 1, r.end());
-  }
-  std::vector<uint8_t> bytes(words.size() * 4);
-  for (size_t i = 0; i < words.size(); ++i)
-    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(words[i] >> (8 * k));
-  return bytes;
-}
-
 TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   // 200000 rectangles, each over the whole picture: playback stops when the budget is spent.
   std::vector<std::vector<uint32_t>> records(200000, std::vector<uint32_t>{43, 0, 0, 100, 100});
   records.insert(records.begin(), std::vector<uint32_t>{37, 0x80000004});  // BLACK_BRUSH
-  const std::vector<uint8_t> data = Emf(records);
+  const std::vector<uint8_t> data = test::Emf(records);
   const MetafileHeader header = ParseMetafileHeader(data);
   Bitmap target(100, 100, PixelFormat::pf24bit);
   MetafilePlayer player(data, header, target, Bounds(0, 0, 100, 100));
@@ -200,7 +187,7 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   // Far coordinates and huge counts cost nothing beyond the target.
-  const std::vector<uint8_t> far = Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},
+  const std::vector<uint8_t> far = test::Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},
                                         {42, 0xC0000000u, 0xC0000000u, 0x3FFFFFFF, 0x3FFFFFFF},
                                         {86, 0, 0, 0, 0, 0x7FFFFFFF, 0}});
   MetafilePlayer farPlayer(far, ParseMetafileHeader(far), target, Bounds(0, 0, 100, 100));
@@ -212,7 +199,7 @@ TEST(MetafilePlayer, BitmapsNamingMorePixelsThanTheyHoldAreLeftOut) {
   // A run-length coded DIB of 16000 x 8000 pixels in 4 bytes (end of bitmap at once).
   const std::vector<uint32_t> stretch = {81, 0, 0, 99, 99, 0, 0, 0, 0, 16000, 8000, 80, 44, 124, 4, 0, 0x00CC0020, 100, 100,
                                          40, 16000, 8000, 1 | 8 << 16, 1, 0, 0, 0, 1, 0, 0x00FF0000, 0x00000100};
-  const std::vector<uint8_t> data = Emf({stretch});
+  const std::vector<uint8_t> data = test::Emf({stretch});
   Bitmap target(100, 100, PixelFormat::pf24bit);
   const test::RunMeasure m = test::MeasureRun([&] {
     MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));

@@ -1,6 +1,9 @@
 // Fuzz entry of the PNG reader: loads the input, then uses whatever was read (transparency,
-// drawing, pixels, a bitmap copy, a save). Replayed by CTest through the plain driver; the hostile
-// sweep runs it too. A libFuzzer build links this file with -fsanitize=fuzzer.
+// drawing, pixels, a bitmap copy, a save). An input whose chunk CRCs are wrong is read twice: as
+// given, and with every CRC the chunk lengths frame made right, so that mutated chunk data reach
+// the decoders behind the CRC check. Replayed by CTest through the plain driver; the hostile sweep
+// runs it too. The fuzz build (-DVEXLO_FUZZ=ON) links this file with libFuzzer.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -9,8 +12,11 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "png_crc_repair.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void ReadAndUse(const uint8_t* data, size_t size) {
   using namespace vexlo;
   MemoryStream ms(std::vector<uint8_t>(data, data + size));
   TPNGObject png;
@@ -40,5 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const Exception&) {
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ReadAndUse(data, size);
+  const std::vector<uint8_t> fixed = vexlo::test::WithChunkCrcs(data, size);
+  if (!std::equal(fixed.begin(), fixed.end(), data)) ReadAndUse(fixed.data(), fixed.size());
   return 0;
 }

@@ -4,15 +4,22 @@
 // this program counts every operator new).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "formats/png/png_errors.h"
+#include "formats/png/png_object.h"
+#include "platform/stream.h"
+#include "png_crc_repair.h"
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
 #include "support/heap_meter.h"
+#include "support/temp_dir.h"
+#include "support/tool_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -67,6 +74,32 @@ TEST(PngHostile, LargeHeadersAndBombs) {
     const std::vector<uint8_t> data = ReadFixture(file);
     BoundedTarget(data.data(), data.size());
   }
+}
+
+// The fuzz target's second reading: CRCs made right let changed chunk data through the check.
+TEST(PngCrcRepair, MakesEveryFramedChunkCrcRight) {
+  const std::vector<uint8_t> good = ReadFixture("ancillary_chunks.png");
+  EXPECT_EQ(test::WithChunkCrcs(good.data(), good.size()), good);
+  const std::string text = "A frame";
+  const auto at = std::search(good.begin(), good.end(), text.begin(), text.end());
+  ASSERT_NE(at, good.end());
+  std::vector<uint8_t> changed = good;
+  changed[static_cast<size_t>(at - good.begin())] = 'B';
+  auto load = [](const std::vector<uint8_t>& data) {
+    MemoryStream ms(data);
+    TPNGObject png;
+    png.LoadFromStream(ms);
+  };
+  EXPECT_THROW(load(changed), EPngInvalidCRC);
+  const std::vector<uint8_t> repaired = test::WithChunkCrcs(changed.data(), changed.size());
+  EXPECT_NO_THROW(load(repaired));
+  // pngcheck, an independent checker, finds every CRC right.
+  test::TempDir dir;
+  test::WriteBytes(dir.File("repaired.png"), repaired);
+  EXPECT_EQ(test::RunTool("pngcheck -q " + dir.File("repaired.png")).status, 0);
+  // The changed chunk cut by the end of the data is left as it is.
+  const std::vector<uint8_t> cut(changed.begin(), changed.begin() + (at - good.begin()) + 9);  // in its CRC
+  EXPECT_EQ(test::WithChunkCrcs(cut.data(), cut.size()), cut);
 }
 
 }  // namespace
