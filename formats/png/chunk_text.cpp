@@ -60,7 +60,7 @@ bool TChunkzTXt::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size)
   const size_t budget = owner ? owner->TextInflateBudget() : kMaxInflatedText;
   size_t inflated = 0;
   if (InflateBuffer(Data() + keyword + 2, DataSize() - keyword - 2, text, error, budget, &inflated))
-    Text.assign(text.begin(), text.end());
+    Text.assign(reinterpret_cast<const char*>(text.data()), text.size());
   if (owner) owner->SpendTextInflate(inflated);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "support/resident_meter.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
@@ -134,30 +135,6 @@ TEST(BmpHostile, EveryDamagedFileEndsInACleanError) {
   }
 }
 
-// A BMP file of one BITMAPINFOHEADER, a colour table of black and white up to 8 bits, then
-// the pixel data.
-std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
-                         const std::vector<uint8_t>& data = {}) {
-  std::vector<uint8_t> d(14 + 40, 0);
-  if (bits <= 8) {
-    Put32(d, 14 + 32, 2);
-    d.insert(d.end(), {0, 0, 0, 0, 255, 255, 255, 0});
-  }
-  d[0] = 'B';
-  d[1] = 'M';
-  Put32(d, 2, uint32_t(d.size() + data.size()));
-  Put32(d, 10, uint32_t(d.size()));
-  Put32(d, 14, 40);
-  Put32(d, 18, uint32_t(width));
-  Put32(d, 22, uint32_t(height));
-  Put16(d, 26, 1);
-  Put16(d, 28, bits);
-  Put32(d, 30, compression);
-  Put32(d, 34, uint32_t(data.size()));
-  d.insert(d.end(), data.begin(), data.end());
-  return d;
-}
-
 // Pictures of no rows or no columns, and run-length data far too short for their size: refused
 // at the header, before the pixels are allocated, in no time.
 TEST(BmpHostile, SizesTheDataCannotFillAreRefusedCheaply) {
@@ -168,13 +145,13 @@ TEST(BmpHostile, SizesTheDataCannotFillAreRefusedCheaply) {
     const char* name;
     std::vector<uint8_t> file;
   } cases[] = {
-      {"24_bits_536870911_by_0", Bmp(536870911, 0, 24, 0)},
-      {"24_bits_0_by_2147483647", Bmp(0, 2147483647, 24, 0)},
-      {"32_bits_0_by_minus_2147483647", Bmp(0, -2147483647, 32, 0)},
-      {"8_bits_6_by_0", Bmp(6, 0, 8, 0, std::vector<uint8_t>(64))},
-      {"rle8_0_by_4", Bmp(0, 4, 8, 1, {0, 1})},
-      {"rle8_1_kb_for_16384_by_8192", Bmp(16384, 8192, 8, 1, runs)},
-      {"rle4_1_kb_for_16384_by_8192", Bmp(16384, 8192, 4, 2, runs)},
+      {"24_bits_536870911_by_0", test::BmpFile(536870911, 0, 24, 0)},
+      {"24_bits_0_by_2147483647", test::BmpFile(0, 2147483647, 24, 0)},
+      {"32_bits_0_by_minus_2147483647", test::BmpFile(0, -2147483647, 32, 0)},
+      {"8_bits_6_by_0", test::BmpFile(6, 0, 8, 0, std::vector<uint8_t>(64))},
+      {"rle8_0_by_4", test::BmpFile(0, 4, 8, 1, {0, 1})},
+      {"rle8_1_kb_for_16384_by_8192", test::BmpFile(16384, 8192, 8, 1, runs)},
+      {"rle4_1_kb_for_16384_by_8192", test::BmpFile(16384, 8192, 4, 2, runs)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -199,7 +176,7 @@ TEST(BmpHostile, RunLengthPicturesAsLargeAsTheirRunsLoad) {
   }
   runs.insert(runs.end(), {0, 1});
   ASSERT_GT(int64_t{width} * height, 65536 + int64_t(runs.size()) * 64);  // beyond a bound of 64 a byte
-  MemoryStream ms(Bmp(width, height, 8, 1, runs));
+  MemoryStream ms(test::BmpFile(width, height, 8, 1, runs));
   Bitmap b;
   b.LoadFromStream(ms);
   ASSERT_EQ(b.Width(), width);

@@ -2,7 +2,6 @@
 // and compressed texts that inflate far beyond their size. Memory and processor time are
 // measured, not wall time.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -15,46 +14,22 @@
 #include "formats/png/png_object.h"
 #include "formats/png/zlib_buffer.h"
 #include "platform/stream.h"
-#include "png_test_util.h"
 #include "support/resident_meter.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0) {
-  Bytes d(13, 0);
-  for (int i = 0; i < 4; ++i) {
-    d[i] = static_cast<uint8_t>(width >> (24 - 8 * i));
-    d[4 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
-  }
-  d[8] = depth;
-  d[9] = colorType;
-  d[12] = interlace;
-  return d;
-}
-
-Bytes Deflated(const Bytes& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes out(size);
-  EXPECT_EQ(compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
-  out.resize(size);
-  return out;
-}
-
-// The signature and the chunks given, in order.
-Bytes Png(const std::vector<std::pair<std::string, Bytes>>& chunks) {
-  Bytes file(kPngSignature, kPngSignature + 8);
-  for (const auto& [type, data] : chunks) pngtest::AppendChunk(file, type, data);
-  return file;
-}
+using test::Bytes;
+using test::Deflated;
+using test::PngFile;
+using test::PngHeader;
 
 // 11585 x 11585 RGBA (just under the pixel cap): the rows alone would take 529 MB.
 constexpr uint32_t kSide = 11585;
 
 TEST(PngReader, AHeaderAloneAllocatesNoRows) {
-  const Bytes file = Png({{"IHDR", Header(kSide, kSide, 8, 6)}, {"IDAT", {}}, {"IEND", {}}});
+  const Bytes file = PngFile({{"IHDR", PngHeader(kSide, kSide, 8, 6)}, {"IDAT", {}}, {"IEND", {}}});
   ASSERT_EQ(file.size(), 57u);
   const test::ResidentMeasure m = test::MeasureResident([&] {
     MemoryStream ms(file);
@@ -77,7 +52,7 @@ TEST(PngReader, RowsTakeMemoryAsTheDataFillThem) {
       raw.push_back(0);
       for (uint32_t x = 0; x < kSide; ++x) raw.insert(raw.end(), {200, 200, 200, 255});
     }
-    const Bytes file = Png({{"IHDR", Header(kSide, kSide, 8, 6, interlace)}, {"IDAT", Deflated(raw)}, {"IEND", {}}});
+    const Bytes file = PngFile({{"IHDR", PngHeader(kSide, kSide, 8, 6, interlace)}, {"IDAT", Deflated(raw)}, {"IEND", {}}});
     TPNGObject png;
     const test::ResidentMeasure m = test::MeasureResident([&] {
       MemoryStream ms(file);
@@ -98,7 +73,7 @@ TEST(PngReader, RowsTakeMemoryAsTheDataFillThem) {
 // further than their first bytes and stay empty.
 TEST(PngReader, CompressedTextsOfAPictureInflateTo16MiBInAll) {
   const Bytes bomb = Deflated(Bytes(8u << 20, 'a'));
-  std::vector<std::pair<std::string, Bytes>> chunks = {{"IHDR", Header(1, 1, 8, 0)}};
+  std::vector<std::pair<std::string, Bytes>> chunks = {{"IHDR", PngHeader(1, 1, 8, 0)}};
   for (int i = 0; i < 64; ++i) {
     Bytes data = {'k', static_cast<uint8_t>('0' + i % 10), 0, 0};
     data.insert(data.end(), bomb.begin(), bomb.end());
@@ -106,7 +81,7 @@ TEST(PngReader, CompressedTextsOfAPictureInflateTo16MiBInAll) {
   }
   chunks.emplace_back("IDAT", Deflated({0, 0}));
   chunks.emplace_back("IEND", Bytes{});
-  const Bytes file = Png(chunks);
+  const Bytes file = PngFile(chunks);
   ASSERT_LT(file.size(), 1u << 20);
   TPNGObject png;
   const test::ResidentMeasure m = test::MeasureResident([&] {

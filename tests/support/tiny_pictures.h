@@ -1,0 +1,33 @@
+#pragma once
+// Picture files made byte by byte in tests: the small hostile ones that claim more than they
+// hold, and the frames of others.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vexlo::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// The PNG signature and the chunks given (type, data), each with its length and CRC.
+Bytes PngFile(const std::vector<std::pair<std::string, Bytes>>& chunks);
+// The 13 bytes of an IHDR chunk (filter and compression methods 0).
+Bytes PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorType, uint8_t interlace = 0);
+// A zlib stream of the bytes.
+Bytes Deflated(const Bytes& raw);
+
+// A little-endian TIFF of 8-bit RGB in one uncompressed strip of StripBytes bytes of 0x80.
+Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes);
+// A little-endian TIFF of 8-bit RGB of one colour in Deflate strips of RowsPerStrip rows (a
+// divisor of the height), all of them the same data in the file: large pictures in small files.
+Bytes TiffOfDeflateStrips(uint32_t width, uint32_t height, uint32_t rowsPerStrip, uint8_t red, uint8_t green,
+                          uint8_t blue);
+
+// The header of a type-0 WBMP; the rows are for the caller to append.
+Bytes WbmpHeader(uint32_t width, uint32_t height);
+
+// A BMP file of a BITMAPINFOHEADER, a colour table of black and white up to 8 bits, then Data.
+Bytes BmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& data = {});
+
+}  // namespace vexlo::test
