@@ -63,8 +63,24 @@ Layout ReadLayout(TIFF* tif) {
   return l;
 }
 
-// Every strip or tile holds at least one byte inside the file, and an uncompressed one all of
-// its bytes: checked before the picture is allocated.
+// The most bytes one byte of data decodes to, for the codecs that have such a bound: PackBits
+// repeats a byte at most 128 times for 2 bytes; Deflate codes 258 bytes in no fewer than 2 bits
+// (1032); TIFF's LZW codes a string of at most 4096 bytes in a code of 9 to 12 bits. 0: no bound
+// known (the strip buffers libtiff allocates are then bounded by its allocation limit only).
+uint64_t MaxExpansion(uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return 4096;
+    default: return 0;
+  }
+}
+
+// Every strip or tile holds at least one byte inside the file, and enough bytes for what it
+// decodes to where the codec bounds that (an uncompressed one all of its bytes): checked before
+// the picture is allocated, so that a few bytes cannot make libtiff allocate a large strip.
 void CheckStripsHoldTheData(TIFF* tif, const Layout& l, uint64_t fileSize) {
   const uint32_t count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   if (count == 0) Invalid();
@@ -74,7 +90,8 @@ void CheckStripsHoldTheData(TIFF* tif, const Layout& l, uint64_t fileSize) {
     const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &error);
     const uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &error);
     if (error || bytes == 0 || offset > fileSize || bytes > fileSize - offset) Invalid();
-    if (l.compression != COMPRESSION_NONE) continue;
+    const uint64_t expansion = MaxExpansion(l.compression);
+    if (expansion == 0) continue;
     uint64_t needed;
     if (l.tiled) {
       needed = TIFFTileSize64(tif);
@@ -83,7 +100,7 @@ void CheckStripsHoldTheData(TIFF* tif, const Layout& l, uint64_t fileSize) {
       if (first >= l.height) continue;
       needed = TIFFVStripSize64(tif, static_cast<uint32_t>(std::min<uint64_t>(l.bandRows, l.height - first)));
     }
-    if (needed == 0 || bytes < needed) Invalid();
+    if (needed == 0 || bytes < (needed + expansion - 1) / expansion) Invalid();
   }
 }
 

@@ -51,7 +51,7 @@ Bytes Deflated(const Bytes& raw) {
   return out;
 }
 
-Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes) {
+Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes, uint16_t compression) {
   Bytes t = {'I', 'I', 42, 0};
   Le32(t, 8);
   auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
@@ -65,7 +65,7 @@ Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes) {
   entry(256, 4, 1, width);
   entry(257, 4, 1, height);
   entry(258, 3, 3, bits);  // BitsPerSample 8, 8, 8
-  entry(259, 3, 1, 1);     // no compression
+  entry(259, 3, 1, compression);
   entry(262, 3, 1, 2);     // RGB
   entry(273, 4, 1, data);
   entry(277, 3, 1, 3);

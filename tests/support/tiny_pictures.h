@@ -17,8 +17,9 @@ Bytes PngHeader(uint32_t width, uint32_t height, uint8_t depth, uint8_t colorTyp
 // A zlib stream of the bytes.
 Bytes Deflated(const Bytes& raw);
 
-// A little-endian TIFF of 8-bit RGB in one uncompressed strip of StripBytes bytes of 0x80.
-Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes);
+// A little-endian TIFF of 8-bit RGB in one strip of StripBytes bytes of 0x80, uncompressed or
+// claiming another compression (5 LZW, 8 Deflate, 32773 PackBits).
+Bytes TiffOfOneStrip(uint32_t width, uint32_t height, uint32_t stripBytes, uint16_t compression = 1);
 // A little-endian TIFF of 8-bit RGB of one colour in Deflate strips of RowsPerStrip rows (a
 // divisor of the height), all of them the same data in the file: large pictures in small files.
 Bytes TiffOfDeflateStrips(uint32_t width, uint32_t height, uint32_t rowsPerStrip, uint8_t red, uint8_t green,

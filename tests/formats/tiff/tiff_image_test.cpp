@@ -133,17 +133,26 @@ TEST(TIFFImage, PicturesBeyondThePixelCapAreRefusedBeforeAllocating) {
   EXPECT_EQ(tiff.Width(), 8);
 }
 
-// 11000 x 12000 with one strip of 16 bytes: refused before the picture takes any memory.
+// 11000 x 12000 with one strip of 16 bytes: refused before the picture takes any memory. So are
+// an uncompressed strip one row short, and compressed strips too short for what they claim to
+// decode to (libtiff would allocate and clear that much first).
 TEST(TIFFImage, StripsThatCannotHoldThePictureAreRefusedCheaply) {
-  for (const auto& [width, height, bytes] : {std::tuple{11000u, 12000u, 16u}, std::tuple{1000u, 1000u, 1000u * 999u * 3u}}) {
-    SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << bytes << " bytes");
-    MemoryStream ms(test::TiffOfOneStrip(width, height, bytes));
+  const std::tuple<uint32_t, uint32_t, uint32_t, uint16_t> cases[] = {
+      {11000, 12000, 16, 1},
+      {1000, 1000, 1000 * 999 * 3, 1},
+      {8000, 8000, 16, 5},                       // LZW: 192 MB from 16 bytes
+      {8000, 8000, 8000 * 8000 * 3 / 1100, 8},   // Deflate: more than 1032 bytes a byte
+      {4000, 4000, 4000 * 4000 * 3 / 65, 32773},  // PackBits: more than 64 bytes a byte
+  };
+  for (const auto& [width, height, bytes, compression] : cases) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << bytes << " bytes, compression " << compression);
+    MemoryStream ms(test::TiffOfOneStrip(width, height, bytes, compression));
     const int64_t size = ms.Size();
     const test::ResidentMeasure m = test::MeasureResident([&] {
       TTIFFImage tiff;
       EXPECT_THROW(tiff.LoadFromStream(ms), EInvalidGraphic);
     });
-    // The file itself is read into memory (3 MB for the second).
+    // The file itself is read into memory (up to 3 MB here).
     EXPECT_LT(m.peak, size + 16 * test::kMiB);
     EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
   }
