@@ -157,37 +157,31 @@ struct RgbaImageEnd {
   void operator()(TIFFRGBAImage* img) const { TIFFRGBAImageEnd(img); }
 };
 
-// Through libtiff's RGBA interface, a strip or a row of tiles at a time. Pictures that keep the
-// file's rows as rows are decoded in place and flipped there; transposed ones through a band.
+// Through libtiff's RGBA interface, which decodes a strip (or a row of tiles) at a time into one
+// buffer it keeps for the whole call. Pictures that keep the file's rows as rows are decoded
+// straight into the picture, libtiff flipping them; transposed ones a strip at a time through a
+// band (libtiff's interface only flips).
 bool DecodeRgba(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
   char message[1024];
   TIFFRGBAImage img{};
   if (!TIFFRGBAImageOK(tif, message) || !TIFFRGBAImageBegin(&img, tif, 1, message)) Invalid();
   std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> end(&img);
+  if (!place.Transposed()) {
+    img.req_orientation = ORIENTATION_TOPLEFT;
+    auto* raster = reinterpret_cast<uint32_t*>(dest.ScanLine(0));
+    if (!TIFFRGBAImageGet(&img, raster, l.width, l.height)) Invalid();
+    return ToBgra(raster, size_t{l.width} * l.height);
+  }
   img.req_orientation = img.orientation;  // the file's own order: Placement turns it upright
-  std::vector<uint32_t> band;
-  if (place.Transposed()) band.resize(size_t{l.width} * l.bandRows);
+  std::vector<uint32_t> band(size_t{l.width} * l.bandRows);
   bool alpha = false;
   for (uint32_t row = 0; row < l.height; row += l.bandRows) {
     const uint32_t rows = std::min(l.bandRows, l.height - row);
     img.row_offset = static_cast<int>(row);
     img.col_offset = 0;
-    if (place.Transposed()) {
-      if (!TIFFRGBAImageGet(&img, band.data(), l.width, rows)) Invalid();
-      alpha |= ToBgra(band.data(), size_t{l.width} * rows);
-      for (uint32_t i = 0; i < rows; ++i) place.PutRow(dest, band.data() + size_t{l.width} * i, row + i);
-      continue;
-    }
-    const uint32_t top = place.FlipsRows() ? l.height - row - rows : row;
-    auto* raster = reinterpret_cast<uint32_t*>(dest.ScanLine(static_cast<int>(top)));
-    if (!TIFFRGBAImageGet(&img, raster, l.width, rows)) Invalid();
-    alpha |= ToBgra(raster, size_t{l.width} * rows);
-    if (place.FlipsColumns())
-      for (uint32_t i = 0; i < rows; ++i) std::reverse(raster + size_t{l.width} * i, raster + size_t{l.width} * (i + 1));
-    if (place.FlipsRows())
-      for (uint32_t i = 0; i < rows / 2; ++i)
-        std::swap_ranges(raster + size_t{l.width} * i, raster + size_t{l.width} * (i + 1),
-                         raster + size_t{l.width} * (rows - 1 - i));
+    if (!TIFFRGBAImageGet(&img, band.data(), l.width, rows)) Invalid();
+    alpha |= ToBgra(band.data(), size_t{l.width} * rows);
+    for (uint32_t i = 0; i < rows; ++i) place.PutRow(dest, band.data() + size_t{l.width} * i, row + i);
   }
   return alpha;
 }
