@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -185,6 +186,8 @@ struct MagickCase {
   const char* file;
   const char* reference;  // the file ImageMagick reads for it
 };
+
+void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.file; }
 
 class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
 
