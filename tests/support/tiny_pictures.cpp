@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <iterator>
 #include <stdexcept>
 
 namespace vexlo::test {
@@ -123,6 +124,20 @@ Bytes WbmpHeader(uint32_t width, uint32_t height) {
     for (int i = n - 1; i >= 0; --i) d.push_back(static_cast<uint8_t>(groups[i] | (i > 0 ? 0x80 : 0)));
   }
   return d;
+}
+
+Bytes HugeScreenGif() {
+  Bytes g = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0x00, 0x08, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
+  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
+  g.insert(g.end(), std::begin(loop), std::end(loop));
+  for (uint8_t disposal : {2, 3}) {
+    const uint8_t frame[] = {0x21, 0xF9, 0x04, static_cast<uint8_t>(disposal << 2), 0x0A, 0, 0, 0,  // graphic control
+                             0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,                                         // 1 x 1 at (0, 0)
+                             0x02, 0x02, 0x44, 0x01, 0};                                               // LZW of one pixel
+    g.insert(g.end(), std::begin(frame), std::end(frame));
+  }
+  g.push_back(0x3B);
+  return g;
 }
 
 Bytes BmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& data) {

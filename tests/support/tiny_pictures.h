@@ -28,6 +28,11 @@ Bytes TiffOfDeflateStrips(uint32_t width, uint32_t height, uint32_t rowsPerStrip
 // The header of a type-0 WBMP; the rows are for the caller to append.
 Bytes WbmpHeader(uint32_t width, uint32_t height);
 
+// A GIF of 85 bytes: a 65535 x 2048 logical screen, a NETSCAPE2.0 loop without end and two
+// 1 x 1 black frames at (0, 0) with a delay of 10, the first restoring the background
+// (disposal 2), the second the previous picture (disposal 3).
+Bytes HugeScreenGif();
+
 // A BMP file of a BITMAPINFOHEADER, a colour table of black and white up to 8 bits, then Data.
 Bytes BmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& data = {});
 

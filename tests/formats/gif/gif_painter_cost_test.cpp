@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/stream.h"
 #include "support/resident_meter.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
@@ -36,23 +37,6 @@ nanoseconds CpuOf(F&& call) {
   const nanoseconds start = ThreadCpu();
   call();
   return ThreadCpu() - start;
-}
-
-// The 85-byte GIF of the report: a 65535 x 2048 logical screen, a NETSCAPE2.0 loop without end
-// and two 1 x 1 frames, the first restoring the background (disposal 2), the second the
-// previous picture (disposal 3).
-std::vector<uint8_t> HugeScreenGif() {
-  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0x00, 0x08, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF};
-  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
-  g.insert(g.end(), std::begin(loop), std::end(loop));
-  for (uint8_t disposal : {2, 3}) {
-    const uint8_t frame[] = {0x21, 0xF9, 0x04, uint8_t(disposal << 2), 0x0A, 0, 0, 0,  // control: delay 10
-                             0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,                          // 1 x 1 at (0, 0)
-                             0x02, 0x02, 0x44, 0x01, 0};                                // LZW of one pixel
-    g.insert(g.end(), std::begin(frame), std::end(frame));
-  }
-  g.push_back(0x3B);
-  return g;
 }
 
 struct Playing {
@@ -87,10 +71,11 @@ struct Playing {
   }
 };
 
-// The open dialog's preview of the report's file (200 x 6 pixels for a 65535 x 2048 screen)
-// took 1.2 GB, and every frame copied the whole screen on the main thread.
+// The open dialog's preview of the report's 85-byte file (200 x 6 pixels for a 65535 x 2048
+// screen, two 1 x 1 frames restoring the background and the previous picture, looping) took
+// 1.2 GB, and every frame copied the whole screen on the main thread.
 TEST(GIFPainterCost, APreviewOfAHugeScreenCostsWhatThePreviewShows) {
-  const std::vector<uint8_t> file = HugeScreenGif();
+  const std::vector<uint8_t> file = test::HugeScreenGif();
   ASSERT_EQ(file.size(), 85u);
   Playing p;
   MemoryStream ms(file);
