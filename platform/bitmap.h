@@ -94,7 +94,10 @@ class Bitmap : public Graphic {
   // core headers on reading); BI_RGB at 1/4/8/16/24/32 bits, BI_BITFIELDS
   // at 16/32 bits, RLE4 and RLE8; bottom-up and top-down rows. Offsets in the
   // file count from the stream's position at the call. Bad or truncated data
-  // throws EInvalidGraphic or EReadError; the bitmap is unchanged then.
+  // throws EInvalidGraphic or EReadError; the bitmap is unchanged then. So do
+  // a width or height of 0, uncompressed rows the data do not hold, and
+  // run-length data too short for the size (more than 64 Ki pixels beyond
+  // 255 per two bytes of data), all before the pixels are allocated.
   void LoadFromStream(Stream& stream) override;
   // Writes BI_RGB bottom-up (15 bits as a 16-bit BI_RGB file, 16 bits with
   // 5-6-5 BI_BITFIELDS masks); an indexed bitmap without palette writes

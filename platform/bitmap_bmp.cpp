@@ -98,7 +98,9 @@ DibInfo ReadInfo(Stream& s) {
   }
   if (info.compression == kBiAlphaBitfields) info.compression = kBiBitfields;
 
-  if (info.width < 0 || info.height == std::numeric_limits<int32_t>::min()) Invalid();
+  // A picture of no rows or no columns is no picture (and the cap passes any size whose
+  // product is 0).
+  if (info.width <= 0 || info.height == 0 || info.height == std::numeric_limits<int32_t>::min()) Invalid();
   switch (info.bpp) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: Invalid();
@@ -128,6 +130,11 @@ DibInfo ReadInfo(Stream& s) {
   info.header_end = consumed;
   return info;
 }
+
+// Two bytes of run-length data write at most 255 pixels; the pixels that deltas and line or
+// picture ends skip stay 0. A picture may name at most 64 Ki pixels more than its data can
+// write, so that a few bytes cannot stand for a picture at the pixel cap.
+bool RleDataCanFill(int64_t pixels, int64_t bytes) { return pixels <= 65536 + bytes / 2 * 255; }
 
 void DecodeRle(const std::vector<uint8_t>& data, bool four_bit, Bitmap& bmp) {
   const int w = bmp.Width(), h = bmp.Height();
@@ -229,6 +236,7 @@ Bitmap ReadDib(Stream& s, int64_t info_start, int64_t pixel_start) {
   if (info.compression == kBiRle8 || info.compression == kBiRle4) {
     int64_t avail = s.Size() - pixel_start;
     int64_t n = info.size_image ? std::min<int64_t>(info.size_image, avail) : avail;
+    if (!RleDataCanFill(int64_t{w} * h, n)) Invalid();
     std::vector<uint8_t> data(size_t(std::max<int64_t>(n, 0)));
     s.ReadBuffer(data.data(), int64_t(data.size()));
     bmp = Bitmap(w, h, pf);
@@ -240,8 +248,7 @@ Bitmap ReadDib(Stream& s, int64_t info_start, int64_t pixel_start) {
     if (s.Size() - pixel_start < total) throw EReadError("Stream read error");
     Bitmap tmp(w, h, generic ? PixelFormat::pf32bit : pf);
     std::vector<uint8_t> line(static_cast<size_t>(stride));
-    // A picture of width 0 has rows of no bytes: nothing to read.
-    for (int i = 0; i < h && stride > 0; ++i) {
+    for (int i = 0; i < h; ++i) {
       s.ReadBuffer(line.data(), stride);
       uint8_t* d = tmp.ScanLine(top_down ? i : h - 1 - i);
       if (!generic) {

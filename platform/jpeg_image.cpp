@@ -25,6 +25,13 @@ namespace {
 // with full-resolution chroma needs 768 MiB of coefficients.
 constexpr long kJpegMemoryLimit = 1024L * 1024 * 1024;
 
+// The most scans a picture may have. libjpeg's own progressive scripts use 10 (6 for grey) and
+// no common encoder goes far beyond; every scan of a progressive picture walks all its blocks,
+// so a file of many small scans (repeated ones are only a warning) costs scans x blocks. At
+// 100, ten times libjpeg's script, decoding costs at most about ten times that of an ordinary
+// progressive picture of the same size.
+constexpr int kMaxScans = 100;
+
 // libjpeg's default error handler ends the process. This one jumps back to
 // the call that started libjpeg, which then throws; no C++ exception ever
 // travels through libjpeg's C frames.
@@ -61,10 +68,20 @@ void InitErrors(ErrorManager& err, std::vector<std::string>* warnings) {
   err.warnings = warnings;
 }
 
+// Called by libjpeg while it reads: a picture past kMaxScans ends as a libjpeg error would.
+extern "C" void CheckScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message, "More than %d scans", kMaxScans);
+  std::longjmp(err->jump, 1);
+}
+
 struct DecodeJob {
   const std::vector<uint8_t>* data = nullptr;
   bool smoothing = true;
   Bitmap* out = nullptr;
+  jpeg_progress_mgr progress{};
   enum { kOk, kJpegError, kTooLarge, kNoMemory } result = kOk;
   std::vector<uint8_t> cmyk_row;
 };
@@ -77,6 +94,8 @@ bool RunDecode(jpeg_decompress_struct* cinfo, ErrorManager* err, DecodeJob* job)
   }
   jpeg_create_decompress(cinfo);
   cinfo->mem->max_memory_to_use = kJpegMemoryLimit;
+  job->progress.progress_monitor = CheckScans;
+  cinfo->progress = &job->progress;
   jpeg_mem_src(cinfo, job->data->data(), static_cast<unsigned long>(job->data->size()));
   jpeg_read_header(cinfo, TRUE);
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;

@@ -49,7 +49,8 @@ class JpegImage : public Graphic {
   // Reads all bytes from the stream position to its end and decodes them.
   // Corrupt data throws EInvalidGraphic with libjpeg's message; recoverable
   // problems (such as a truncated scan) are reported through Warning and the
-  // picture keeps what was decoded. Pictures above kMaxImagePixels throw.
+  // picture keeps what was decoded. Pictures above kMaxImagePixels, and
+  // progressive files of more than 100 scans, throw.
   void LoadFromStream(Stream& stream) override;
   // Writes the compressed data, compressing first when there are none (so an
   // empty picture throws rather than writing an empty file).

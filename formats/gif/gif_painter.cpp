@@ -37,6 +37,13 @@ std::unique_ptr<Bitmap> CopyOfArea(Bitmap& canvas, const Rect& area) {
   return copy;
 }
 
+Rect Intersection(const Rect& a, const Rect& b) {
+  return MakeRect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                  std::min(a.Bottom, b.Bottom));
+}
+
+Rect Moved(const Rect& r, int dx, int dy) { return MakeRect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
+
 bool Drawable(const Bitmap& target) {
   const PixelFormat pf = target.GetPixelFormat();
   return !target.Empty() && (pf == PixelFormat::pf24bit || pf == PixelFormat::pf32bit);
@@ -72,7 +79,10 @@ TGIFPainter::TGIFPainter(TGIFPicture& picture, uint16_t flags, const Rect& rect,
   if (restoresBackground && (flags & PaintFlag::Transparent)) BackdropBuffer_ = CopyOfArea(canvas, rect);
   if (restoresBackground || restoresPrevious) {
     ComposeBuffer_ = CopyOfArea(canvas, rect);
-    ScratchBuffer_ = std::make_unique<Bitmap>(rect.Width(), rect.Height(), PixelFormat::pf24bit);
+    // Tiled frames restoring the previous picture are composed on a copy of ComposeBuffer; other
+    // frames go straight to the target once its stale areas are brought up to date.
+    if (restoresPrevious && (flags & PaintFlag::Tile))
+      ScratchBuffer_ = std::make_unique<Bitmap>(rect.Width(), rect.Height(), PixelFormat::pf24bit);
   }
   ownerSlot = this;
   ++g_livePainters;
@@ -240,39 +250,68 @@ void TGIFPainter::PaintComposed() {
   TGIFSubImage* frame = CurrentFrame();
   if (!frame) return;
   const bool clearFirst = (Flags_ & PaintFlag::ClearFirst) && FrameIndex() == 0;
+  const bool transparent = Flags_ & PaintFlag::Transparent, tile = Flags_ & PaintFlag::Tile;
   const Rect whole = Bounds(0, 0, PaintRect_.Width(), PaintRect_.Height());
-  // ComposeBuffer holds the picture as the next frame must find it; a frame
-  // restoring the previous picture is drawn on a copy or on the target.
-  Bitmap* canvas = nullptr;
-  Rect rect = whole;
-  bool copyToTarget = false;
+  // Where the frame may draw, in ComposeBuffer's coordinates.
+  const Rect area = tile ? whole : Intersection(frame->FrameRectIn(whole), whole);
+  // A destination of the caller's may have been drawn over since the last frame.
+  if (!PaintsImageBitmap_) MarkStale(whole);
+  // ComposeBuffer holds the picture as the next frame must find it; a frame restoring the
+  // previous picture is drawn on the target (or, tiled, on a copy) and leaves it unchanged.
   switch (CurDisposal_) {
     case 0:
     case 1:
     case 2:
-      canvas = ComposeBuffer_.get();
-      copyToTarget = true;
+      if (clearFirst) RestoreFrameArea(*frame);
+      frame->DrawFrame(*ComposeBuffer_, whole, transparent, tile);
+      MarkStale(area);
+      UpdateTarget();
+      if (CurDisposal_ == 2) RestoreFrameArea(*frame);
       break;
     case 3:
       if (PrevDisposal_ <= 1) {
-        canvas = PaintTarget_;
-        rect = PaintRect_;
+        if (clearFirst) RestoreFrameArea(*frame);
+        frame->DrawFrame(*PaintTarget_, PaintRect_, transparent, tile);
+        MarkStale(area);
       } else if (PrevDisposal_ <= 3) {
-        *ScratchBuffer_ = *ComposeBuffer_;
-        canvas = ScratchBuffer_.get();
-        copyToTarget = true;
+        if (clearFirst) RestoreFrameArea(*frame);
+        if (ScratchBuffer_) {
+          *ScratchBuffer_ = *ComposeBuffer_;
+          frame->DrawFrame(*ScratchBuffer_, whole, transparent, tile);
+          StretchCopy(*PaintTarget_, PaintRect_, *ScratchBuffer_, whole);
+          Stale_.assign(1, whole);
+        } else {
+          UpdateTarget();
+          frame->DrawFrame(*PaintTarget_, PaintRect_, transparent, false);
+          MarkStale(area);
+        }
       }
       break;
     default:
       break;
   }
-  if (canvas) {
-    if (clearFirst) RestoreFrameArea(*frame);
-    frame->DrawFrame(*canvas, rect, Flags_ & PaintFlag::Transparent, Flags_ & PaintFlag::Tile);
-    if (copyToTarget) StretchCopy(*PaintTarget_, PaintRect_, *canvas, whole);
-    if (CurDisposal_ == 2) RestoreFrameArea(*frame);
-  }
   FirstPainted_ = true;
+}
+
+void TGIFPainter::MarkStale(const Rect& area) {
+  if (area.IsEmpty()) return;
+  // A few areas are kept apart (frames at the corners of a large screen); more are joined.
+  if (Stale_.size() >= 4) {
+    Rect all = area;
+    for (const Rect& r : Stale_)
+      all = MakeRect(std::min(all.Left, r.Left), std::min(all.Top, r.Top), std::max(all.Right, r.Right),
+                     std::max(all.Bottom, r.Bottom));
+    Stale_.assign(1, all);
+    return;
+  }
+  Stale_.push_back(area);
+}
+
+void TGIFPainter::UpdateTarget() {
+  for (const Rect& r : Stale_) StretchCopy(*PaintTarget_, Moved(r, PaintRect_.Left, PaintRect_.Top), *ComposeBuffer_, r);
+  Stale_.clear();
+  // The composed frame reached the target, whatever it changed there.
+  PaintTarget_->Changed(PaintTarget_);
 }
 
 void TGIFPainter::RestoreFrameArea(TGIFSubImage& frame) {
@@ -282,6 +321,7 @@ void TGIFPainter::RestoreFrameArea(TGIFSubImage& frame) {
   const int screenWidth = picture->Width(), screenHeight = picture->Height();
   const bool tile = Flags_ & PaintFlag::Tile;
   auto inCell = [&](int x, int y) { return Bounds(x + frame.Left(), y + frame.Top(), frame.Width(), frame.Height()); };
+  MarkStale(tile ? whole : Intersection(frame.FrameRectIn(whole), whole));
   if ((Flags_ & PaintFlag::Transparent) && BackdropBuffer_) {
     auto restore = [&](const Rect& area) { StretchCopy(*ComposeBuffer_, area, *BackdropBuffer_, area); };
     if (tile)

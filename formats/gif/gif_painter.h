@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "formats/gif/gif_painter_list.h"
 #include "formats/gif/painter_clock.h"
@@ -85,6 +86,10 @@ class TGIFPainter {
   void PaintPlain();
   void PaintComposed();
   void RestoreFrameArea(TGIFSubImage& frame);
+  // The target differs from ComposeBuffer in Area (ComposeBuffer's coordinates) until
+  // UpdateTarget copies the areas so marked, and only those.
+  void MarkStale(const Rect& area);
+  void UpdateTarget();
   void DetachPainter();
   void Terminate() { Terminated_.store(true); }
   TGIFSubImage* CurrentFrame();
@@ -97,7 +102,9 @@ class TGIFPainter {
   int32_t Speed_;
   std::atomic<int> FrameIndex_{-1};
   int CurDisposal_ = 1, PrevDisposal_ = 1;
+  // PaintRect-sized; ScratchBuffer only for tiled frames restoring the previous picture.
   std::unique_ptr<Bitmap> ComposeBuffer_, ScratchBuffer_, BackdropBuffer_;
+  std::vector<Rect> Stale_;  // areas where the target differs from ComposeBuffer
   WakeEvent WakeEvent_;
   PainterClock* Clock_;
   Color FillColor_ = 0;

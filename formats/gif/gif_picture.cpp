@@ -312,7 +312,7 @@ void TGIFPicture::LoadFromStream(Stream& stream) {
 
 void TGIFPicture::SaveToClipboard(Clipboard& clipboard) {
   if (Empty()) return;
-  if (Bitmap* image = RenderImageBitmap()) image->SaveToClipboard(clipboard);
+  if (std::unique_ptr<Bitmap> image = ScreenImage()) image->SaveToClipboard(clipboard);
   MemoryStream ms;
   SaveToStream(ms);
   const ClipboardFormat format = clipboard.RegisterFormat(kGIFClipboardName);

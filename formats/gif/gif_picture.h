@@ -112,16 +112,21 @@ class TGIFPicture : public Graphic {
   Color ImageBackgroundColor();
 
   // ImageBitmap: the picture as painters compose it, 24 bits of the logical
-  // screen's size. RenderImageBitmap makes it from frame 0 when missing
-  // (nullptr for an empty picture); NewImageBitmap makes it blank, with its
+  // screen's size; a Draw into a smaller destination (not tiled) gives it the
+  // destination's size, no larger than the screen's, and a later Draw into a
+  // larger one starts the painter again at that size. RenderImageBitmap makes
+  // it from frame 0 at the screen's size when missing (nullptr for an empty
+  // picture); NewImageBitmap makes it blank at the given size, with its
   // changes making the picture announce a change; DropImageBitmap stops the
-  // current painter and frees it.
+  // current painter and frees it. AssignTo and the clipboard take it when it
+  // has the screen's size, else frame 0 rendered at that size.
   Bitmap* ImageBitmap() const { return ImageBitmap_.get(); }
   Bitmap* RenderImageBitmap();
-  Bitmap* NewImageBitmap();
+  Bitmap* NewImageBitmap(int width, int height);
   void DropImageBitmap();
-  // Draws Bitmap (the logical screen) into Rect of Canvas: stretched, or
-  // with PaintFlag::Tile repeated in cells of the logical screen's size.
+  // Draws Bitmap (the picture as ImageBitmap holds it) into Rect of Canvas:
+  // stretched, or with PaintFlag::Tile repeated in cells of the logical
+  // screen's size.
   void DrawImageBitmap(Bitmap& canvas, const Rect& rect, const Bitmap& bitmap);
 
   // Stop the current painter (HaltDrawing) or all painters and wait for the
@@ -155,6 +160,11 @@ class TGIFPicture : public Graphic {
   PaintEvent OnAnimationStart, OnBeforeFramePaint, OnAfterFramePaint, OnAnimationLoop, OnAnimationEnd;
 
  private:
+  // Frame 0 drawn on a new bitmap of the logical screen's size.
+  std::unique_ptr<Bitmap> RenderedScreen();
+  // The picture at the logical screen's size: a copy of ImageBitmap when it has that size.
+  std::unique_ptr<Bitmap> ScreenImage();
+
   mutable std::recursive_mutex RenderLock_;
   TGIFPainterList PainterList_;
   TGIFPainter* CurrentPainter_ = nullptr;

@@ -1,4 +1,5 @@
 // TGIFPicture: drawing, ImageBitmap and the painters of the picture.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -34,7 +35,12 @@ void TGIFPicture::Draw(Bitmap& target, const Rect& dest) {
     return;
   }
   const bool direct = PaintFlags & PaintFlag::Direct;
-  if (ImageBitmap_ && !direct) {
+  // ImageBitmap has the logical screen's size, or the destination's where that is smaller:
+  // the painter then composes at the size shown, and its buffers and work follow it.
+  const bool tile = PaintFlags & PaintFlag::Tile;
+  const int width = tile || dest.Width() >= Width() ? Width() : std::max(dest.Width(), 1);
+  const int height = tile || dest.Height() >= Height() ? Height() : std::max(dest.Height(), 1);
+  if (ImageBitmap_ && !direct && ImageBitmap_->Width() >= width && ImageBitmap_->Height() >= height) {
     // A painter composes ImageBitmap (or has composed its last frame there).
     DrawImageBitmap(target, dest, *ImageBitmap_);
     return;
@@ -45,7 +51,7 @@ void TGIFPicture::Draw(Bitmap& target, const Rect& dest) {
   Bitmap* canvas = &target;
   Rect rect = dest;
   if (!direct) {
-    canvas = NewImageBitmap();
+    canvas = NewImageBitmap(width, height);
     rect = Bounds(0, 0, canvas->Width(), canvas->Height());
     StretchCopy(*canvas, rect, target, dest);
   }
@@ -61,9 +67,9 @@ void TGIFPicture::Draw(Bitmap& target, const Rect& dest) {
   if (Bitmap* image = RenderImageBitmap()) DrawImageBitmap(target, dest, *image);
 }
 
-Bitmap* TGIFPicture::NewImageBitmap() {
+Bitmap* TGIFPicture::NewImageBitmap(int width, int height) {
   if (!ImageBitmap_) {
-    std::unique_ptr<Bitmap> image = BlankScreen(Width(), Height());
+    std::unique_ptr<Bitmap> image = BlankScreen(width, height);
     image->OnChange = [this](Graphic&) { Changed(this); };
     std::lock_guard<std::recursive_mutex> lock(RenderLock_);
     ImageBitmap_ = std::move(image);
@@ -71,22 +77,33 @@ Bitmap* TGIFPicture::NewImageBitmap() {
   return ImageBitmap_.get();
 }
 
+std::unique_ptr<Bitmap> TGIFPicture::RenderedScreen() {
+  std::unique_ptr<Bitmap> image = BlankScreen(Width(), Height());
+  Frames_[0]->DrawFrame(*image, Bounds(0, 0, Width(), Height()), false, false);
+  return image;
+}
+
 Bitmap* TGIFPicture::RenderImageBitmap() {
   if (Frames_.Count() == 0) return nullptr;
   if (ImageBitmap_) return ImageBitmap_.get();
-  std::unique_ptr<Bitmap> image = BlankScreen(Width(), Height());
-  Frames_[0]->DrawFrame(*image, Bounds(0, 0, Width(), Height()), false, false);
+  std::unique_ptr<Bitmap> image = RenderedScreen();
   image->OnChange = [this](Graphic&) { Changed(this); };
   std::lock_guard<std::recursive_mutex> lock(RenderLock_);
   ImageBitmap_ = std::move(image);
   return ImageBitmap_.get();
 }
 
+std::unique_ptr<Bitmap> TGIFPicture::ScreenImage() {
+  Bitmap* image = RenderImageBitmap();
+  if (!image) return nullptr;
+  if (image->Width() == Width() && image->Height() == Height()) return std::make_unique<Bitmap>(*image);
+  return RenderedScreen();
+}
+
 void TGIFPicture::AssignTo(Graphic& dest) const {
   if (auto* bitmap = dynamic_cast<Bitmap*>(&dest)) {
-    Bitmap* image = const_cast<TGIFPicture*>(this)->RenderImageBitmap();
-    if (image)
-      *bitmap = *image;
+    if (std::unique_ptr<Bitmap> image = const_cast<TGIFPicture*>(this)->ScreenImage())
+      *bitmap = std::move(*image);
     else
       bitmap->Clear();
     return;

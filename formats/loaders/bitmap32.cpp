@@ -54,10 +54,24 @@ void TBitmap32::AssignBitmap(const Bitmap& bitmap) {
 }
 
 void TBitmap32::Assign(const Graphic& graphic) {
-  Bitmap surface(graphic.Width(), graphic.Height(), PixelFormat::pf24bit);
-  FillRect(surface, Bounds(0, 0, surface.Width(), surface.Height()), kColorWhite);
-  const_cast<Graphic&>(graphic).Draw(surface, Bounds(0, 0, surface.Width(), surface.Height()));
-  AssignBitmap(surface);
+  const int width = graphic.Width(), height = graphic.Height();
+  TBitmap32 result(width, height);
+  if (!result.Empty()) {
+    // A band of rows at a time: the graphic drawn at its own size, moved up by the band's top,
+    // so that besides the graphic and the result only the band is held.
+    const int rows = static_cast<int>(std::clamp<int64_t>(kAssignBandBytes / (int64_t{width} * 3), 1, height));
+    Bitmap band(width, rows, PixelFormat::pf24bit);
+    for (int top = 0; top < height; top += rows) {
+      FillRect(band, Bounds(0, 0, width, rows), kColorWhite);
+      const_cast<Graphic&>(graphic).Draw(band, Bounds(0, -top, width, height));
+      for (int y = 0; y < rows && top + y < height; ++y) {
+        const uint8_t* in = band.ScanLine(y);
+        Color32* out = result.ScanLine(top + y);
+        for (int x = 0; x < width; ++x, in += 3) out[x] = Color32Of(MakeColor(in[2], in[1], in[0]));
+      }
+    }
+  }
+  *this = std::move(result);
 }
 
 Bitmap TBitmap32::ToBitmap() const {

@@ -42,7 +42,10 @@ class TBitmap32 {
 
   // A 24- or 32-bit bitmap's pixels; the fourth byte of a 32-bit one becomes the alpha.
   void AssignBitmap(const Bitmap& bitmap);
-  // Any graphic drawn at its own size onto opaque white.
+  // Any graphic drawn at its own size onto opaque white, a band of rows at a time (at most
+  // kAssignBandBytes of 24-bit rows, or one row): only the graphic, the result and the band are
+  // held. The graphic's Draw must keep to the target's bounds (the platform's drawing does).
+  static constexpr int64_t kAssignBandBytes = int64_t{1} << 20;
   void Assign(const Graphic& graphic);
   // The pixels as a 32-bit bitmap: blue, green, red, alpha.
   Bitmap ToBitmap() const;

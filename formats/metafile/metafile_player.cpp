@@ -339,12 +339,13 @@ void MetafilePlayer::Blit(const uint8_t* dib, size_t dibSize, double x, double y
   const std::optional<RasterOp> op = BlitOp(rop);
   if (!op) return;
   // Run-length coded bitmaps may name far more pixels than their bytes hold: bitmaps above 64
-  // pixels a byte of the record are left out before anything is allocated.
+  // pixels a byte of the record, and bitmaps of no rows or no columns (a product of 0 passes
+  // any bound), are left out before anything is allocated.
   if (dibSize >= 12) {
     const bool core = U32At(dib) == 12;
     const int64_t w = core ? U16At(dib + 4) : std::abs(int64_t{S32At(dib + 4)});
     const int64_t h = core ? U16At(dib + 6) : std::abs(int64_t{S32At(dib + 8)});
-    if (w * h > 64 * static_cast<int64_t>(dibSize) + 65536) return;
+    if (w == 0 || h == 0 || w * h > 64 * static_cast<int64_t>(dibSize) + 65536) return;
   }
   Bitmap picture;
   try {

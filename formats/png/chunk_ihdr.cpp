@@ -38,8 +38,10 @@ void TChunkIHDR::CopyFrom(const TChunk& source) {
   FilterMethod = src->FilterMethod;
   InterlaceMethod = src->InterlaceMethod;
   PrepareImageBuffers();
-  std::copy_n(src->PixelBits.begin(), std::min(PixelBits.size(), src->PixelBits.size()), PixelBits.begin());
-  std::copy_n(src->AlphaPlane.begin(), std::min(AlphaPlane.size(), src->AlphaPlane.size()), AlphaPlane.begin());
+  if (src->PixelBits.Count() == PixelBits.Count() && src->PixelBits.RowBytes() == PixelBits.RowBytes())
+    PixelBits = src->PixelBits;
+  if (src->AlphaPlane.Count() == AlphaPlane.Count() && src->AlphaPlane.RowBytes() == AlphaPlane.RowBytes())
+    AlphaPlane = src->AlphaPlane;
   Dib.Colors = src->Dib.Colors;
 }
 
@@ -87,16 +89,14 @@ bool TChunkIHDR::SaveChunk(Stream& stream) {
 void TChunkIHDR::PrepareImageBuffers() {
   Dib = DibInfo{};
   DibStride = 0;
-  PixelBits.clear();
-  PixelBits.shrink_to_fit();
-  AlphaPlane.clear();
-  AlphaPlane.shrink_to_fit();
+  PixelBits.Reset(0, 0);
+  AlphaPlane.Reset(0, 0);
   if (Owner() != nullptr) Owner()->ImageBuffersChanged();
 
   const int depth = DibBitsPerPixel(ColorType, BitDepth);
   PaletteBacked = (ColorType == 2 || ColorType == 6) ? 0 : 1;
   // Checks the pixel cap and every product before anything is allocated.
-  const int64_t imageBytes = DibImageBytes(Width, Height, depth);
+  DibImageBytes(Width, Height, depth);
   const int64_t stride = *AlignedRowBytes(Width, depth);
 
   Dib.Header.Size = 40;
@@ -104,35 +104,26 @@ void TChunkIHDR::PrepareImageBuffers() {
   Dib.Header.Height = static_cast<int32_t>(Height);
   Dib.Header.Planes = 1;
   Dib.Header.BitCount = static_cast<uint16_t>(depth);
-  PixelBits.assign(static_cast<size_t>(imageBytes), 0);
-  if (ColorType == 4 || ColorType == 6) AlphaPlane.assign(uint64_t{Width} * Height, 0);
+  PixelBits.Reset(Height, static_cast<size_t>(stride));
+  if (ColorType == 4 || ColorType == 6) AlphaPlane.Reset(Height, Width);
   DibStride = static_cast<uint64_t>(stride);
 }
 
 bool TChunkIHDR::HasImage() const {
   if (Width == 0 || Height == 0 || Dib.Header.BitCount != DibBitsPerPixel(ColorType, BitDepth)) return false;
   const uint64_t depth = Dib.Header.BitCount;
-  if (DibStride < (depth * Width + 7) / 8 || PixelBits.size() != DibStride * Height) return false;
+  if (DibStride < (depth * Width + 7) / 8 || PixelBits.Count() != Height || PixelBits.RowBytes() != DibStride)
+    return false;
   const bool alpha = ColorType == 4 || ColorType == 6;
-  return AlphaPlane.size() == (alpha ? uint64_t{Width} * Height : 0);
+  return AlphaPlane.Count() == (alpha ? Height : 0) && (!alpha || AlphaPlane.RowBytes() == Width);
 }
 
-uint8_t* TChunkIHDR::PixelRow(uint32_t y) { return const_cast<uint8_t*>(std::as_const(*this).PixelRow(y)); }
+uint8_t* TChunkIHDR::PixelRow(uint32_t y) { return y < Height ? PixelBits.Row(y) : nullptr; }
 
-const uint8_t* TChunkIHDR::PixelRow(uint32_t y) const {
-  if (y >= Height) return nullptr;
-  const uint64_t offset = DibStride * (Height - 1 - y);
-  if (offset + DibStride > PixelBits.size()) return nullptr;
-  return PixelBits.data() + offset;
-}
+const uint8_t* TChunkIHDR::PixelRow(uint32_t y) const { return y < Height ? PixelBits.Row(y) : nullptr; }
 
-uint8_t* TChunkIHDR::AlphaRow(uint32_t y) { return const_cast<uint8_t*>(std::as_const(*this).AlphaRow(y)); }
+uint8_t* TChunkIHDR::AlphaRow(uint32_t y) { return y < Height ? AlphaPlane.Row(y) : nullptr; }
 
-const uint8_t* TChunkIHDR::AlphaRow(uint32_t y) const {
-  if (y >= Height) return nullptr;
-  const uint64_t offset = uint64_t{Width} * y;
-  if (offset + Width > AlphaPlane.size()) return nullptr;
-  return AlphaPlane.data() + offset;
-}
+const uint8_t* TChunkIHDR::AlphaRow(uint32_t y) const { return y < Height ? AlphaPlane.Row(y) : nullptr; }
 
 }  // namespace vexlo

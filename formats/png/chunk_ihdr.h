@@ -1,12 +1,14 @@
 #pragma once
-// The header chunk. It owns the picture's pixels: a bottom-up device-independent bitmap (rows of
-// DibStride bytes, the top row of the picture last in memory) with its colour table, and for
-// colour types 4 and 6 a separate alpha plane of one byte per pixel, top row first.
+// The header chunk. It owns the picture's pixels: the rows of a device-independent bitmap
+// (DibStride bytes each) with its colour table, and for colour types 4 and 6 a separate alpha
+// plane of one byte per pixel. Each row takes memory when it is first written (the image data
+// fill them as they arrive); rows never written read as zeros.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "formats/png/lazy_rows.h"
 #include "formats/png/png_chunk.h"
 #include "platform/pixel_format.h"
 
@@ -53,8 +55,9 @@ class TChunkIHDR : public TChunkOf<TChunkIHDR> {
   // owner's InterlaceKind.
   bool SaveChunk(Stream& stream) override;
 
-  // Rebuilds the DIB (at DibBitsPerPixel) and the alpha plane from the header fields, all zero.
-  // A picture above the platform's pixel cap raises EInvalidGraphic with no buffers left.
+  // Rebuilds the DIB (at DibBitsPerPixel) and the alpha plane from the header fields, all zero
+  // and none of their rows allocated yet. A picture above the platform's pixel cap raises
+  // EInvalidGraphic with no buffers left.
   void PrepareImageBuffers();
 
   // Whether the buffers are those PrepareImageBuffers makes for the header fields, with at least
@@ -62,12 +65,13 @@ class TChunkIHDR : public TChunkOf<TChunkIHDR> {
   bool HasImage() const;
 
   // Row y of the picture (0 = top) in the DIB, and in the alpha plane; nullptr for a row outside
-  // the picture, and for the alpha row of a picture without an alpha plane.
+  // the picture, and for the alpha row of a picture without an alpha plane. The writable rows
+  // are allocated on first use; the read-only ones of rows never written are zeros.
   uint8_t* PixelRow(uint32_t y);
   const uint8_t* PixelRow(uint32_t y) const;
   uint8_t* AlphaRow(uint32_t y);
   const uint8_t* AlphaRow(uint32_t y) const;
-  bool HasAlphaPlane() const { return !AlphaPlane.empty(); }
+  bool HasAlphaPlane() const { return AlphaPlane.Count() != 0; }
 
   // Header fields.
   uint32_t Width = 0;
@@ -82,8 +86,8 @@ class TChunkIHDR : public TChunkOf<TChunkIHDR> {
   uint8_t PaletteBacked = 0;
   DibInfo Dib{};
   uint64_t DibStride = 0;
-  std::vector<uint8_t> PixelBits;
-  std::vector<uint8_t> AlphaPlane;
+  LazyRows PixelBits;
+  LazyRows AlphaPlane;
 };
 
 }  // namespace vexlo

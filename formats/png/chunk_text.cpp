@@ -56,8 +56,12 @@ bool TChunkzTXt::LoadChunk(Stream& stream, const ChunkType& type, uint32_t size)
   if (keyword + 2 > DataSize() || Data()[keyword + 1] != 0) return true;
   std::vector<uint8_t> text;
   std::string error;
-  if (InflateBuffer(Data() + keyword + 2, DataSize() - keyword - 2, text, error))
-    Text.assign(text.begin(), text.end());
+  TPNGObject* owner = Owner();
+  const size_t budget = owner ? owner->TextInflateBudget() : kMaxInflatedText;
+  size_t inflated = 0;
+  if (InflateBuffer(Data() + keyword + 2, DataSize() - keyword - 2, text, error, budget, &inflated))
+    Text.assign(reinterpret_cast<const char*>(text.data()), text.size());
+  if (owner) owner->SpendTextInflate(inflated);
   return true;
 }
 

@@ -39,8 +39,9 @@ class TChunkzTXt : public TChunkOf<TChunkzTXt, TChunktEXt> {
   // failed deflate writes nothing and answers false.
   bool SaveChunk(Stream& stream) override;
   // With more than 3 data bytes: Keyword as for tEXt; Text := the zlib data after the keyword's
-  // zero byte and the compression method 0, inflated (at most kMaxInflatedText bytes). Another
-  // method, bad data or a longer text leave Text empty.
+  // zero byte and the compression method 0, inflated within what is left of the owner's
+  // TextInflateBudget (every byte inflated counts against it, kept or not). Another method, bad
+  // data or a longer text leave Text empty.
   bool LoadChunk(Stream& stream, const ChunkType& type, uint32_t size) override;
 };
 

@@ -34,6 +34,7 @@ void TPNGObject::ResetCurves() {
 void TPNGObject::DropChunks() {
   ResetCurves();
   Chunks.Clear();
+  textInflateBudget_ = kMaxInflatedText;
 }
 
 bool TPNGObject::HasHeader() const { return dynamic_cast<TChunkIHDR*>(Chunks.Item(0)) != nullptr; }

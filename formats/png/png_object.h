@@ -3,6 +3,7 @@
 // header chunk (first in the list) owns the pixels. Load a PNG file, or assign a bitmap and save
 // to write one; draw it, read its pixels or hand it to a bitmap.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "formats/png/png_list.h"
 #include "formats/png/row_fetchers.h"
 #include "formats/png/row_filters.h"
+#include "formats/png/zlib_buffer.h"
 #include "platform/color.h"
 #include "platform/graphic.h"
 
@@ -71,7 +73,8 @@ class TPNGObject : public Graphic {
   bool Transparent() const override { return AlphaKind() != 0; }
 
   // Row y (0 = top) of the alpha plane, Width bytes, for colour types 4 and 6; and of the DIB.
-  // nullptr for other colour types, rows outside the picture or no pixels.
+  // nullptr for other colour types, rows outside the picture or no pixels. A row never written
+  // reads as zeros; the writable forms give it memory of its own first.
   uint8_t* AlphaRow(int y);
   const uint8_t* AlphaRow(int y) const;
   uint8_t* PixelRow(int y);
@@ -125,6 +128,11 @@ class TPNGObject : public Graphic {
   // Called when the header rebuilds its buffers (cached palettes are out of date).
   void ImageBuffersChanged() {}
 
+  // The bytes the compressed texts of this picture may still inflate to: kMaxInflatedText in all
+  // since the chunks were last dropped (every load starts afresh).
+  size_t TextInflateBudget() const { return textInflateBudget_; }
+  void SpendTextInflate(size_t bytes) { textInflateBudget_ -= std::min(bytes, textInflateBudget_); }
+
   ToneCurve LoadCurve{};
   ToneCurve SaveCurve{};
   RowFilterSet FilterSet = kFilterSub;
@@ -134,6 +142,7 @@ class TPNGObject : public Graphic {
 
  private:
   uint32_t idatLimit_ = 65535;
+  size_t textInflateBudget_ = kMaxInflatedText;
 };
 
 }  // namespace vexlo

@@ -8,17 +8,24 @@
 
 namespace vexlo {
 
-uint8_t* TPNGObject::AlphaRow(int y) { return const_cast<uint8_t*>(std::as_const(*this).AlphaRow(y)); }
-uint8_t* TPNGObject::PixelRow(int y) { return const_cast<uint8_t*>(std::as_const(*this).PixelRow(y)); }
-
-const uint8_t* TPNGObject::AlphaRow(int y) const {
+uint8_t* TPNGObject::AlphaRow(int y) {
   if (y < 0 || !HasHeader() || !HeaderChunk().HasImage()) return nullptr;
   return HeaderChunk().AlphaRow(static_cast<uint32_t>(y));
 }
 
-const uint8_t* TPNGObject::PixelRow(int y) const {
+uint8_t* TPNGObject::PixelRow(int y) {
   if (y < 0 || !HasHeader() || !HeaderChunk().HasImage()) return nullptr;
   return HeaderChunk().PixelRow(static_cast<uint32_t>(y));
+}
+
+const uint8_t* TPNGObject::AlphaRow(int y) const {
+  if (y < 0 || !HasHeader() || !HeaderChunk().HasImage()) return nullptr;
+  return std::as_const(HeaderChunk()).AlphaRow(static_cast<uint32_t>(y));
+}
+
+const uint8_t* TPNGObject::PixelRow(int y) const {
+  if (y < 0 || !HasHeader() || !HeaderChunk().HasImage()) return nullptr;
+  return std::as_const(HeaderChunk()).PixelRow(static_cast<uint32_t>(y));
 }
 
 std::vector<RGBQuad> TPNGObject::GetPalette() const {

@@ -7,7 +7,9 @@
 namespace vexlo {
 
 namespace {
-constexpr size_t kWorkSize = 256;
+// zlib's fast inflate loop needs room for a whole match (258 bytes) in the output; a larger step
+// keeps inflating in it.
+constexpr size_t kWorkSize = 16384;
 }
 
 bool DeflateBuffer(const uint8_t* bytes, size_t count, int level, std::vector<uint8_t>& out) {
@@ -32,9 +34,10 @@ bool DeflateBuffer(const uint8_t* bytes, size_t count, int level, std::vector<ui
 }
 
 bool InflateBuffer(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out, std::string& error,
-                   size_t limit) {
+                   size_t limit, size_t* inflated) {
   out.clear();
   error.clear();
+  if (inflated) *inflated = 0;
   if (count > UINT_MAX) {
     error = "buffer error";
     return false;
@@ -53,6 +56,7 @@ bool InflateBuffer(const uint8_t* bytes, size_t count, std::vector<uint8_t>& out
     z.avail_out = kWorkSize;
     rc = inflate(&z, Z_NO_FLUSH);
     const size_t produced = kWorkSize - z.avail_out;
+    if (inflated) *inflated += produced;
     if (rc < 0 && !(rc == Z_BUF_ERROR && produced > 0)) break;
     if (out.size() + produced > limit) {
       rc = Z_MEM_ERROR;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/tiff/tiff_decoder.h"
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
@@ -89,31 +89,9 @@ void TTIFFImage::LoadFromStream(Stream& stream) {
   std::unique_ptr<TIFF, TiffDeleter> tif(TIFFClientOpenExt("picture", "r", &file, ReadProc, WriteProc, SeekProc,
                                                            CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
   if (!tif) Invalid();
-  uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height))
-    Invalid();
-  if (width == 0 || height == 0) Invalid();
-  CheckPixelCap(width, height);
-  char message[1024];
-  if (!TIFFRGBAImageOK(tif.get(), message)) Invalid();
-
-  std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) Invalid();
-  Bitmap pixels(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf32bit);
-  bool alpha = false;
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint32_t* in = raster.data() + static_cast<size_t>(y) * width;
-    uint8_t* out = pixels.ScanLine(static_cast<int>(y));
-    for (uint32_t x = 0; x < width; ++x, out += 4) {
-      out[0] = static_cast<uint8_t>(TIFFGetB(in[x]));
-      out[1] = static_cast<uint8_t>(TIFFGetG(in[x]));
-      out[2] = static_cast<uint8_t>(TIFFGetR(in[x]));
-      out[3] = static_cast<uint8_t>(TIFFGetA(in[x]));
-      alpha |= out[3] != 0xFF;
-    }
-  }
-  pixels_ = std::move(pixels);
-  has_alpha_ = alpha;
+  TiffPicture picture = DecodeTiff(tif.get(), data.size());
+  pixels_ = std::move(picture.Pixels);
+  has_alpha_ = picture.HasAlpha;
   Changed(this);
 }
 

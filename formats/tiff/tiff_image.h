@@ -1,7 +1,9 @@
 #pragma once
-// TIFF pictures, read through libtiff's RGBA interface: the first image of the file, any
-// compression and layout libtiff reads (strips or tiles; 1 to 16 bits per sample; grey,
-// palette, RGB, CMYK, YCbCr), as 8-bit B, G, R with alpha. Read only.
+// TIFF pictures, read through libtiff: the first image of the file, any compression and layout
+// libtiff reads (strips or tiles, interleaved or in planes; bilevel, grey at 1 to 16 bits per
+// sample, palette at 1 to 8, RGB and CMYK at 8 and 16, YCbCr, CIELab; with alpha, associated or
+// not), as 8-bit B, G, R premultiplied by alpha, turned upright by the Orientation tag
+// (tiff_decoder.h). Read only.
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +27,9 @@ class TTIFFImage : public Graphic {
   bool Empty() const override { return pixels_.Empty(); }
 
   // Reads from the stream's position to its end. Anything libtiff refuses, a picture above
-  // kMaxImagePixels or a file above kMaxFileBytes throws EInvalidGraphic and leaves the picture
-  // as it was; libtiff's messages are not shown anywhere.
+  // kMaxImagePixels, strips that cannot hold the data, or a file above kMaxFileBytes throws
+  // EInvalidGraphic and leaves the picture as it was; libtiff's messages are not shown anywhere.
+  // Besides the file, the picture and one strip's worth are held while reading.
   void LoadFromStream(Stream& stream) override;
   // EInvalidGraphicOperation: TIFF files are not written.
   void SaveToStream(Stream& stream) override;

@@ -1,7 +1,10 @@
 #include "formats/wbmp/wbmp_file.h"
 
+#include <algorithm>
+
 #include "formats/wbmp/multi_byte_int.h"
 #include "platform/checked_size.h"
+#include "platform/exceptions.h"
 #include "platform/stream.h"
 
 namespace vexlo {
@@ -27,13 +30,24 @@ void TWBMPFile::WriteWBMPHeader(Stream& stream) const {
 
 int64_t TWBMPFile::ReadWBMPFile(Stream& stream) {
   ReadWBMPHeader(stream);
+  // Within the pixel cap: at most 2^27 / 8 + Height bytes of rows.
+  const int64_t rows = RowBytes() * int64_t(Height);
+  const int64_t wanted = rows + kMaxTrailingBytes;
   std::vector<uint8_t> data;
+  const int64_t remaining = stream.Remaining();
+  if (remaining > 0) data.reserve(size_t(std::min(wanted, remaining)));
   uint8_t chunk[1 << 16];
-  for (;;) {
-    const int64_t n = stream.Read(chunk, sizeof chunk);
+  while (int64_t(data.size()) < wanted) {
+    const int64_t n = stream.Read(chunk, std::min<int64_t>(sizeof chunk, wanted - int64_t(data.size())));
     if (n <= 0) break;
     data.insert(data.end(), chunk, chunk + n);
   }
+  // Pixels of the rows read, the last one perhaps in part.
+  const int64_t bytes = std::min<int64_t>(int64_t(data.size()), rows);
+  const int64_t row_bytes = std::max<int64_t>(RowBytes(), 1);
+  const int64_t held = bytes / row_bytes * Width + std::min<int64_t>(bytes % row_bytes * 8, Width);
+  if (int64_t(Width) * int64_t(Height) > 65536 + 2 * held)
+    throw EInvalidGraphic("Invalid WBMP image: the file holds too few of its rows");
   Data_ = std::move(data);
   return int64_t(Data_.size());
 }

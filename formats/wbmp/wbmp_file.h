@@ -1,6 +1,6 @@
 #pragma once
 // TWBMPFile: a wireless bitmap file as held in memory: the four header values and the
-// packed rows exactly as read (bytes after the last row included).
+// packed rows exactly as read (with at most kMaxTrailingBytes after the last row).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,13 @@ class TWBMPFile {
   // checked). A size above kMaxImagePixels throws EInvalidGraphic.
   void ReadWBMPHeader(Stream& stream);
   void WriteWBMPHeader(Stream& stream) const;
-  // The header, then every byte left in the stream into Data; returns the bytes read.
+  // Bytes after the last row kept in Data (and written back); those beyond are not read.
+  static constexpr int64_t kMaxTrailingBytes = int64_t{1} << 16;
+
+  // The header, then the rows and at most kMaxTrailingBytes after them into Data; returns the
+  // bytes read. Rows missing at the end of the stream read as black, as long as the picture
+  // names at most 64 Ki pixels more than twice those its data hold; a file shorter than that
+  // throws EInvalidGraphic (memory follows the data: a few bytes cannot claim a large picture).
   int64_t ReadWBMPFile(Stream& stream);
   void WriteWBMPFile(Stream& stream) const;
 

@@ -1,6 +1,7 @@
 // Damaged and hostile BMP data end in an exception and leave the bitmap as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,8 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "support/resident_meter.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
@@ -132,15 +135,56 @@ TEST(BmpHostile, EveryDamagedFileEndsInACleanError) {
   }
 }
 
-TEST(BmpHostile, ZeroWidthLoadsAsAnEmptyBitmap) {
-  auto d = ValidBmp8();
-  Put32(d, 14 + 4, 0);
-  MemoryStream ms(d);
-  Bitmap b(2, 2, PixelFormat::pf24bit);
+// Pictures of no rows or no columns, and run-length data far too short for their size: refused
+// at the header, before the pixels are allocated, in no time.
+TEST(BmpHostile, SizesTheDataCannotFillAreRefusedCheaply) {
+  std::vector<uint8_t> runs;  // 1 KB of runs of one pixel each, then the end of the picture
+  for (int i = 0; i < 511; ++i) runs.insert(runs.end(), {1, 1});
+  runs.insert(runs.end(), {0, 1});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"24_bits_536870911_by_0", test::BmpFile(536870911, 0, 24, 0)},
+      {"24_bits_0_by_2147483647", test::BmpFile(0, 2147483647, 24, 0)},
+      {"32_bits_0_by_minus_2147483647", test::BmpFile(0, -2147483647, 32, 0)},
+      {"8_bits_6_by_0", test::BmpFile(6, 0, 8, 0, std::vector<uint8_t>(64))},
+      {"rle8_0_by_4", test::BmpFile(0, 4, 8, 1, {0, 1})},
+      {"rle8_1_kb_for_16384_by_8192", test::BmpFile(16384, 8192, 8, 1, runs)},
+      {"rle4_1_kb_for_16384_by_8192", test::BmpFile(16384, 8192, 4, 2, runs)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MemoryStream ms(c.file);
+      Bitmap b(2, 2, PixelFormat::pf24bit);
+      EXPECT_THROW(b.LoadFromStream(ms), EInvalidGraphic);
+      EXPECT_EQ(b.Width(), 2);
+    });
+    EXPECT_LT(m.peak, 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+  }
+}
+
+// Run-length data that write every pixel in runs of 255 may name a picture that large.
+TEST(BmpHostile, RunLengthPicturesAsLargeAsTheirRunsLoad) {
+  const int width = 255 * 8, height = 256;
+  std::vector<uint8_t> runs;
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < 8; ++i) runs.insert(runs.end(), {255, uint8_t(y + i)});
+    runs.insert(runs.end(), {0, 0});
+  }
+  runs.insert(runs.end(), {0, 1});
+  ASSERT_GT(int64_t{width} * height, 65536 + int64_t(runs.size()) * 64);  // beyond a bound of 64 a byte
+  MemoryStream ms(test::BmpFile(width, height, 8, 1, runs));
+  Bitmap b;
   b.LoadFromStream(ms);
-  EXPECT_EQ(b.Width(), 0);
-  EXPECT_EQ(b.Height(), 4);
-  EXPECT_TRUE(b.Empty());
+  ASSERT_EQ(b.Width(), width);
+  ASSERT_EQ(b.Height(), height);
+  // Rows are stored bottom-up: the first run of the data is the bottom row's.
+  EXPECT_EQ(b.ScanLine(height - 1)[0], 0);
+  EXPECT_EQ(b.ScanLine(height - 1)[255 * 7], 7);
+  EXPECT_EQ(b.ScanLine(0)[255 * 3 + 1], uint8_t(height - 1 + 3));
 }
 
 // Seeded random damage of valid files of every format: each load either

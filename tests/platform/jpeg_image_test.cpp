@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "support/resident_meter.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -138,6 +143,54 @@ TEST(JpegImage, HugeDimensionsAreRefused) {
   MemoryStream ms(d);
   JpegImage r;
   EXPECT_THROW(r.LoadFromStream(ms), EInvalidGraphic);
+}
+
+// A flat grey progressive JPEG of 1024 x 1024 whose last scan (a tiny one: no coefficient is
+// set) is repeated until the file has Scans scans; repeated scans are only a warning to libjpeg.
+std::vector<uint8_t> ProgressiveWithScans(int scans) {
+  Bitmap grey(1024, 1024, PixelFormat::pf24bit);
+  FillRect(grey, Bounds(0, 0, 1024, 1024), MakeColor(128, 128, 128));
+  JpegImage j;
+  j.Assign(grey);
+  j.SetGrayscale(true);
+  j.SetProgressiveEncoding(true);
+  j.Compress();
+  std::vector<uint8_t> d = j.Data();
+  // Markers of the scans (entropy-coded data never hold FF DA); the file ends with EOI.
+  std::vector<size_t> sos;
+  for (size_t i = 0; i + 1 < d.size(); ++i)
+    if (d[i] == 0xFF && d[i + 1] == 0xDA) sos.push_back(i);
+  EXPECT_EQ(sos.size(), 6u);  // libjpeg's script for one component
+  const std::vector<uint8_t> last(d.begin() + long(sos.back()), d.end() - 2);
+  d.resize(d.size() - 2);
+  for (int n = int(sos.size()); n < scans; ++n) d.insert(d.end(), last.begin(), last.end());
+  d.insert(d.end(), {0xFF, 0xD9});
+  return d;
+}
+
+// Every scan walks the whole picture: a file of thousands of small scans would take seconds.
+TEST(JpegImage, ScansBeyondAHundredAreRefused) {
+  for (int scans : {100, 101, 5000}) {
+    SCOPED_TRACE(scans);
+    const std::vector<uint8_t> file = ProgressiveWithScans(scans);
+    JpegImage r;
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MemoryStream ms(file);
+      if (scans <= 100) {
+        r.LoadFromStream(ms);
+        EXPECT_EQ(r.Width(), 1024);
+        EXPECT_EQ(r.GetBitmap().GetPixel(500, 500), MakeColor(128, 128, 128));
+      } else {
+        try {
+          r.LoadFromStream(ms);
+          ADD_FAILURE() << "no exception";
+        } catch (const EInvalidGraphic& e) {
+          EXPECT_NE(std::string(e.what()).find("More than 100 scans"), std::string::npos) << e.what();
+        }
+      }
+    });
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(800));
+  }
 }
 
 TEST(JpegImage, AssignToOtherClassesIsAConvertError) {

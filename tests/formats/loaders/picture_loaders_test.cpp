@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "formats/gif/gif_picture.h"
 #include "formats/loaders/bitmap32.h"
@@ -24,7 +26,9 @@
 #include "platform/picture_registry.h"
 #include "support/file_io.h"
 #include "support/magick_decode.h"
+#include "support/resident_meter.h"
 #include "support/temp_dir.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
@@ -245,6 +249,54 @@ TEST_F(Loaders, AnyErrorGivesAnEmptyPicture) {
     EXPECT_EQ(picture.Width(), 0) << path;
     EXPECT_EQ(picture.Height(), 0) << path;
   }
+}
+
+// Small files claiming huge pictures, opened as the tools open them: each is refused (or, the
+// metafile, drawn without its bitmap) at little cost.
+TEST_F(Loaders, SmallFilesClaimingHugePicturesCostLittle) {
+  std::vector<uint8_t> runs;  // 1 KB of run-length data: runs of one pixel, then the picture's end
+  for (int i = 0; i < 511; ++i) runs.insert(runs.end(), {1, 1});
+  runs.insert(runs.end(), {0, 1});
+  test::TempDir dir;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty_idat.png",
+       test::PngFile({{"IHDR", test::PngHeader(11585, 11585, 8, 6)}, {"IDAT", {}}, {"IEND", {}}})},
+      {"one_strip.tif", test::TiffOfOneStrip(11000, 12000, 16)},
+      {"no_rows.wbmp", test::WbmpHeader(16384, 8192)},
+      {"no_rows.bmp", test::BmpFile(536870911, 0, 24, 0)},
+      {"no_columns.bmp", test::BmpFile(0, 2147483647, 24, 0)},
+      {"rle_1_kb.bmp", test::BmpFile(16384, 8192, 8, 1, runs)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    test::WriteBytes(path, c.bytes);
+    TBitmap32 picture(5, 5);
+    const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
+    EXPECT_LT(m.peak, 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    EXPECT_TRUE(picture.Empty());
+  }
+}
+
+// A valid picture of 64 MiB at 32 bits opened as the tools open it: the picture read and the
+// 32-bit result are the only picture-sized buffers at any time (no raster beside the picture,
+// no 24-bit drawing surface beside the result).
+TEST_F(Loaders, AValidPictureHoldsAtMostTwoPictureSizedBuffers) {
+  test::TempDir dir;
+  const std::string path = dir.File("red.tif");
+  test::WriteBytes(path, test::TiffOfDeflateStrips(4096, 4096, 64, 200, 30, 30));
+  TBitmap32 picture;
+  const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
+  const int64_t size = int64_t{4096} * 4096 * 4;
+  EXPECT_GT(m.peak, size * 2 * 9 / 10);
+  EXPECT_LT(m.peak, size * 5 / 2);
+  ASSERT_EQ(picture.Width(), 4096);
+  EXPECT_EQ(picture.Pixel(4095, 4095), 0xFFC81E1Eu);
+  EXPECT_EQ(picture.Pixel(0, 0), 0xFFC81E1Eu);
 }
 
 TEST_F(Loaders, GifOfSeveralFramesShowsItsFirstFrame) {

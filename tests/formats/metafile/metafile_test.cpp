@@ -20,7 +20,7 @@
 #include "platform/stream.h"
 #include "metafile_records.h"
 #include "support/file_io.h"
-#include "support/heap_meter.h"
+#include "support/resident_meter.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 
@@ -195,19 +195,39 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   EXPECT_EQ(farPlayer.Ended(), MetafilePlayer::End::ShortRecord);
 }
 
+// A StretchDIBits record over the whole 100 x 100 picture of a DIB of the given size and depth
+// with one colour-table entry (blue) and one word of bits.
+std::vector<uint32_t> StretchDib(uint32_t width, uint32_t height, uint32_t bits, uint32_t compression,
+                                 uint32_t bitsWord) {
+  return {81, 0, 0, 99, 99, 0, 0, 0, 0, width, height, 80, 44, 124, 4, 0, 0x00CC0020, 100, 100,
+          40, width, height, 1 | bits << 16, compression, 0, 0, 0, 1, 0, 0x00FF0000, bitsWord};
+}
+
 TEST(MetafilePlayer, BitmapsNamingMorePixelsThanTheyHoldAreLeftOut) {
-  // A run-length coded DIB of 16000 x 8000 pixels in 4 bytes (end of bitmap at once).
-  const std::vector<uint32_t> stretch = {81, 0, 0, 99, 99, 0, 0, 0, 0, 16000, 8000, 80, 44, 124, 4, 0, 0x00CC0020, 100, 100,
-                                         40, 16000, 8000, 1 | 8 << 16, 1, 0, 0, 0, 1, 0, 0x00FF0000, 0x00000100};
-  const std::vector<uint8_t> data = test::Emf({stretch});
-  Bitmap target(100, 100, PixelFormat::pf24bit);
-  const test::RunMeasure m = test::MeasureRun([&] {
-    MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));
-    player.Play();
-    EXPECT_EQ(player.Ended(), MetafilePlayer::End::DataEnd);
-  });
-  EXPECT_LT(m.peak, int64_t{4} << 20);
-  EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
+  const struct {
+    const char* name;
+    std::vector<uint32_t> record;
+  } cases[] = {
+      // Run-length coded, 16000 x 8000 pixels in 4 bytes (end of bitmap at once).
+      {"rle8_16000_by_8000", StretchDib(16000, 8000, 8, 1, 0x00000100)},
+      // No rows or no columns: a product of 0 passes any bound on pixels.
+      {"536870911_by_0", StretchDib(536870911, 0, 24, 0, 0)},
+      {"0_by_2147483647", StretchDib(0, 2147483647, 24, 0, 0)},
+      {"0_by_minus_2147483647", StretchDib(0, 0x80000001u, 32, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> data = test::Emf({c.record});
+    Bitmap target(100, 100, PixelFormat::pf24bit);
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));
+      player.Play();
+      EXPECT_EQ(player.Ended(), MetafilePlayer::End::DataEnd);
+    });
+    EXPECT_LT(m.peak, 8 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);  // nothing drawn
+  }
 }
 
 TEST(Metafile, IsAPictureOfTheRegistry) {

@@ -206,10 +206,10 @@ TEST(PngPixels, Rows) {
   rgba.LoadFromFile(kReaderDir + "t6_d8_7x9_plain.png");
   EXPECT_EQ(rgb.AlphaRow(0), nullptr);
   ASSERT_NE(rgba.AlphaRow(0), nullptr);
-  const TChunkIHDR& h = rgba.HeaderChunk();
+  TChunkIHDR& h = rgba.HeaderChunk();
   for (int y = 0; y < 9; ++y) {
-    EXPECT_EQ(rgba.AlphaRow(y), h.AlphaPlane.data() + 7 * y);
-    EXPECT_EQ(rgba.PixelRow(y), h.PixelBits.data() + h.DibStride * (8 - y));
+    EXPECT_EQ(rgba.AlphaRow(y), h.AlphaPlane.Row(static_cast<uint32_t>(y)));
+    EXPECT_EQ(rgba.PixelRow(y), h.PixelBits.Row(static_cast<uint32_t>(y)));
   }
   for (int y : {-1, 9, 1000000}) {
     EXPECT_EQ(rgba.AlphaRow(y), nullptr) << y;
@@ -247,7 +247,7 @@ TEST(PngPixels, ReadAndWrite) {
   // Grey with alpha: the nearest ramp level; the alpha plane stays.
   TPNGObject ga;
   ga.LoadFromFile(kReaderDir + "t4_d8_7x9_plain.png");
-  const std::vector<uint8_t> alpha = ga.HeaderChunk().AlphaPlane;
+  const LazyRows alpha = ga.HeaderChunk().AlphaPlane;
   ga.WritePixel(3, 3, MakeColor(100, 102, 104));
   EXPECT_EQ(ga.ReadPixel(3, 3), MakeColor(102, 102, 102));
   EXPECT_EQ(ga.HeaderChunk().AlphaPlane, alpha);

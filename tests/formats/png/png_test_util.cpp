@@ -44,7 +44,10 @@ void FillRandomHeader(TPNGObject& png, uint8_t colorType, uint8_t bitDepth, uint
     if (h->Dib.Header.BitCount < 8 && width * h->Dib.Header.BitCount % 8 != 0)
       row[used - 1] &= static_cast<uint8_t>(0xFF00 >> (width * h->Dib.Header.BitCount % 8));
   }
-  for (auto& a : h->AlphaPlane) a = static_cast<uint8_t>(rng());
+  for (uint32_t y = 0; y < h->AlphaPlane.Count(); ++y) {
+    uint8_t* row = h->AlphaRow(y);
+    for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<uint8_t>(rng());
+  }
 }
 
 Color Expected::ColorAt(int x, int y) const {

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -16,7 +22,10 @@
 #include "platform/stream.h"
 #include "support/file_io.h"
 #include "support/heap_meter.h"
+#include "support/magick_decode.h"
+#include "support/resident_meter.h"
 #include "support/temp_dir.h"
+#include "support/tiny_pictures.h"
 
 namespace vexlo {
 namespace {
@@ -123,6 +132,136 @@ TEST(TIFFImage, PicturesBeyondThePixelCapAreRefusedBeforeAllocating) {
   TTIFFImage tiff;
   tiff.LoadFromStream(ms);
   EXPECT_EQ(tiff.Width(), 8);
+}
+
+// 11000 x 12000 with one strip of 16 bytes: refused before the picture takes any memory. So are
+// an uncompressed strip one row short, and compressed strips too short for what they claim to
+// decode to (libtiff would allocate and clear that much first).
+TEST(TIFFImage, StripsThatCannotHoldThePictureAreRefusedCheaply) {
+  const std::tuple<uint32_t, uint32_t, uint32_t, uint16_t> cases[] = {
+      {11000, 12000, 16, 1},
+      {1000, 1000, 1000 * 999 * 3, 1},
+      {8000, 8000, 16, 5},                       // LZW: 192 MB from 16 bytes
+      {8000, 8000, 8000 * 8000 * 3 / 1100, 8},   // Deflate: more than 1032 bytes a byte
+      {4000, 4000, 4000 * 4000 * 3 / 65, 32773},  // PackBits: more than 64 bytes a byte
+  };
+  for (const auto& [width, height, bytes, compression] : cases) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height << ", " << bytes << " bytes, compression " << compression);
+    MemoryStream ms(test::TiffOfOneStrip(width, height, bytes, compression));
+    const int64_t size = ms.Size();
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      TTIFFImage tiff;
+      EXPECT_THROW(tiff.LoadFromStream(ms), EInvalidGraphic);
+    });
+    // The file itself is read into memory (up to 3 MB here).
+    EXPECT_LT(m.peak, size + 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+  }
+  // With its last row the second reads.
+  MemoryStream ms(test::TiffOfOneStrip(40, 30, 40 * 30 * 3));
+  TTIFFImage tiff;
+  tiff.LoadFromStream(ms);
+  EXPECT_EQ(tiff.Pixels().GetPixel(39, 29), MakeColor(128, 128, 128));
+}
+
+// A 4096 x 4096 Deflate picture of 64-row strips: while it is read, only the picture and a
+// strip's worth are held besides the file (libtiff's RGBA raster of it was a second picture).
+TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
+  const uint32_t side = 4096;
+  const std::vector<uint8_t> t = test::TiffOfDeflateStrips(side, side, 64, 200, 30, 30);
+  TTIFFImage tiff;
+  MemoryStream ms(t);
+  const test::ResidentMeasure m = test::MeasureResident([&] { tiff.LoadFromStream(ms); });
+  const int64_t picture = int64_t{side} * side * 4;  // 64 MiB
+  EXPECT_GT(m.peak, picture * 9 / 10);
+  EXPECT_LT(m.peak, picture * 3 / 2);
+  ASSERT_EQ(tiff.Width(), static_cast<int>(side));
+  EXPECT_EQ(tiff.Pixels().GetPixel(4095, 4095), MakeColor(200, 30, 30));
+}
+
+// Files of ImageMagick and tiffcp drawn over white, as ImageMagick shows them over white (turned
+// upright by their Orientation tag). ImageMagick misreads grey with alpha in planes: that file is
+// held against its interleaved twin.
+struct MagickCase {
+  const char* file;
+  const char* reference;  // the file ImageMagick reads for it
+};
+
+void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.file; }
+
+class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
+
+TEST_P(TiffAsMagickShowsIt, OverWhite) {
+  const std::string path = kDir + "tiff/" + GetParam().file + ".tif";
+  const std::optional<test::RgbaImage> magick =
+      test::MagickDecode(kDir + "tiff/" + GetParam().reference + ".tif", "-auto-orient -background white -alpha remove");
+  ASSERT_TRUE(magick) << "ImageMagick cannot read the reference of " << path;
+  TTIFFImage tiff;
+  tiff.LoadFromFile(path);
+  ASSERT_EQ(tiff.Width(), magick->width);
+  ASSERT_EQ(tiff.Height(), magick->height);
+  Bitmap target(tiff.Width(), tiff.Height(), PixelFormat::pf24bit);
+  FillRect(target, Bounds(0, 0, tiff.Width(), tiff.Height()), kColorWhite);
+  tiff.Draw(target, Bounds(0, 0, tiff.Width(), tiff.Height()));
+  int worst = 0, worstX = 0, worstY = 0;
+  for (int y = 0; y < tiff.Height(); ++y)
+    for (int x = 0; x < tiff.Width(); ++x) {
+      const Color c = target.GetPixel(x, y);
+      const uint8_t* m = magick->At(x, y);
+      const int d = std::max({std::abs(ColorRed(c) - m[0]), std::abs(ColorGreen(c) - m[1]), std::abs(ColorBlue(c) - m[2])});
+      if (d > worst) worst = d, worstX = x, worstY = y;
+    }
+  EXPECT_LE(worst, 2) << "at (" << worstX << ", " << worstY << ")";
+}
+
+constexpr MagickCase kMagickCases[] = {
+    {"grey_alpha_8", "grey_alpha_8"},
+    {"grey_alpha_16", "grey_alpha_16"},
+    {"grey_assoc_alpha_8", "grey_assoc_alpha_8"},
+    {"grey_assoc_alpha_16", "grey_assoc_alpha_16"},
+    {"grey_alpha_8_tiles", "grey_alpha_8_tiles"},
+    {"grey_alpha_16_tiles", "grey_alpha_16_tiles"},
+    {"grey_alpha_8_planes", "grey_alpha_8"},
+    {"grey50_alpha50_8", "grey50_alpha50_8"},
+    {"grey50_alpha50_16", "grey50_alpha50_16"},
+    {"palette", "palette"},
+    {"fax_g4", "fax_g4"},
+    {"fax_g3", "fax_g3"},
+    {"orient_TopLeft", "orient_TopLeft"},
+    {"orient_TopRight", "orient_TopRight"},
+    {"orient_BottomRight", "orient_BottomRight"},
+    {"orient_BottomLeft", "orient_BottomLeft"},
+    {"orient_LeftTop", "orient_LeftTop"},
+    {"orient_RightTop", "orient_RightTop"},
+    {"orient_RightBottom", "orient_RightBottom"},
+    {"orient_LeftBottom", "orient_LeftBottom"},
+    {"orient_RightTop_tiles", "orient_RightTop_tiles"},
+    {"cmyk_8", "cmyk_8"},
+    {"cmyk_16", "cmyk_16"},
+    {"cmyk_16_tiles", "cmyk_16_tiles"},
+    {"cmyk_8_planes", "cmyk_8_planes"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TiffAsMagickShowsIt, ::testing::ValuesIn(kMagickCases),
+                         [](const ::testing::TestParamInfo<MagickCase>& info) { return std::string(info.param.file); });
+
+// The 2 x 1 grey-50 % picture at 50 % alpha of the report (ImageMagick shows 190 over white, as
+// for its RGB twin), at 8 and 16 bits: alpha kept and grey premultiplied by it.
+TEST(TIFFImage, GreyWithUnassociatedAlphaIsNotTooLight) {
+  for (const char* file : {"grey50_alpha50_8", "grey50_alpha50_16"}) {
+    SCOPED_TRACE(file);
+    TTIFFImage tiff;
+    tiff.LoadFromFile(kDir + "tiff/" + file + ".tif");
+    ASSERT_EQ(tiff.Width(), 2);
+    EXPECT_TRUE(tiff.HasAlpha());
+    const uint8_t* p = tiff.Pixels().ScanLine(0);
+    EXPECT_NEAR(p[3], 128, 1);
+    EXPECT_NEAR(p[0], 64, 1);
+    Bitmap white(2, 1, PixelFormat::pf24bit);
+    FillRect(white, Bounds(0, 0, 2, 1), kColorWhite);
+    tiff.Draw(white, Bounds(0, 0, 2, 1));
+    EXPECT_NEAR(ColorRed(white.GetPixel(1, 0)), 190, 2);
+  }
 }
 
 TEST(TIFFImage, RegisteredForBothExtensionsAndReadOnly) {

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "formats/wbmp/wbmp_image.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "support/resident_meter.h"
 
 namespace vexlo {
 namespace {
@@ -108,13 +112,98 @@ TEST(WBMPFile, RefusedFiles) {
   }
 }
 
-TEST(WBMPFile, WideFlatPictureUnderTheCap) {
-  // 2^27 x 1 is at the cap: loads, with its one missing row black.
-  MemoryStream ms(Concat({0x00, 0x00}, {0xC0, 0x80, 0x80, 0x00, 0x01}));
+// A stream of Size bytes, Head and then zeros, that holds only Head: large files cost nothing
+// until they are read. Counts the bytes read from it.
+class PaddedStream : public Stream {
+ public:
+  PaddedStream(Bytes head, int64_t size) : head_(std::move(head)), size_(size) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t n = std::max<int64_t>(0, std::min(count, size_ - position_));
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (int64_t i = 0; i < n; ++i) {
+      const int64_t at = position_ + i;
+      out[i] = at < int64_t(head_.size()) ? head_[size_t(at)] : 0;
+    }
+    position_ += n;
+    read_ += n;
+    return n;
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override {
+    position_ = (origin == SeekOrigin::Begin ? 0 : origin == SeekOrigin::Current ? position_ : size_) + offset;
+    return position_;
+  }
+  int64_t Size() override { return size_; }
+  void SetSize(int64_t) override {}
+  int64_t BytesRead() const { return read_; }
+
+ private:
+  Bytes head_;
+  int64_t size_, position_ = 0, read_ = 0;
+};
+
+// A picture at the pixel cap loads when its data are there, and the rows a file lacks cost
+// nothing: a picture may name at most 64 Ki pixels more than twice those its data hold.
+TEST(WBMPFile, PicturesAsLargeAsTheirDataLoad) {
+  struct Case {
+    const char* name;
+    Bytes header;
+    int64_t rowBytes;  // of data after the header
+    bool loads;
+  };
+  const Case cases[] = {
+      // 2^27 x 1 at the cap, 16 MiB of row.
+      {"cap_wide_row_there", {0x00, 0x00, 0xC0, 0x80, 0x80, 0x00, 0x01}, int64_t{1} << 24, true},
+      {"cap_wide_row_missing", {0x00, 0x00, 0xC0, 0x80, 0x80, 0x00, 0x01}, 0, false},
+      // 16384 x 8192, seven bytes and no rows.
+      {"cap_7_bytes", {0x00, 0x00, 0x81, 0x80, 0x00, 0xC0, 0x00}, 0, false},
+      // 16384 x 64: 32 rows are half the picture; 29 rows and a half, with the 64 Ki pixels
+      // of grace (4 rows), are less.
+      {"half_of_the_rows", {0x00, 0x00, 0x81, 0x80, 0x00, 0x40}, 32 * 2048, true},
+      {"29_rows_and_a_half", {0x00, 0x00, 0x81, 0x80, 0x00, 0x40}, 29 * 2048 + 1024, false},
+      // 256 x 256 = 64 Ki pixels without a row.
+      {"small_without_rows", {0x00, 0x00, 0x82, 0x00, 0x82, 0x00}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes head = c.header;
+    head.push_back(0xFF);  // the first row starts white
+    PaddedStream stream(head, int64_t(c.header.size()) + c.rowBytes);
+    TWBMPImage image;
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      if (!c.loads) {
+        EXPECT_THROW(image.LoadFromStream(stream), EInvalidGraphic);
+        return;
+      }
+      image.LoadFromStream(stream);
+      const Bitmap& b = image.GetBitmap();
+      EXPECT_EQ(b.GetPixel(0, 0), c.rowBytes > 0 ? kColorWhite : kColorBlack);
+      EXPECT_EQ(b.GetPixel(b.Width() - 1, b.Height() - 1), kColorBlack);
+    });
+    EXPECT_LT(m.peak, 64 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    EXPECT_EQ(image.Empty(), !c.loads);
+  }
+}
+
+// Bytes after the last row are kept and written back, up to 64 KiB; the rest of a file padded to
+// 600 MiB is not even read.
+TEST(WBMPFile, BytesAfterTheRowsAreKeptUpTo64KiB) {
+  PaddedStream stream({0x00, 0x00, 0x01, 0x01, 0x80, 0x12, 0x34}, int64_t{600} << 20);
   TWBMPImage image;
-  image.LoadFromStream(ms);
-  EXPECT_EQ(image.Width(), 1 << 27);
-  EXPECT_EQ(image.Height(), 1);
+  const test::ResidentMeasure m = test::MeasureResident([&] { image.LoadFromStream(stream); });
+  EXPECT_LT(m.peak, 8 * test::kMiB);
+  EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
+  EXPECT_LE(stream.BytesRead(), 4 + 1 + TWBMPFile::kMaxTrailingBytes);
+  ASSERT_EQ(image.WBMPFile().DataSize(), size_t(1 + TWBMPFile::kMaxTrailingBytes));
+  EXPECT_EQ(image.GetBitmap().GetPixel(0, 0), kColorWhite);
+  TWBMPImage copy;
+  copy.Assign(image);
+  MemoryStream out;
+  copy.SaveToStream(out);
+  ASSERT_EQ(out.Data().size(), size_t(4 + 1 + TWBMPFile::kMaxTrailingBytes));
+  EXPECT_EQ(out.Data()[5], 0x12);
+  EXPECT_EQ(out.Data()[6], 0x34);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// What hostile PNG files cost the reader: pictures claimed by a header whose data never come,
+// and compressed texts that inflate far beyond their size. Memory and processor time are
+// measured, not wall time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/png/chunk_ihdr.h"
+#include "formats/png/chunk_text.h"
+#include "formats/png/png_errors.h"
+#include "formats/png/png_object.h"
+#include "formats/png/zlib_buffer.h"
+#include "platform/stream.h"
+#include "support/resident_meter.h"
+#include "support/tiny_pictures.h"
+
+namespace vexlo {
+namespace {
+
+using test::Bytes;
+using test::Deflated;
+using test::PngFile;
+using test::PngHeader;
+
+// 11585 x 11585 RGBA (just under the pixel cap): the rows alone would take 529 MB.
+constexpr uint32_t kSide = 11585;
+
+TEST(PngReader, AHeaderAloneAllocatesNoRows) {
+  const Bytes file = PngFile({{"IHDR", PngHeader(kSide, kSide, 8, 6)}, {"IDAT", {}}, {"IEND", {}}});
+  ASSERT_EQ(file.size(), 57u);
+  const test::ResidentMeasure m = test::MeasureResident([&] {
+    MemoryStream ms(file);
+    TPNGObject png;
+    EXPECT_THROW(png.LoadFromStream(ms), EPNGMissingMultipleIDAT);
+  });
+  EXPECT_LT(m.peak, 8 * test::kMiB);
+  EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
+}
+
+// A zlib stream that ends after a few rows: the picture loads with the missing rows zero (black
+// and transparent), and only the rows read take memory, plain or interlaced.
+TEST(PngReader, RowsTakeMemoryAsTheDataFillThem) {
+  for (uint8_t interlace : {0, 1}) {
+    SCOPED_TRACE(int(interlace));
+    // Three rows of filter byte 0 and opaque grey 200 (plain rows; for Adam7 the first pass's
+    // rows are narrower, so three plain rows' bytes fill more than three of them).
+    Bytes raw;
+    for (int y = 0; y < 3; ++y) {
+      raw.push_back(0);
+      for (uint32_t x = 0; x < kSide; ++x) raw.insert(raw.end(), {200, 200, 200, 255});
+    }
+    const Bytes file = PngFile({{"IHDR", PngHeader(kSide, kSide, 8, 6, interlace)}, {"IDAT", Deflated(raw)}, {"IEND", {}}});
+    TPNGObject png;
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MemoryStream ms(file);
+      png.LoadFromStream(ms);
+    });
+    EXPECT_LT(m.peak, 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    ASSERT_EQ(png.Width(), static_cast<int>(kSide));
+    EXPECT_EQ(png.ReadPixel(0, 0), MakeColor(200, 200, 200));
+    EXPECT_EQ(png.AlphaRow(0)[0], 255);
+    EXPECT_EQ(png.ReadPixel(kSide - 1, kSide - 1), 0u);
+    EXPECT_EQ(std::as_const(png).AlphaRow(kSide - 1)[kSide - 1], 0);
+    EXPECT_FALSE(png.HeaderChunk().PixelBits.Written(kSide / 2));
+  }
+}
+
+// Chunks of 8 MiB of text each: the first two fill the picture's 16 MiB, the others inflate no
+// further than their first bytes and stay empty.
+TEST(PngReader, CompressedTextsOfAPictureInflateTo16MiBInAll) {
+  const Bytes bomb = Deflated(Bytes(8u << 20, 'a'));
+  std::vector<std::pair<std::string, Bytes>> chunks = {{"IHDR", PngHeader(1, 1, 8, 0)}};
+  for (int i = 0; i < 64; ++i) {
+    Bytes data = {'k', static_cast<uint8_t>('0' + i % 10), 0, 0};
+    data.insert(data.end(), bomb.begin(), bomb.end());
+    chunks.emplace_back("zTXt", data);
+  }
+  chunks.emplace_back("IDAT", Deflated({0, 0}));
+  chunks.emplace_back("IEND", Bytes{});
+  const Bytes file = PngFile(chunks);
+  ASSERT_LT(file.size(), 1u << 20);
+  TPNGObject png;
+  const test::ResidentMeasure m = test::MeasureResident([&] {
+    MemoryStream ms(file);
+    png.LoadFromStream(ms);
+  });
+  EXPECT_LT(m.peak, 64 * test::kMiB);
+  EXPECT_LT(m.cpu, std::chrono::seconds(2));  // 16 MiB inflated; all 64 chunks would be 512 MiB
+  std::vector<size_t> sizes;
+  for (uint32_t i = 0; i < png.Chunks.Count(); ++i)
+    if (const auto* text = dynamic_cast<const TChunkzTXt*>(png.Chunks.Item(i))) sizes.push_back(text->Text.size());
+  ASSERT_EQ(sizes.size(), 64u);
+  EXPECT_EQ(sizes[0], 8u << 20);
+  EXPECT_EQ(sizes[1], 8u << 20);
+  for (size_t i = 2; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], 0u) << i;
+  // The next load of the same picture starts afresh.
+  MemoryStream again(file);
+  png.LoadFromStream(again);
+  EXPECT_EQ(png.Chunks.FirstOfClass<TChunkzTXt>()->Text.size(), 8u << 20);
+}
+
+}  // namespace
+}  // namespace vexlo
