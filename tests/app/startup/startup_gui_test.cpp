@@ -14,7 +14,7 @@
 #include "app/startup/run_application.h"
 #include "app/startup/single_instance.h"
 #include "app/startup/splash_form.h"
-#include "qt_app.h"
+#include "app/qt_app.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

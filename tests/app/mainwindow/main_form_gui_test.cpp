@@ -22,9 +22,9 @@
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/playback/mpeg2_lib.h"
-#include "qt_app.h"
-#include "shown_main_form.h"
-#include "stub_video.h"
+#include "app/qt_app.h"
+#include "app/shown_main_form.h"
+#include "app/stub_video.h"
 #include "support/temp_dir.h"
 
 namespace vexlo {

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "app/playback/frame_blitters.h"
-#include "qt_app.h"
+#include "app/qt_app.h"
 
 namespace vexlo {
 namespace {

@@ -19,8 +19,8 @@
 #include "app/common/hand_cursors.h"
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
-#include "app_export/test_frame.h"
-#include "qt_app.h"
+#include "support/test_frame.h"
+#include "app/qt_app.h"
 #include "viewer_library.h"
 
 namespace vexlo {

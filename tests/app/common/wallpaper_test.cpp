@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app_library/wallpaper_sandbox.h"
+#include "app/common/wallpaper_sandbox.h"
 #include "platform/ini_file.h"
 #include "support/temp_dir.h"
 

@@ -12,8 +12,8 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "support/file_io.h"
-#include "xcb_program.h"
-#include "xcb_tools.h"
+#include "app/xcb_program.h"
+#include "app/xcb_tools.h"
 
 namespace vexlo {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "support/read_only_folder.h"
-#include "test_frame.h"
+#include "support/test_frame.h"
 
 namespace vexlo {
 namespace {

@@ -12,7 +12,7 @@
 #include "formats/gif/gif_picture.h"
 #include "formats/gif/main_thread_calls.h"
 #include "platform/canvas.h"
-#include "qt_app.h"
+#include "app/qt_app.h"
 
 namespace vexlo {
 namespace {

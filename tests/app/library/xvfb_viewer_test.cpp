@@ -11,10 +11,10 @@
 #include <QTimer>
 
 #include "app/common/bitmap_image.h"
-#include "app_export/test_frame.h"
+#include "support/test_frame.h"
 #include "viewer_library.h"
-#include "xcb_program.h"
-#include "xcb_tools.h"
+#include "app/xcb_program.h"
+#include "app/xcb_tools.h"
 
 namespace vexlo {
 namespace {

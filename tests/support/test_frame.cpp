@@ -1,4 +1,4 @@
-#include "test_frame.h"
+#include "support/test_frame.h"
 
 #include <algorithm>
 

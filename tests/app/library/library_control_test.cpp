@@ -10,11 +10,11 @@
 #include "app/common/wallpaper.h"
 #include "app/library/entry_key.h"
 #include "app/library/library_files.h"
-#include "app_export/test_frame.h"
+#include "support/test_frame.h"
 #include "fake_library_ui.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
-#include "wallpaper_sandbox.h"
+#include "app/common/wallpaper_sandbox.h"
 
 namespace vexlo {
 namespace {

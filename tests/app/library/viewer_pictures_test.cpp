@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app_export/test_frame.h"
+#include "support/test_frame.h"
 
 namespace vexlo {
 namespace {

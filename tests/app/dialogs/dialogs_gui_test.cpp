@@ -24,8 +24,8 @@
 #include "app/mainwindow/main_form.h"
 #include "app/mainwindow/window_messages.h"
 #include "platform/ini_file.h"
-#include "qt_app.h"
-#include "shown_main_form.h"
+#include "app/qt_app.h"
+#include "app/shown_main_form.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 

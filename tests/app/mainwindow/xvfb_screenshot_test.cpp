@@ -17,7 +17,7 @@
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
 #include "support/xvfb_server.h"
-#include "xcb_program.h"
+#include "app/xcb_program.h"
 
 namespace vexlo {
 namespace {

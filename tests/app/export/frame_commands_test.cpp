@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "support/read_only_folder.h"
-#include "test_frame.h"
+#include "support/test_frame.h"
 
 namespace vexlo {
 namespace {

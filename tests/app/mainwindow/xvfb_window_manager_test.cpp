@@ -16,8 +16,8 @@
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
 #include "support/tool_runner.h"
-#include "xcb_program.h"
-#include "xcb_tools.h"
+#include "app/xcb_program.h"
+#include "app/xcb_tools.h"
 
 // Readable positions in failure messages.
 inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }

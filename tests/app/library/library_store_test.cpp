@@ -10,7 +10,7 @@
 #include "app/common/smooth_resize.h"
 #include "app/dialogs/image_name_rule.h"
 #include "app/library/entry_key.h"
-#include "app_export/test_frame.h"
+#include "support/test_frame.h"
 #include "platform/exceptions.h"
 #include "support/file_io.h"
 #include "support/read_only_folder.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Test pictures of the export tests; folders, files and tools come from tests/support.
+// Test pictures of the export, library and viewer tests.
 #include "platform/bitmap.h"
 #include "support/file_io.h"
 #include "support/temp_dir.h"

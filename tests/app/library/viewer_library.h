@@ -15,7 +15,7 @@
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
 #include "app/mainwindow/window_messages.h"
-#include "app_library/fake_library_ui.h"
+#include "fake_library_ui.h"
 
 namespace vexlo::test {
 
