@@ -49,9 +49,9 @@ void InModalLoop(const std::function<void()>& start, const std::function<void()>
 
 // The viewer as the library's view command opens it, on a library of three 720 x 576
 // frames, with the save dialog answering saveAnswer_.
-class ViewerTest : public ::testing::Test {
+class Viewer : public ::testing::Test {
  protected:
-  ViewerTest() {
+  Viewer() {
     test::App();
     for (int i = 0; i < 3; ++i) library_.Add(std::string(1, char('a' + i)), Frame(i));
     library_.services.save.save_dialog = [this](const std::string& filters) {
@@ -99,7 +99,7 @@ class ViewerTest : public ::testing::Test {
   TViewForm* viewer_ = nullptr;
 };
 
-TEST_F(ViewerTest, WindowToolbarHintsAndLabel) {
+TEST_F(Viewer, WindowToolbarHintsAndLabel) {
   TViewForm viewer(library_.services);
   EXPECT_EQ(viewer.size(), QSize(720, 576));
   EXPECT_TRUE(viewer.windowFlags() & Qt::FramelessWindowHint);
@@ -141,7 +141,7 @@ TEST_F(ViewerTest, WindowToolbarHintsAndLabel) {
   EXPECT_TRUE(viewer.mask().contains(QPoint(0, 40)));
 }
 
-TEST_F(ViewerTest, ShownModallyCentredOnTheDesktopAndClosedByEscape) {
+TEST_F(Viewer, ShownModallyCentredOnTheDesktopAndClosedByEscape) {
   QPoint at;
   bool modal = false;
   bool visible = true;
@@ -157,7 +157,7 @@ TEST_F(ViewerTest, ShownModallyCentredOnTheDesktopAndClosedByEscape) {
   EXPECT_FALSE(visible);
 }
 
-TEST_F(ViewerTest, ZoomStopsAtOneAndTenByButtonsAndKeysOnRelease) {
+TEST_F(Viewer, ZoomStopsAtOneAndTenByButtonsAndKeysOnRelease) {
   View(0, [&](TViewForm& viewer) {
     ImageView32& view = *viewer.ImgView321;
     for (int i = 0; i < 10; ++i) viewer.ZoomInClick();
@@ -194,7 +194,7 @@ TEST_F(ViewerTest, ZoomStopsAtOneAndTenByButtonsAndKeysOnRelease) {
   });
 }
 
-TEST_F(ViewerTest, AspectItemsResampleTheFrameAsLoaded) {
+TEST_F(Viewer, AspectItemsResampleTheFrameAsLoaded) {
   View(0, [&](TViewForm& viewer) {
     viewer.AspectItem(ViewerAspect::A16x9)->trigger();
     EXPECT_EQ(Shown().size(), QSize(720, 405));
@@ -212,7 +212,7 @@ TEST_F(ViewerTest, AspectItemsResampleTheFrameAsLoaded) {
   });
 }
 
-TEST_F(ViewerTest, SteppingKeepsTheAspectAndStopsAtTheEnds) {
+TEST_F(Viewer, SteppingKeepsTheAspectAndStopsAtTheEnds) {
   View(0, [&](TViewForm& viewer) {
     viewer.AspectItem(ViewerAspect::A235x1)->trigger();
     const QImage first = Shown();
@@ -251,7 +251,7 @@ TEST_F(ViewerTest, SteppingKeepsTheAspectAndStopsAtTheEnds) {
 }
 
 // The main window's handler failing on a step: its message is shown and the picture stays.
-TEST_F(ViewerTest, AStepThatFailsShowsItsMessage) {
+TEST_F(Viewer, AStepThatFailsShowsItsMessage) {
   ViewerServices services = library_.services;
   services.sendMessage = [](uint32_t, intptr_t, intptr_t) -> intptr_t {
     throw std::runtime_error("Bitmap image is not valid");
@@ -268,7 +268,7 @@ TEST_F(ViewerTest, AStepThatFailsShowsItsMessage) {
 
 // A 2 x 1 picture, black then white, at zoom 2: nearest neighbour keeps only 0 and 255,
 // the linear stretch has greys between.
-TEST_F(ViewerTest, AntialiasSwitchesNearestAndLinearStretch) {
+TEST_F(Viewer, AntialiasSwitchesNearestAndLinearStretch) {
   Bitmap two(2, 1, PixelFormat::pf24bit);
   two.SetPixel(0, 0, 0x000000);
   two.SetPixel(1, 0, 0xFFFFFF);
@@ -300,7 +300,7 @@ TEST_F(ViewerTest, AntialiasSwitchesNearestAndLinearStretch) {
   });
 }
 
-TEST_F(ViewerTest, WheelScrollsFifteenPixelsAndCtrlScrollsSideways) {
+TEST_F(Viewer, WheelScrollsFifteenPixelsAndCtrlScrollsSideways) {
   View(0, [&](TViewForm& viewer) {
     ImageView32& view = *viewer.ImgView321;
     for (int i = 0; i < 4; ++i) viewer.ZoomInClick();
@@ -324,7 +324,7 @@ TEST_F(ViewerTest, WheelScrollsFifteenPixelsAndCtrlScrollsSideways) {
   });
 }
 
-TEST_F(ViewerTest, DraggingPansWithTheClosedHand) {
+TEST_F(Viewer, DraggingPansWithTheClosedHand) {
   View(0, [&](TViewForm& viewer) {
     ImageView32& view = *viewer.ImgView321;
     for (int i = 0; i < 2; ++i) viewer.ZoomInClick();
@@ -349,7 +349,7 @@ TEST_F(ViewerTest, DraggingPansWithTheClosedHand) {
   });
 }
 
-TEST_F(ViewerTest, MaximiseAndRestore) {
+TEST_F(Viewer, MaximiseAndRestore) {
   View(0, [&](TViewForm& viewer) {
     viewer.move(40, 12);
     const QRect bounds = viewer.geometry();
@@ -380,7 +380,7 @@ TEST_F(ViewerTest, MaximiseAndRestore) {
 
 // What a save writes, read back by file(1) and ImageMagick: the picture on show at its
 // own size whatever the zoom, named by the exact-case rule.
-TEST_F(ViewerTest, SaveWritesThePictureOnShow) {
+TEST_F(Viewer, SaveWritesThePictureOnShow) {
   View(0, [&](TViewForm& viewer) {
     test::TempDir dir;
     auto save = [&](const std::string& name, int filter) {
@@ -433,7 +433,7 @@ TEST_F(ViewerTest, SaveWritesThePictureOnShow) {
   });
 }
 
-TEST_F(ViewerTest, SaveErrorsShowAMessageAndWriteNothing) {
+TEST_F(Viewer, SaveErrorsShowAMessageAndWriteNothing) {
   View(0, [&](TViewForm& viewer) {
     test::TempDir dir;
     saveAnswer_ = PictureSaveChoice{dir.File("gone/a"), 2};
@@ -449,7 +449,7 @@ TEST_F(ViewerTest, SaveErrorsShowAMessageAndWriteNothing) {
 
 // The view command puts the application aside while the viewer runs, on the entry's frame
 // file (none when it is missing or no picture), and brings it back however the viewer ends.
-TEST_F(ViewerTest, LibraryViewerOpensTheFrameFileWithTheApplicationAside) {
+TEST_F(Viewer, LibraryViewerOpensTheFrameFileWithTheApplicationAside) {
   QWidget mainWindow;
   mainWindow.setWindowTitle("main");
   mainWindow.show();
@@ -495,7 +495,7 @@ TEST_F(ViewerTest, LibraryViewerOpensTheFrameFileWithTheApplicationAside) {
   library_.ui.messages.clear();
 }
 
-TEST_F(ViewerTest, SlideShowCoversTheScreenOnTopWithTheViewersPicture) {
+TEST_F(Viewer, SlideShowCoversTheScreenOnTopWithTheViewersPicture) {
   View(1, [&](TViewForm& viewer) {
     viewer.AspectClick(ViewerAspect::A4x3);
     InSlideShow(
@@ -530,7 +530,7 @@ TEST_F(ViewerTest, SlideShowCoversTheScreenOnTopWithTheViewersPicture) {
 }
 
 // Ticks fired by hand: each steps on through the viewer, wrapping at both ends.
-TEST_F(ViewerTest, SlideShowTicksAndKeysWrapAtBothEnds) {
+TEST_F(Viewer, SlideShowTicksAndKeysWrapAtBothEnds) {
   View(1, [&](TViewForm& viewer) {
     InSlideShow([&](TSlideShowForm& show) {
       struct Step {
@@ -569,7 +569,7 @@ TEST_F(ViewerTest, SlideShowTicksAndKeysWrapAtBothEnds) {
   });
 }
 
-TEST_F(ViewerTest, SlideShowOfOneEntryStaysOnIt) {
+TEST_F(Viewer, SlideShowOfOneEntryStaysOnIt) {
   library_.ui.answers = {true, true};
   library_.control.HandleLibraryEntry(2, kEntryDelete);
   library_.control.HandleLibraryEntry(1, kEntryDelete);
@@ -588,7 +588,7 @@ TEST_F(ViewerTest, SlideShowOfOneEntryStaysOnIt) {
   });
 }
 
-TEST_F(ViewerTest, SlideShowHidesThePointerOnTicksAndShowsItAgain) {
+TEST_F(Viewer, SlideShowHidesThePointerOnTicksAndShowsItAgain) {
   View(0, [&](TViewForm& viewer) {
     InSlideShow([&](TSlideShowForm& show) {
       EXPECT_FALSE(show.PointerHidden());
@@ -613,7 +613,7 @@ TEST_F(ViewerTest, SlideShowHidesThePointerOnTicksAndShowsItAgain) {
 }
 
 // A click steps at once; the timer goes on with its own rhythm.
-TEST_F(ViewerTest, SlideShowClickLeavesTheTimerAlone) {
+TEST_F(Viewer, SlideShowClickLeavesTheTimerAlone) {
   View(0, [&](TViewForm&) {
     InSlideShow(
         [&](TSlideShowForm& show) {
@@ -628,7 +628,7 @@ TEST_F(ViewerTest, SlideShowClickLeavesTheTimerAlone) {
   });
 }
 
-TEST_F(ViewerTest, SlideShowDropsATickDuringAStep) {
+TEST_F(Viewer, SlideShowDropsATickDuringAStep) {
   View(0, [&](TViewForm&) {
     InSlideShow([&](TSlideShowForm& show) {
       bool fired = false;
