@@ -98,11 +98,25 @@ TEST(PlaybackRules, MoveClamp) {
   }
 }
 
+// The main window (606 x 571) centred alone, or with the library window (250 wide) at its right,
+// on screens of several sizes; a window wider or taller than the screen gets a negative place, the
+// halving cut towards zero (-55 / 2 is -27).
 TEST(PlaybackRules, InitialPlacement) {
-  EXPECT_EQ(InitialPlacement(1920, 1080, 606, 571, 250, true).x, (1920 - 606 - 250) / 2);
-  EXPECT_EQ(InitialPlacement(1920, 1080, 606, 571, 250, false).x, (1920 - 606) / 2);
-  EXPECT_EQ(InitialPlacement(1920, 1080, 606, 571, 250, false).y, (1080 - 571) / 2);
-  EXPECT_EQ(InitialPlacement(500, 400, 606, 571, 250, true).x, (500 - 606 - 250) / 2);  // -178
+  struct Case {
+    int screenWidth, screenHeight;
+    bool library;
+    int x, y;
+  };
+  const Case cases[] = {
+      {1920, 1080, true, 532, 254},  {1920, 1080, false, 657, 254}, {1280, 1024, false, 337, 226},
+      {1024, 768, true, 84, 98},     {1024, 768, false, 209, 98},   {800, 600, true, -28, 14},
+      {801, 601, true, -27, 15},     {500, 400, true, -178, -85},   {606, 571, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const PlacePoint p = InitialPlacement(c.screenWidth, c.screenHeight, 606, 571, 250, c.library);
+    EXPECT_EQ(p.x, c.x) << c.screenWidth << " x " << c.screenHeight << (c.library ? " with" : " without") << " library";
+    EXPECT_EQ(p.y, c.y) << c.screenWidth << " x " << c.screenHeight << (c.library ? " with" : " without") << " library";
+  }
 }
 
 TEST(PlaybackRules, Keys) {
