@@ -1,7 +1,8 @@
 #pragma once
 // Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
 // xdotool), with the Qt event loop running while they work.
-#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPoint>
 #include <QTest>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "support/tool_runner.h"
+#include "support/wait_for.h"
 
 namespace vexlo::test {
 
@@ -31,6 +33,13 @@ inline std::string WmState(const QWidget& w) {
   return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
 }
 
+// Whether the window manager has made w's window the active one (_NET_ACTIVE_WINDOW of the root).
+inline bool WmActive(const QWidget& w) {
+  const std::string out = RunTool("xprop -root _NET_ACTIVE_WINDOW").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("# (0x[0-9a-fA-F]+)")) && std::stoull(m[1].str(), nullptr, 16) == w.winId();
+}
+
 // The window's position on the screen, as the X server has it.
 inline QPoint ScreenPos(const QWidget& w) {
   const std::string out = RunTool("xwininfo -id " + Id(w)).output;
@@ -41,18 +50,8 @@ inline QPoint ScreenPos(const QWidget& w) {
   return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
 }
 
-// Polls ready() for up to ms (10 s), the event loop running in between.
-inline bool WaitFor(const std::function<bool()>& ready, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!ready()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-// Runs xdotool with args while the event loop goes on (a drag runs its own loop).
+// Runs xdotool with args while the event loop goes on (a drag runs its own loop); when it
+// returns, the program has taken in the events it made (a round trip through the X server).
 inline void Xdotool(const std::string& args) {
   std::atomic<bool> done{false};
   std::thread t([&] {
@@ -61,7 +60,22 @@ inline void Xdotool(const std::string& args) {
   });
   while (!done) QTest::qWait(10);
   t.join();
-  QTest::qWait(200);
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+}
+
+// What grab() returns once the X server shows all the program has drawn: two grabs with the
+// pending paints handled in between are alike.
+inline QImage SettledGrab(const std::function<QImage()>& grab) {
+  QImage last = grab();
+  WaitFor([&] {
+    QGuiApplication::sync();
+    const QImage now = grab();
+    const bool same = now == last;
+    last = now;
+    return same;
+  });
+  return last;
 }
 
 // The point local of w on the screen, placed from where the X server has w's window: Qt's

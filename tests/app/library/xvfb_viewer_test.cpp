@@ -36,19 +36,25 @@ void InSlideShow(test::ViewerLibrary& library, const test::TempDir& dir) {
   show->Timer1->stop();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(show));
   ASSERT_TRUE(test::WaitFor([&] { return test::ScreenPos(*show) == QPoint(0, 0); }));
-  QTest::qWait(300);
   // Full screen and above the others, as the window manager has it.
-  const std::string state = test::RunTool("xprop -id " + test::Id(*show) + " _NET_WM_STATE").output;
-  EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
-  EXPECT_NE(state.find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << state;
+  std::string state;
+  EXPECT_TRUE(test::WaitFor([&] {
+    state = test::RunTool("xprop -id " + test::Id(*show) + " _NET_WM_STATE").output;
+    return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
+           state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
+  })) << state;
 
-  const QImage shot = ScreenShot();
-  Keep(shot, dir, "slide_show.png");
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  ASSERT_EQ(shot.size(), screen);
   // The viewer's picture (entry 2 of 3) centred at its own size on black.
   const QImage picture = BitmapToImage32(Frame(1));
+  const QSize screen = QGuiApplication::primaryScreen()->size();
   const QPoint o((screen.width() - 720) / 2, (screen.height() - 576) / 2);
+  QImage shot;
+  EXPECT_TRUE(test::WaitFor([&] {
+    shot = ScreenShot();
+    return shot.size() == screen && shot.pixel(o + QPoint(360, 300)) == picture.pixel(360, 300);
+  }));
+  Keep(shot, dir, "slide_show.png");
+  ASSERT_EQ(shot.size(), screen);
   for (QPoint p : {QPoint(0, 0), QPoint(719, 575), QPoint(360, 300), QPoint(20, 500)})
     EXPECT_EQ(shot.pixel(o + p), picture.pixel(p)) << p.x() << "," << p.y();
   EXPECT_EQ(qGray(shot.pixel(screen.width() - 5, screen.height() - 5)), 0);
@@ -71,8 +77,8 @@ void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
   ASSERT_NE(viewer, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
   ASSERT_TRUE(test::WaitFor([&] { return QApplication::activeWindow() == viewer; }));
-  QTest::qWait(300);
-  EXPECT_EQ(test::ScreenPos(*viewer), QPoint((1280 - 720) / 2, (1024 - 576) / 2));
+  EXPECT_TRUE(test::WaitFor([&] { return test::ScreenPos(*viewer) == QPoint((1280 - 720) / 2, (1024 - 576) / 2); }))
+      << test::ScreenPos(*viewer).x() << "," << test::ScreenPos(*viewer).y();
   // Qt knows where the window is (popup menus and the pointer depend on it).
   EXPECT_EQ(viewer->mapToGlobal(QPoint(0, 0)), test::ScreenPos(*viewer));
 
@@ -84,7 +90,7 @@ void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
   test::Xdotool("key backslash");
   EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 1; }));
 
-  const QImage shot = viewer->screen()->grabWindow(viewer->winId()).toImage();
+  const QImage shot = test::SettledGrab([&] { return viewer->screen()->grabWindow(viewer->winId()).toImage(); });
   Keep(shot, dir, "viewer.png");
   ASSERT_EQ(shot.size(), QSize(720, 576));
   // The caption band is dark, the toolbar and status bar light, the picture in the view.

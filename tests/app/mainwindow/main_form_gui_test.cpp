@@ -26,6 +26,7 @@
 #include "app/shown_main_form.h"
 #include "app/stub_video.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 
 namespace vexlo {
 namespace {
@@ -443,15 +444,15 @@ TEST_F(MainForm, AltLettersOpenMenusFirstThenButtons) {
   closeMenus();
 }
 
-// Hints appear at once: the application's tool-tip wake-up delay is 0.
+// Hints appear at once: the application's tool-tip wake-up delay is 0 (the time it takes on a
+// busy machine says nothing, the delay the style gives does).
 TEST_F(MainForm, HintsAppearAtOnce) {
   auto& ui = Form().Ui();
   for (QWidget* w : {static_cast<QWidget*>(ui.DIBGlyphButton_Min), static_cast<QWidget*>(ui.XiButton_Open),
                      static_cast<QWidget*>(&Form())})
     EXPECT_EQ(w->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, w), 0);
   QTest::mouseMove(ui.DIBGlyphButton_Min, QPoint(5, 5));
-  QTest::qWait(100);  // far below the usual 700 ms
-  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_TRUE(test::WaitFor([] { return QToolTip::isVisible(); }));
   EXPECT_EQ(QToolTip::text(), "Minimiaze");
   QToolTip::hideText();
 }

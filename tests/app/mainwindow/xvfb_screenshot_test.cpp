@@ -18,6 +18,7 @@
 #include "app/mainwindow/main_form.h"
 #include "support/xvfb_server.h"
 #include "app/xcb_program.h"
+#include "app/xcb_tools.h"
 
 namespace vexlo {
 namespace {
@@ -38,17 +39,24 @@ TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.Ui().XiButton_Open->click();
   ASSERT_TRUE(messages.isEmpty()) << messages.join(";").toStdString();
-  QTest::qWait(300);
 
-  const QPixmap shot = form.screen()->grabWindow(form.winId());
-  const QImage image = shot.toImage();
+  // The video area: Panel_Main at (3, 29), menu dock 28, bar 56 for 16:9; the frame
+  // (G = x, R = y of 64 x 48) is stretched over 600 x 338. The test goes on once the X server
+  // shows the first frame.
+  const QPoint area = form.Ui().DirectDrawPanel_Player->mapTo(&form, QPoint(0, 0));
+  QPixmap shot;
+  QImage image;
+  auto pixel = [&](int x, int y) {
+    const qreal ratio = shot.devicePixelRatio();
+    return image.pixel(int((area.x() + x) * ratio), int((area.y() + y) * ratio));
+  };
+  EXPECT_TRUE(test::WaitFor([&] {
+    shot = form.screen()->grabWindow(form.winId());
+    image = shot.toImage();
+    return !image.isNull() && qGreen(pixel(62 * 600 / 64 + 4, 46 * 338 / 48 + 3)) == 62;
+  }));
   ASSERT_FALSE(image.isNull());
   image.save(QString::fromStdString(dir.File("shot.png")));
-  // The video area: Panel_Main at (3, 29), menu dock 28, bar 56 for 16:9; the frame
-  // (G = x, R = y of 64 x 48) is stretched over 600 x 338.
-  const QPoint area = form.Ui().DirectDrawPanel_Player->mapTo(&form, QPoint(0, 0));
-  const qreal ratio = shot.devicePixelRatio();
-  auto pixel = [&](int x, int y) { return image.pixel(int((area.x() + x) * ratio), int((area.y() + y) * ratio)); };
   // Frame pixel (x, y) lands at (x * 600 / 64, y * 338 / 48) and spans about 9 x 7 pixels.
   for (auto [x, y] : {std::pair{62, 46}, std::pair{10, 40}, std::pair{40, 3}}) {
     const QRgb c = pixel(x * 600 / 64 + 4, y * 338 / 48 + 3);
@@ -60,6 +68,7 @@ TEST(XvfbScreenshot, OpenedVideoShowsInTheWindow) {
   const QRect strip(form.Ui().TBXToolbar1->mapTo(&form, QPoint(0, 0)), form.Ui().TBXToolbar1->size());
   EXPECT_TRUE(form.Ui().TBXToolbar1->isVisible());
   EXPECT_GE(strip.height(), 20);
+  const qreal ratio = shot.devicePixelRatio();
   int lit = 0;
   for (int y = strip.top(); y <= strip.bottom(); ++y)
     for (int x = strip.left(); x <= strip.right(); ++x)
@@ -89,9 +98,10 @@ TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
   MainFormServices& services = program.services;
   // The screen as it shows the window, so that the cut-off corners show what is behind.
   auto grab = [](QWidget& w) {
-    QTest::qWait(200);
-    const QRect r = w.frameGeometry();
-    return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    return test::SettledGrab([&] {
+      const QRect r = w.frameGeometry();
+      return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+    });
   };
   std::map<QString, QImage> shots;
   services.execDialog = [&](QDialog& dialog) {

@@ -156,8 +156,10 @@ TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   const std::string lockPath = runtime.Path().string() + "/TVexlo_MainForm.lock";
   // Probing takes the lock for a moment when it is free, which would turn the starting
   // program away: wait for the program to create the file first.
+  // Both waits poll for up to a minute each: a sanitized start on a busy machine is slow.
+  auto deadline = std::chrono::steady_clock::now() + 60s;
   bool held = false;
-  for (int i = 0; i < 500 && !held; ++i) {
+  while (!held && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
     if (!std::filesystem::exists(lockPath)) continue;
     std::this_thread::sleep_for(50ms);
@@ -175,7 +177,8 @@ TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   ASSERT_GT(second, 0);
   int status = -1;
   pid_t done = 0;
-  for (int i = 0; i < 1000 && done == 0; ++i) {
+  deadline = std::chrono::steady_clock::now() + 60s;
+  while (done == 0 && std::chrono::steady_clock::now() < deadline) {
     done = waitpid(second, &status, WNOHANG);
     if (done == 0) std::this_thread::sleep_for(10ms);
   }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QListView>
 #include <QTest>
@@ -17,19 +16,12 @@
 #include "fake_tool_dialogs.h"
 #include "platform/picture_registry.h"
 #include "support/magick_decode.h"
+#include "support/wait_for.h"
 
 namespace vexlo {
 namespace {
 
-bool WaitFor(const std::function<bool()>& ready, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!ready()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
+using test::WaitFor;
 
 class PictureOpen : public ::testing::Test {
  protected:

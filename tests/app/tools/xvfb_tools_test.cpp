@@ -105,8 +105,7 @@ void InCropTool(TCropImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialo
   Xdotool("key Right key Right key Down");
   EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(62, 41, 182, 151));
 
-  QTest::qWait(200);
-  const QImage withFrame = Shot(tool);
+  const QImage withFrame = test::SettledGrab([&] { return Shot(tool); });
   Keep(withFrame, dir, "crop_tool.png");
   ASSERT_EQ(withFrame.size(), QSize(600, 450));
   const QPoint view0 = view->mapTo(&tool, QPoint(0, 0));
@@ -154,8 +153,7 @@ void InResizeTool(TResizeImageForm& tool, TVexlo_MainForm& form, test::FakeToolD
   EXPECT_EQ(tool.FlatSpinEditInteger_Height->value(), 80);
   Click(tool.Button("XiButton_Size"));
   ASSERT_EQ(tool.ImgView321->Image().size(), QSize(120, 80));
-  QTest::qWait(200);
-  const QImage shot = Shot(tool);
+  const QImage shot = test::SettledGrab([&] { return Shot(tool); });
   Keep(shot, dir, "resize_tool.png");
   ASSERT_EQ(shot.size(), QSize(600, 450));
   const QPoint o = tool.ImgView321->viewport()->mapTo(&tool, tool.ImgView321->PictureRect().topLeft());
@@ -189,13 +187,13 @@ TEST(XvfbTools, CropAndResizeFromTheToolsMenuAsAUserMeetsThem) {
   TVexlo_MainForm& form = *shown;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(WaitFor([&] { return test::WmActive(form); }));
 
   RunFromToolsMenu<TCropImageForm>(form, form.Ui().TBXItem_CropTool,
                                    [&](TCropImageForm& tool) { InCropTool(tool, form, dialogs, png, dir); });
   EXPECT_TRUE(WaitFor([&] { return test::WmState(form) == "Normal"; })) << test::WmState(form);
   ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &form; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(WaitFor([&] { return test::WmActive(form); }));
   RunFromToolsMenu<TResizeImageForm>(form, form.Ui().TBXItem_ResizeTool,
                                      [&](TResizeImageForm& tool) { InResizeTool(tool, form, dialogs, psd, dir); });
   EXPECT_TRUE(WaitFor([&] { return test::WmState(form) == "Normal"; })) << test::WmState(form);
