@@ -50,9 +50,13 @@ tests() {
   return $rc
 }
 
-# shown BUILD: the test output of BUILD, whole when a test failed, else its summary.
+# shown BUILD: the test output of BUILD, whole when a test failed, else its summary line.
 shown() {
-  if grep -q "^$1: tests failed" "$failures"; then cat "$1/tests.log"; else tail -n 3 "$1/tests.log"; fi
+  if grep -q "^$1: tests failed" "$failures"; then
+    cat "$1/tests.log"
+  else
+    grep -E '% tests passed|\[  PASSED  \]' "$1/tests.log" | tail -n 1
+  fi
 }
 
 configure() {  # configure BUILD OPTIONS...
