@@ -1,31 +1,108 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test in three builds:
-#   build/         release, every test (the GUI ones headless, one under Xvfb);
+# Installs what is missing, builds, and runs every test in four builds:
+#   build/         release, every test (the GUI ones headless, a few under Xvfb);
 #   build-scalar/  the decoder and its tests with the SIMD kernels left out;
-#   build-asan/    ASan + UBSan at -O1, every test, the GUI ones included. Leaks inside a few
-#                  system libraries are suppressed (tests/lsan.supp); any other leak fails.
-set -euo pipefail
+#   build-asan/    ASan + UBSan at -O1, every test, the GUI ones included, one CTest entry per
+#                  test program. Leaks inside a few system libraries are suppressed
+#                  (tests/lsan.supp); any other leak fails.
+#   build-tsan/    ThreadSanitizer, the GIF painter's threads (gif_painter_tests).
+# The builds share one folder of made fixtures (build-fixtures/). The release tests run while the
+# next builds compile (their output in build/tests.log, shown when they end). A failing build
+# does not stop the others: at the end each failed build and test is named, and the exit status
+# is non-zero. Each phase prints its time and processor time.
+set -uo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh || exit 1
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+fixtures=$PWD/build-fixtures
+failures=$(mktemp)
+trap 'rm -f "$failures"' EXIT
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# step BUILD WHAT COMMAND...: runs COMMAND, timed; a failure is recorded against BUILD.
+step() {
+  local build=$1 what=$2 rc
+  shift 2
+  local TIMEFORMAT="test.sh: $build $what: %0R s, CPU %0U s user + %0S s sys"
+  time "$@"
+  rc=$?
+  [ $rc -eq 0 ] || echo "$build: $what failed" >> "$failures"
+  return $rc
+}
 
-cmake -S . -B build-scalar -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF -DVEXLO_BUILD_GUI=OFF \
-  -DVEXLO_ENABLE_SIMD=OFF
-cmake --build build-scalar -j "$jobs" --target quillon quillon_tests quillon_abi_tests quillon_fuzz_tests
-ctest --test-dir build-scalar --output-on-failure -j "$jobs" --timeout 600 -L '^quillon_'
+# tests BUILD COMMAND...: runs a test command, timed, its output in BUILD/tests.log; a failure
+# records the failed CTest entries and the GoogleTest cases that failed or never ended.
+tests() {
+  local build=$1 log=$1/tests.log rc names
+  shift
+  local TIMEFORMAT="test.sh: $build tests: %0R s, CPU %0U s user + %0S s sys"
+  rm -f "$build/Testing/Temporary/LastTestsFailed.log"
+  time { "$@" > "$log" 2>&1; }
+  rc=$?
+  [ $rc -eq 0 ] && return 0
+  names=$( { sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null
+             sed -n 's/^.*\[  FAILED  \] \([A-Za-z0-9_/.]*\.[A-Za-z0-9_/]*\).*$/\1/p' "$log"
+             # A test that started and never ended took its program down (a sanitizer's report).
+             awk '$1 == "[" && $3 == "]" && $2 == "RUN" { run[$4] = 1 }
+                  $1 == "[" && $3 == "]" && ($2 == "OK" || $2 == "FAILED" || $2 == "SKIPPED") { done[$4] = 1 }
+                  END { for (t in run) if (!(t in done)) print t "(crashed)" }' "$log"; } | sort -u | tr '\n' ' ')
+  echo "$build: tests failed: ${names:-(see $log)}" >> "$failures"
+  return $rc
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF -DVEXLO_SANITIZE=ON
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+# shown BUILD: the test output of BUILD, whole when a test failed, else its summary line.
+shown() {
+  if grep -q "^$1: tests failed" "$failures"; then
+    cat "$1/tests.log"
+  else
+    grep -E '% tests passed|\[  PASSED  \]' "$1/tests.log" | tail -n 1
+  fi
+}
 
-# The GIF painter's threads under ThreadSanitizer: a small build of just their tests.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_TSAN=ON -DVEXLO_BUILD_GUI=OFF -DVEXLO_BUILD_BENCH=OFF
-cmake --build build-tsan -j "$jobs" --target gif_painter_tests
-TSAN_OPTIONS=halt_on_error=1 build-tsan/bin/gif_painter_tests
+configure() {  # configure BUILD OPTIONS...
+  local build=$1
+  shift
+  step "$build" configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF \
+    -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
+}
+
+release_tests=
+if configure build && step build build cmake --build build -j "$jobs"; then
+  echo "test.sh: the release tests run while the next builds compile (build/tests.log)"
+  tests build ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 &
+  release_tests=$!
+fi
+
+if configure build-scalar -DVEXLO_BUILD_GUI=OFF -DVEXLO_ENABLE_SIMD=OFF &&
+  step build-scalar build cmake --build build-scalar -j "$jobs" \
+    --target quillon quillon_tests quillon_abi_tests quillon_fuzz_tests; then
+  tests build-scalar ctest --test-dir build-scalar --output-on-failure -j "$jobs" --timeout 900 -L '^quillon_'
+  shown build-scalar
+fi
+
+configure build-asan -DVEXLO_SANITIZE=ON && step build-asan build cmake --build build-asan -j "$jobs"
+asan_built=$?
+if [ -n "$release_tests" ]; then
+  wait "$release_tests"
+  shown build
+fi
+if [ $asan_built -eq 0 ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+    tests build-asan ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1800
+  shown build-asan
+fi
+
+if configure build-tsan -DVEXLO_TSAN=ON -DVEXLO_BUILD_GUI=OFF &&
+  step build-tsan build cmake --build build-tsan -j "$jobs" --target gif_painter_tests; then
+  TSAN_OPTIONS=halt_on_error=1 tests build-tsan build-tsan/bin/gif_painter_tests
+  shown build-tsan
+fi
+
+if [ -s "$failures" ]; then
+  echo
+  echo "test.sh: FAILED"
+  sed 's/^/  /' "$failures"
+  exit 1
+fi
+echo "test.sh: all four builds passed"

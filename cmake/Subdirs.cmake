@@ -8,21 +8,40 @@ function(vexlo_add_subdirs)
   endforeach()
 endfunction()
 
-# vexlo_gtest(<name> SOURCES ... LIBS ... [NO_FIXTURES]): one GoogleTest program registered with
-# CTest, linked with the shared test helpers (tests/support); its tests carry the program's name as
-# a label. NO_FIXTURES: it needs no made fixtures.
+# vexlo_gtest(<name> SOURCES ... LIBS ... [ENV ...] [NO_FIXTURES]): one GoogleTest program registered
+# with CTest, linked with the shared test helpers (tests/support); its tests carry the program's name as
+# a label. It links once the made fixtures are there (its sources compile meanwhile); NO_FIXTURES: it
+# needs none. In the sanitizer builds the whole program is one CTest entry, as a sanitized process
+# start costs about half a second; a failure names its tests in the output. Elsewhere each test is an
+# entry of its own.
 function(vexlo_gtest name)
   cmake_parse_arguments(T "NO_FIXTURES" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vexlo_test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE VEXLO_FIXTURE_DIR="${VEXLO_FIXTURE_DIR}"
                              VEXLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXLO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  if(TARGET fixtures AND NOT T_NO_FIXTURES)
-    add_dependencies(${name} fixtures)
+  target_compile_options(${name} PRIVATE ${VEXLO_TEST_OPTIMIZE})
+  # GoogleTest's precompiled header (tests/CMakeLists.txt), for C++ sources without Qt.
+  if(NOT "Qt6::Test" IN_LIST T_LIBS)
+    target_precompile_headers(${name} REUSE_FROM vexlo_test_pch)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
+    foreach(source IN LISTS T_SOURCES)
+      if(source MATCHES "\\.c$")
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
+  if(VEXLO_FIXTURE_STAMPS AND NOT T_NO_FIXTURES)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${VEXLO_FIXTURE_STAMPS})
   endif()
   set(properties LABELS ${name})
   if(T_ENV)
     list(APPEND properties ENVIRONMENT "${T_ENV}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(VEXLO_SANITIZE OR VEXLO_TSAN)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  endif()
 endfunction()

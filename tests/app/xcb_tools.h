@@ -3,6 +3,8 @@
 // xdotool), with the Qt event loop running while they work.
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPoint>
 #include <QTest>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "support/tool_runner.h"
+#include "support/wait_for.h"
 
 namespace vexlo::test {
 
@@ -34,6 +37,13 @@ inline std::string WmState(const QWidget& w) {
   const std::string out = RunTool("xprop -id " + Id(w) + " WM_STATE").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
+}
+
+// Whether the window manager has made w's window the active one (_NET_ACTIVE_WINDOW of the root).
+inline bool WmActive(const QWidget& w) {
+  const std::string out = RunTool("xprop -root _NET_ACTIVE_WINDOW").output;
+  std::smatch m;
+  return std::regex_search(out, m, std::regex("# (0x[0-9a-fA-F]+)")) && std::stoull(m[1].str(), nullptr, 16) == w.winId();
 }
 
 // The window's position on the screen, as the X server has it.
@@ -64,18 +74,8 @@ inline bool StackedAbove(const QWidget& upper, const QWidget& lower) {
   return u != order.end() && l != order.end() && u > l;
 }
 
-// Polls ready() for up to ms (10 s), the event loop running in between.
-inline bool WaitFor(const std::function<bool()>& ready, int ms = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!ready()) {
-    if (clock.elapsed() > ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-// Runs xdotool with args while the event loop goes on (a drag runs its own loop).
+// Runs xdotool with args while the event loop goes on (a drag runs its own loop); when it
+// returns, the program has taken in the events it made (a round trip through the X server).
 inline void Xdotool(const std::string& args) {
   std::atomic<bool> done{false};
   std::thread t([&] {
@@ -84,7 +84,22 @@ inline void Xdotool(const std::string& args) {
   });
   while (!done) QTest::qWait(10);
   t.join();
-  QTest::qWait(200);
+  QGuiApplication::sync();
+  QCoreApplication::processEvents();
+}
+
+// What grab() returns once the X server shows all the program has drawn: two grabs with the
+// pending paints handled in between are alike.
+inline QImage SettledGrab(const std::function<QImage()>& grab) {
+  QImage last = grab();
+  WaitFor([&] {
+    QGuiApplication::sync();
+    const QImage now = grab();
+    const bool same = now == last;
+    last = now;
+    return same;
+  });
+  return last;
 }
 
 // The point local of w on the screen, placed from where the X server has w's window: Qt's

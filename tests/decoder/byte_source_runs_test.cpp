@@ -143,6 +143,9 @@ const char* MediumName(Medium m) {
     return "?";
 }
 
+// A failing case names its medium.
+void PrintTo(Medium m, std::ostream* os) { *os << MediumName(m); }
+
 class RandomSourceAccess : public ::testing::TestWithParam<Medium> {
 protected:
     // Whole 4096-byte sectors, so that a loop device shows every byte; files get an odd tail.

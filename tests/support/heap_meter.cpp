@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/cpu_time.h"
+
 namespace {
 
 // Live and peak bytes of operator new, with the size kept in front of each block.
@@ -53,15 +55,15 @@ namespace vexlo::test {
 RunMeasure MeasureRun(const std::function<void()>& run) {
   const int64_t base = g_live.load();
   g_peak = base;
-  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds start = ProcessCpuTime();
   run();
-  return {std::chrono::steady_clock::now() - start, g_peak.load() - base};
+  return {ProcessCpuTime() - start, g_peak.load() - base};
 }
 
-void ExpectBoundedRun(FuzzTarget target, const uint8_t* data, size_t size, std::chrono::steady_clock::duration timeBound,
+void ExpectBoundedRun(FuzzTarget target, const uint8_t* data, size_t size, std::chrono::nanoseconds cpuBound,
                       int64_t heapBound) {
   const RunMeasure m = MeasureRun([&] { target(data, size); });
-  EXPECT_LT(m.time, timeBound) << size << " bytes";
+  EXPECT_LT(m.cpu, cpuBound) << size << " bytes";
   EXPECT_LT(m.peak, heapBound) << size << " bytes";
 }
 

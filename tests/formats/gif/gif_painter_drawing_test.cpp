@@ -9,7 +9,7 @@
 namespace vexlo::painter_test {
 namespace {
 
-TEST_F(GIFPainterTest, ClearFirstStartsEachPassOnTheBackdrop) {
+TEST_F(GIFPainter, ClearFirstStartsEachPassOnTheBackdrop) {
   for (bool clearFirst : {false, true}) {
     SCOPED_TRACE(clearFirst);
     NextCase();
@@ -37,7 +37,7 @@ struct DisposalCase {
   Color afterFrame1At00, afterFrame2At11;
 };
 
-TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
+TEST_F(GIFPainter, DisposalOnAKnownBackdrop) {
   const DisposalCase cases[] = {
       {"none keeps", 1, 1, kRed, kGreen},
       {"disposal 0 keeps", 0, 0, kRed, kGreen},
@@ -67,7 +67,7 @@ TEST_F(GIFPainterTest, DisposalOnAKnownBackdrop) {
   }
 }
 
-TEST_F(GIFPainterTest, UnknownDisposalIsNotDrawnAndTheAnimationGoesOn) {
+TEST_F(GIFPainter, UnknownDisposalIsNotDrawnAndTheAnimationGoesOn) {
   std::vector<TestFrame> frames = {SolidFrame(0, 0, 4, 4, kRed), SolidFrame(0, 0, 4, 4, kGreen),
                                    SolidFrame(1, 1, 1, 1, kBlue)};
   frames[0].Disposal = 1;
@@ -81,7 +81,7 @@ TEST_F(GIFPainterTest, UnknownDisposalIsNotDrawnAndTheAnimationGoesOn) {
   EXPECT_EQ(shown[2].GetPixel(1, 1), kBlue);
 }
 
-TEST_F(GIFPainterTest, TransparentPixelsKeepWhatIsUnder) {
+TEST_F(GIFPainter, TransparentPixelsKeepWhatIsUnder) {
   TestFrame hole = SolidFrame(0, 0, 2, 1, kGreen);
   hole.Colours = {kGreen, kBlue};
   hole.Pixels = {0, 1};
@@ -94,7 +94,7 @@ TEST_F(GIFPainterTest, TransparentPixelsKeepWhatIsUnder) {
   EXPECT_EQ(shown[1].GetPixel(1, 0), kRed);
 }
 
-TEST_F(GIFPainterTest, DrawingTwiceOnTheSameTargetKeepsOnePainter) {
+TEST_F(GIFPainter, DrawingTwiceOnTheSameTargetKeepsOnePainter) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
   int starts = 0;
   gif->OnAnimationStart = [&](TGIFPainter&) { ++starts; };
@@ -108,7 +108,7 @@ TEST_F(GIFPainterTest, DrawingTwiceOnTheSameTargetKeepsOnePainter) {
   EXPECT_EQ(starts, 1);
 }
 
-TEST_F(GIFPainterTest, EveryComposedFrameAnnouncesAChange) {
+TEST_F(GIFPainter, EveryComposedFrameAnnouncesAChange) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
   int changes = 0;
   gif->OnChange = [&](Graphic&) { ++changes; };
@@ -119,7 +119,7 @@ TEST_F(GIFPainterTest, EveryComposedFrameAnnouncesAChange) {
   EXPECT_GE(changes - afterFirst, 2);
 }
 
-TEST_F(GIFPainterTest, DirectPaintingDrawsOnTheDestinationRect) {
+TEST_F(GIFPainter, DirectPaintingDrawsOnTheDestinationRect) {
   test::BuildAnimation(*gif, 2, 2, {SolidFrame(0, 0, 2, 2, kRed), SolidFrame(1, 1, 1, 1, kGreen)});
   gif->PaintFlags = kGIFDefaultPaintFlags | PaintFlag::Direct;
   target = test::FilledBitmap(8, 8, kBackdrop);
@@ -134,7 +134,7 @@ TEST_F(GIFPainterTest, DirectPaintingDrawsOnTheDestinationRect) {
 
 // Without the transparent flag a frame restoring the background is filled
 // with the fill colour: the global table's background entry here.
-TEST_F(GIFPainterTest, BackgroundWithoutBackdropFillsTheFramesPlace) {
+TEST_F(GIFPainter, BackgroundWithoutBackdropFillsTheFramesPlace) {
   for (bool tile : {false, true}) {
     SCOPED_TRACE(tile);
     NextCase();
@@ -154,7 +154,7 @@ TEST_F(GIFPainterTest, BackgroundWithoutBackdropFillsTheFramesPlace) {
   }
 }
 
-TEST_F(GIFPainterTest, DrawingElsewhereReplacesTheDirectPainter) {
+TEST_F(GIFPainter, DrawingElsewhereReplacesTheDirectPainter) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1}));
   gif->PaintFlags |= PaintFlag::Direct;
   Bitmap first = test::FilledBitmap(4, 4, kBackdrop), second = test::FilledBitmap(4, 4, kBackdrop);
@@ -172,7 +172,7 @@ TEST_F(GIFPainterTest, DrawingElsewhereReplacesTheDirectPainter) {
   EXPECT_EQ(first.GetPixel(0, 0), kRed);
 }
 
-TEST_F(GIFPainterTest, TwoPaintersOfOnePictureRenderAheadTogether) {
+TEST_F(GIFPainter, TwoPaintersOfOnePictureRenderAheadTogether) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1, -1, -1, -1, -1}));
   gif->OnAnimationEnd = [this](TGIFPainter&) { ++ends; };
   Bitmap a = test::FilledBitmap(4, 4, kBackdrop), b = test::FilledBitmap(8, 8, kBackdrop);

@@ -33,7 +33,7 @@ struct Paint {
 
 inline std::ostream& operator<<(std::ostream& os, const Paint& p) { return os << "{" << p.frame << ", " << p.ms << "}"; }
 
-class GIFPainterTest : public ::testing::Test {
+class GIFPainter : public ::testing::Test {
  protected:
   void SetUp() override {
     gif = std::make_unique<TGIFPicture>();

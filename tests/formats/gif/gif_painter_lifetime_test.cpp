@@ -14,15 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST_F(GIFPainterTest, StoppingDuringATenSecondDelayReturnsAtOnce) {
+TEST_F(GIFPainter, StoppingDuringATenSecondDelayReturnsAtOnce) {
   test::FakePainterClock manual(false);
   gif->AnimationClock = &manual;
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({834, -1}));  // 834 units: 10008 ms
   DrawOnBackdrop();
   ASSERT_TRUE(test::PumpUntil([&] { return manual.Waiting() == 1; }));
-  const auto start = std::chrono::steady_clock::now();
+  // The manual clock never reaches the delay's end: only the stop can end the wait.
   gif->HaltDrawing();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   EXPECT_EQ(manual.NowMs(), 0);
   EXPECT_EQ(manual.Waits(), (std::vector<int64_t>{10008}));
   EXPECT_TRUE(test::PumpUntil([&] { return Idle(); }));
@@ -30,7 +29,7 @@ TEST_F(GIFPainterTest, StoppingDuringATenSecondDelayReturnsAtOnce) {
   EXPECT_EQ(gif->ImageBitmap(), nullptr);
 }
 
-TEST_F(GIFPainterTest, ClearingThePictureStopsThePainterBeforeFramesAreFreed) {
+TEST_F(GIFPainter, ClearingThePictureStopsThePainterBeforeFramesAreFreed) {
   test::FakePainterClock manual(false);
   gif->AnimationClock = &manual;
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({100, 100, 100}));
@@ -42,7 +41,7 @@ TEST_F(GIFPainterTest, ClearingThePictureStopsThePainterBeforeFramesAreFreed) {
   EXPECT_TRUE(test::PumpUntil([&] { return Idle(); }));
 }
 
-TEST_F(GIFPainterTest, APictureDestroyedByItsOwnEndEventIsLeftAlone) {
+TEST_F(GIFPainter, APictureDestroyedByItsOwnEndEventIsLeftAlone) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
   gif->OnAnimationEnd = [this](TGIFPainter& p) {
     EXPECT_EQ(p.Picture(), gif.get());
@@ -54,7 +53,7 @@ TEST_F(GIFPainterTest, APictureDestroyedByItsOwnEndEventIsLeftAlone) {
   EXPECT_TRUE(test::PumpUntil([] { return TGIFPainter::LiveCount() == 0; }));
 }
 
-TEST_F(GIFPainterTest, AnErrorInTheCallersThreadReachesTheCallerAfterCleanUp) {
+TEST_F(GIFPainter, AnErrorInTheCallersThreadReachesTheCallerAfterCleanUp) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
   gif->PaintFlags = kCallerThread;
   gif->OnBeforeFramePaint = [](TGIFPainter& p) {
@@ -74,7 +73,7 @@ TEST_F(GIFPainterTest, AnErrorInTheCallersThreadReachesTheCallerAfterCleanUp) {
 
 // Each case ends a thread painter after its first frame: nothing more is
 // painted (never into a freed bitmap) and no further event fires.
-TEST_F(GIFPainterTest, APainterEndsQuietly) {
+TEST_F(GIFPainter, APainterEndsQuietly) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -120,7 +119,7 @@ TEST_F(GIFPainterTest, APainterEndsQuietly) {
   }
 }
 
-TEST_F(GIFPainterTest, APassThatPaintsNothingEndsEvenAnEndlessLoop) {
+TEST_F(GIFPainter, APassThatPaintsNothingEndsEvenAnEndlessLoop) {
   TestFrame nothing = SolidFrame(0, 0, 0, 0, kRed);  // no image data
   test::BuildAnimation(*gif, 4, 4, {nothing, SolidFrame(0, 0, 4, 4, kRed)});
   gif->PaintFlags |= PaintFlag::LoopForever;
@@ -129,7 +128,7 @@ TEST_F(GIFPainterTest, APassThatPaintsNothingEndsEvenAnEndlessLoop) {
   EXPECT_TRUE(paints.empty());
 }
 
-TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
+TEST_F(GIFPainter, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
   test::BuildAnimation(*gif, 4, 4, FramesWithDelays({-1, -1}));
   target = test::FilledBitmap(4, 4, kBackdrop);
   TGIFPainter* painter = StartPainter(*gif, slot, target, kGIFDefaultPaintFlags, Bounds(0, 0, 4, 4));
@@ -142,7 +141,7 @@ TEST_F(GIFPainterTest, ASuspendedPainterEndsWhenThePictureHaltsItsPainters) {
   EXPECT_TRUE(events.empty());
 }
 
-TEST_F(GIFPainterTest, EmptyPicturesAndRectanglesGetNoPainter) {
+TEST_F(GIFPainter, EmptyPicturesAndRectanglesGetNoPainter) {
   target = test::FilledBitmap(4, 4, kBackdrop);
   slot = reinterpret_cast<TGIFPainter*>(&target);
   EXPECT_EQ(StartPainter(*gif, slot, target, kGIFDefaultPaintFlags, Bounds(0, 0, 4, 4)), nullptr);
@@ -153,26 +152,31 @@ TEST_F(GIFPainterTest, EmptyPicturesAndRectanglesGetNoPainter) {
   EXPECT_EQ(slot, nullptr);
 }
 
-// --- the real clock, wide bounds
+// --- the real clock: a stop during a delay of a minute returns long before its end. The bound
+// of 15 s is on waiting (a loaded machine may delay a thread, but not by that much); a stop that
+// waits the delay out takes four times as long.
 
-TEST_F(GIFPainterTest, RealTimeStopDuringATenSecondDelay) {
+constexpr int kMinute = 6000;  // in units of 10 ms
+constexpr auto kStopBound = 15s;
+
+TEST_F(GIFPainter, RealTimeStopDuringAMinuteDelay) {
   gif->AnimationClock = nullptr;
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({834, -1}));
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kMinute, -1}));
   DrawOnBackdrop();
   ASSERT_TRUE(test::PumpUntil([&] { return paints.size() == 1; }));
   std::this_thread::sleep_for(50ms);
   const auto start = std::chrono::steady_clock::now();
   gif.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kStopBound);
   EXPECT_EQ(paints.size(), 1u);
 }
 
-TEST_F(GIFPainterTest, RealTimeStopInTheCallersThread) {
+TEST_F(GIFPainter, RealTimeStopInTheCallersThread) {
   gif->AnimationClock = nullptr;
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({834, -1}));
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kMinute, -1}));
   gif->PaintFlags = kCallerThread;
   // A thread painter of another picture stops this one from an event while
-  // the caller's thread waits 10 seconds.
+  // the caller's thread waits a minute.
   TGIFPicture other;
   test::BuildAnimation(other, 4, 4, FramesWithDelays({10, -1}));
   Bitmap otherTarget = test::FilledBitmap(4, 4, kBackdrop);
@@ -182,7 +186,7 @@ TEST_F(GIFPainterTest, RealTimeStopInTheCallersThread) {
   other.Draw(otherTarget, Bounds(0, 0, 4, 4));
   const auto start = std::chrono::steady_clock::now();
   DrawOnBackdrop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kStopBound);
   EXPECT_EQ(paints.size(), 1u);
 }
 

@@ -1,6 +1,6 @@
 // The icon reader's fuzz target over its corpus (the icon files of the loader fixtures), and a
 // hostile sweep: every truncation and seeded damage of a few files, each input with a bound on
-// its time and on the heap it holds at its peak (support/heap_meter.h).
+// its processor time and on the heap it holds at its peak (support/heap_meter.h).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,13 +19,14 @@ namespace {
 
 const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/";
 
-// Per input: the time a hang or quadratic work would pass, and the heap of the largest images a
-// file may keep (2^24 pixels at 4 bytes, and their masks and copies while drawing).
-constexpr auto kTimeBound = std::chrono::seconds(2);
+// Per input: the processor time a hang or quadratic work would pass (the slowest input takes
+// 50 ms under the sanitizers), and the heap of the largest images a file may keep (2^24 pixels
+// at 4 bytes, and their masks and copies while drawing).
+constexpr auto kCpuBound = std::chrono::seconds(2);
 constexpr int64_t kHeapBound = int64_t{160} << 20;
 
 int BoundedTarget(const uint8_t* data, size_t size) {
-  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kTimeBound, kHeapBound);
+  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kCpuBound, kHeapBound);
   return 0;
 }
 

@@ -1,6 +1,6 @@
 // The metafile reader's fuzz target over its corpus (the metafile fixtures), and a hostile
 // sweep: every truncation and seeded damage of the scene files, each input with a bound on its
-// time and on the heap it holds at its peak (support/heap_meter.h).
+// processor time and on the heap it holds at its peak (support/heap_meter.h).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,13 +19,14 @@ namespace {
 
 const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/metafile/";
 
-// Per input: the time a hang or quadratic work would pass, and a heap of a few copies of the
-// file (the player's work is bounded by the small target it draws on).
-constexpr auto kTimeBound = std::chrono::seconds(2);
+// Per input: the processor time a hang or quadratic work would pass (the slowest input takes
+// 25 ms under the sanitizers), and a heap of a few copies of the file (the player's work is
+// bounded by the small target it draws on).
+constexpr auto kCpuBound = std::chrono::seconds(2);
 constexpr int64_t kHeapBound = int64_t{8} << 20;
 
 int BoundedTarget(const uint8_t* data, size_t size) {
-  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kTimeBound, kHeapBound);
+  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kCpuBound, kHeapBound);
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/stream.h"
 #include "metafile_records.h"
 #include "support/file_io.h"
+#include "support/cpu_time.h"
 #include "support/resident_meter.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -180,12 +181,11 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   const MetafileHeader header = ParseMetafileHeader(data);
   Bitmap target(100, 100, PixelFormat::pf24bit);
   MetafilePlayer player(data, header, target, Bounds(0, 0, 100, 100));
-  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds start = test::ThreadCpuTime();
   const int played = player.Play();
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::Budget);
   EXPECT_LT(played, 1000);
   EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   // Far coordinates and huge counts cost nothing beyond the target.
   const std::vector<uint8_t> far = test::Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},
                                         {42, 0xC0000000u, 0xC0000000u, 0x3FFFFFFF, 0x3FFFFFFF},
@@ -193,6 +193,9 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   MetafilePlayer farPlayer(far, ParseMetafileHeader(far), target, Bounds(0, 0, 100, 100));
   farPlayer.Play();
   EXPECT_EQ(farPlayer.Ended(), MetafilePlayer::End::ShortRecord);
+  // Both plays take about 50 ms of processor time under the sanitizers; drawing every record
+  // (2 * 10^9 pixels), or every far pixel, takes far longer.
+  EXPECT_LT(test::ThreadCpuTime() - start, std::chrono::seconds(2));
 }
 
 // A StretchDIBits record over the whole 100 x 100 picture of a DIB of the given size and depth

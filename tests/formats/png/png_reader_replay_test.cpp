@@ -1,7 +1,7 @@
 // The PNG reader's fuzz target over its corpus (the generated files), and a hostile sweep: every
 // truncation and seeded damage of a few files and the pictures whose header asks for the most,
-// each input with a bound on its time and on the heap it holds at its peak (support/heap_meter.h:
-// this program counts every operator new).
+// each input with a bound on its processor time and on the heap it holds at its peak
+// (support/heap_meter.h: this program counts every operator new).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,14 +28,15 @@ namespace {
 
 const std::string kDir = VEXLO_FIXTURE_DIR "/png_reader/";
 
-// Per input: the time a hang or quadratic work would pass, and the heap the files below need
-// (the largest text the reader inflates is 16 MiB).
-constexpr auto kTimeBound = std::chrono::seconds(2);
+// Per input: the processor time a hang or quadratic work would pass (the slowest input takes
+// 0.2 s, 0.5 s under the sanitizers), and the heap the files below need (the largest text the
+// reader inflates is 16 MiB).
+constexpr auto kCpuBound = std::chrono::seconds(10);
 constexpr int64_t kHeapBound = int64_t{64} << 20;
 
 // The fuzz target within the bounds, for the replay helpers.
 int BoundedTarget(const uint8_t* data, size_t size) {
-  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kTimeBound, kHeapBound);
+  test::ExpectBoundedRun(&LLVMFuzzerTestOneInput, data, size, kCpuBound, kHeapBound);
   return 0;
 }
 

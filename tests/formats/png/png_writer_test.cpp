@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/png/chunk_ihdr.h"
+#include "formats/png/idat_writer.h"
 #include "formats/png/png_errors.h"
 #include "formats/png/png_object.h"
 #include "formats/png/row_filters.h"
@@ -260,54 +261,45 @@ TEST(PngWriter, RowsDecodeBackForEveryFilterSetAndInterlace) {
   }
 }
 
-// The compressed size of a 256-pixel-wide picture whose first n bytes of pixels are seeded noise of
-// four levels (the rest zero): noise of little entropy makes deflate's output vary by a few bytes
-// between seeds, so that every size near a target is reached.
-Bitmap NoisePicture(uint32_t seed, size_t noisyBytes) {
-  const int width = 256, height = 200;
-  Bitmap b(width, height);
-  std::mt19937 rng(seed);
-  size_t left = noisyBytes;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = b.ScanLine(y);
-    for (int i = 0; i < width * 3 && left > 0; ++i, --left) row[i] = static_cast<uint8_t>((rng() & 15) * 16);
-  }
-  return b;
-}
-
-size_t CompressedSize(const Bitmap& b) { return IdatData(SplitChunks(EncodeBitmap(b))).size(); }
-
+// The chunk splitter at the boundary: zlib streams of 65534, 65535, 65536 and 131070 bytes give a
+// chunk of 65535 data bytes for each whole share and a shorter last one, never an empty one. At
+// level 0 deflate stores the input, adding 5 bytes per stored block and 6 for the zlib header and
+// check value, so the input of each size is one of a few lengths.
 TEST(PngWriter, IdatChunksAreFullButTheLastAtTheBoundary) {
-  for (size_t target : {size_t{65535}, size_t{65536}, size_t{65534}}) {
-    // Bisect the noise length with seed 1, then try seeds around it until the size is exact.
-    size_t lo = 0, hi = 256 * 200 * 3;
-    while (lo + 1 < hi) {
-      const size_t mid = (lo + hi) / 2;
-      (CompressedSize(NoisePicture(1, mid)) < target ? lo : hi) = mid;
+  std::mt19937 rng(7);
+  std::vector<uint8_t> input(140000);
+  for (uint8_t& byte : input) byte = static_cast<uint8_t>(rng());
+  auto split = [&](size_t n) {
+    MemoryStream out(std::vector<uint8_t>(8));  // where a file has its signature
+    out.Seek(0, SeekOrigin::End);
+    IdatWriter writer;
+    writer.DeflateBegin(out, 0, 65535);
+    writer.DeflateToIdat(input.data(), n);
+    writer.FlushIdat();
+    writer.DeflateClose();
+    return SplitChunks(out.Data());
+  };
+  for (size_t target : {size_t{65534}, size_t{65535}, size_t{65536}, size_t{131070}}) {
+    SCOPED_TRACE(target);
+    std::vector<pngtest::RawChunk> chunks;
+    size_t n = 0;
+    for (size_t blocks = 1; blocks <= 6 && IdatData(chunks).size() != target; ++blocks) chunks = split(n = target - 6 - 5 * blocks);
+    ASSERT_EQ(IdatData(chunks).size(), target) << "no input length gives a stream of this size";
+    std::vector<size_t> sizes;
+    for (const pngtest::RawChunk& c : chunks) {
+      EXPECT_EQ(c.Type, "IDAT");
+      sizes.push_back(c.Data.size());
     }
-    bool found = false;
-    for (uint32_t seed = 1; seed < 400 && !found; ++seed) {
-      const Bitmap b = NoisePicture(seed, hi);
-      const std::vector<uint8_t> file = EncodeBitmap(b);
-      const auto chunks = SplitChunks(file);
-      const std::vector<uint8_t> idat = IdatData(chunks);
-      if (idat.size() != target) continue;
-      found = true;
-      std::vector<size_t> sizes;
-      for (const auto& c : chunks)
-        if (c.Type == "IDAT") sizes.push_back(c.Data.size());
-      const size_t full = target / 65535, rest = target % 65535;
-      ASSERT_EQ(sizes.size(), full + (rest ? 1 : 0)) << "target " << target << " seed " << seed;
-      for (size_t i = 0; i < full; ++i) EXPECT_EQ(sizes[i], 65535u) << "target " << target << " seed " << seed;
-      if (rest) {
-        EXPECT_EQ(sizes.back(), rest) << "target " << target << " seed " << seed;
-      }
-      EXPECT_EQ(chunks.back().Type, "IEND");
-      const std::vector<uint8_t> rows = Inflate(idat);
-      EXPECT_EQ(rows.size(), 200u * (256 * 3 + 1));
-    }
-    EXPECT_TRUE(found) << "no seed gives a compressed size of " << target;
+    const size_t full = target / 65535, rest = target % 65535;
+    std::vector<size_t> want(full, 65535);
+    if (rest) want.push_back(rest);
+    EXPECT_EQ(sizes, want);
+    EXPECT_EQ(Inflate(IdatData(chunks)), std::vector<uint8_t>(input.begin(), input.begin() + std::ptrdiff_t(n)));
   }
+  // The picture writer cuts at 65535 bytes unless told otherwise.
+  const auto chunks = SplitChunks(EncodeBitmap(RandomBitmap(200, 200, 3)));
+  ASSERT_EQ(Types(chunks), (std::vector<std::string>{"IHDR", "IDAT", "IDAT", "IEND"}));
+  EXPECT_EQ(chunks[1].Data.size(), 65535u);
 }
 
 TEST(PngWriter, LargerIdatLimit) {
