@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QToolButton>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 namespace vexlo {
 

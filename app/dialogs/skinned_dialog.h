@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 namespace vexlo {
 

@@ -5,8 +5,8 @@
 
 #include "app/common/bitmap_image.h"
 #include "app/common/shape_window.h"
+#include "app/common/window_messages.h"
 #include "app/dialogs/link_label.h"
-#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 

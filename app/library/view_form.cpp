@@ -12,9 +12,9 @@
 
 #include "app/common/key_auto_repeat.h"
 #include "app/common/shape_window.h"
+#include "app/common/skin_widgets.h"
 #include "app/common/toolbar_icons.h"
-#include "app/mainwindow/skin_widgets.h"
-#include "app/mainwindow/window_messages.h"
+#include "app/common/window_messages.h"
 
 namespace vexlo {
 

@@ -8,9 +8,9 @@
 
 #include "app/common/hint_pause.h"
 #include "app/common/shape_window.h"
+#include "app/common/window_messages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
-#include "app/mainwindow/window_messages.h"
 #include "platform/exceptions.h"
 
 namespace vexlo {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 #include "app/playback/direct_draw_panel.h"
 
 namespace vexlo {

@@ -10,8 +10,8 @@
 #include "app/common/minimize_application.h"
 #include "app/common/program_folder.h"
 #include "app/common/shape_window.h"
+#include "app/common/skin_widgets.h"
 #include "app/export/save_format.h"
-#include "app/mainwindow/skin_widgets.h"
 #include "formats/loaders/picture_loaders.h"
 #include "platform/picture_registry.h"
 

@@ -1,4 +1,4 @@
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 #include <QApplication>
 #include <QFontDatabase>
