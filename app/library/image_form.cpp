@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include "app/common/bitmap_image.h"
+#include "app/common/link_label.h"
 #include "app/common/shape_window.h"
 #include "app/common/window_messages.h"
-#include "app/dialogs/link_label.h"
 
 namespace vexlo {
 
