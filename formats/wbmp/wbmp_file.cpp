@@ -1,7 +1,7 @@
 #include "formats/wbmp/wbmp_file.h"
 
 #include "formats/wbmp/multi_byte_int.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {
