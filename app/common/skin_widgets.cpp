@@ -8,6 +8,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "app/common/skin_metrics.h"
+
 namespace vexlo {
 
 DragArea::DragArea(QWidget* parent, QColor colour) : QWidget(parent), colour_(colour) {
@@ -76,7 +78,7 @@ QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, c
   b->setObjectName(name);
   b->setText(glyph);
   b->setToolTip(hint);
-  b->setGeometry(x, 5, 19, 19);
+  b->setGeometry(x, kSkinButtonTop, 19, 19);
   b->setFocusPolicy(Qt::NoFocus);
   b->setAutoRaise(true);
   b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));
