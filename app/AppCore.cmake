@@ -5,6 +5,7 @@
 if(NOT TARGET vexlo_app_core)
   set(_app ${CMAKE_SOURCE_DIR}/app)
   add_library(vexlo_app_core STATIC
+    ${_app}/common/image_name_rule.cpp
     ${_app}/common/minimized_windows.cpp
     ${_app}/common/program_folder.cpp
     ${_app}/common/small_text_file.cpp
@@ -13,7 +14,6 @@ if(NOT TARGET vexlo_app_core)
     ${_app}/common/window_shape.cpp
     ${_app}/dialogs/credits_scroller.cpp
     ${_app}/dialogs/help_pages.cpp
-    ${_app}/dialogs/image_name_rule.cpp
     ${_app}/dialogs/system_info.cpp
     ${_app}/dialogs/tip_list.cpp
     ${_app}/dialogs/word_lines.cpp

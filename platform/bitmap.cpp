@@ -5,8 +5,8 @@
 #include <new>
 
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 #include "platform/pixel_codec.h"
 
 namespace vexlo {

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "platform/bitmap.h"
-#include "platform/checked_size.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 #include "platform/pixel_codec.h"
 #include "platform/stream.h"
 

@@ -1,7 +1,5 @@
 #include "platform/clipboard.h"
 
-#include <atomic>
-
 namespace vexlo {
 
 ClipboardFormat MemoryClipboard::RegisterFormat(const std::string& name) {
@@ -36,16 +34,9 @@ void MemoryClipboard::Clear() {
   data_.clear();
 }
 
-namespace {
-std::atomic<Clipboard*> g_installed{nullptr};
-}
-
 Clipboard& DefaultClipboard() {
-  static MemoryClipboard fallback;
-  Clipboard* c = g_installed.load();
-  return c ? *c : fallback;
+  static MemoryClipboard clipboard;
+  return clipboard;
 }
-
-void SetDefaultClipboard(Clipboard* clipboard) { g_installed.store(clipboard); }
 
 }  // namespace vexlo

@@ -1,7 +1,6 @@
 #pragma once
 // The clipboard as the picture classes see it: formats registered by name,
-// each holding one block of bytes. The program supplies the desktop's
-// clipboard; MemoryClipboard serves tests and headless use.
+// each holding one block of bytes. MemoryClipboard keeps them in the process.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -44,9 +43,8 @@ class MemoryClipboard : public Clipboard {
   ClipboardFormat next_ = 0xC000;
 };
 
-// The clipboard the picture classes use when none is given: a process-wide
-// MemoryClipboard until the program installs its own (not owned).
+// The clipboard the picture classes use when none is given: one process-wide
+// MemoryClipboard.
 Clipboard& DefaultClipboard();
-void SetDefaultClipboard(Clipboard* clipboard);
 
 }  // namespace vexlo

@@ -11,9 +11,9 @@ extern "C" {
 }
 
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

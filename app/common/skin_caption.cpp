@@ -5,15 +5,9 @@
 #include <QScreen>
 
 #include "app/common/shape_window.h"
+#include "app/common/skin_metrics.h"
 
 namespace vexlo {
-
-namespace {
-
-constexpr int kCornerSize = 5;
-constexpr int kButtonStep = 22;  // a 19-pixel button and its gap
-
-}  // namespace
 
 SkinCaption::SkinCaption(QWidget* window, const QString& title) : CaptionBand(window, title), window_(window) {
   setObjectName("Label_Caption");
@@ -29,10 +23,10 @@ SkinCaption::SkinCaption(QWidget* window, const QString& title) : CaptionBand(wi
 
 void SkinCaption::FitWindow() {
   const int w = window_->width();
-  setGeometry(0, 0, w, kHeight);
-  close_->move(w - 3 - kButtonStep, 5);
-  max_->move(w - 3 - 2 * kButtonStep, 5);
-  min_->move(w - 3 - 3 * kButtonStep, 5);
+  setGeometry(0, 0, w, kSkinCaptionHeight);
+  close_->move(w - kSkinBorder - kSkinButtonStep, kSkinButtonTop);
+  max_->move(w - kSkinBorder - 2 * kSkinButtonStep, kSkinButtonTop);
+  min_->move(w - kSkinBorder - 3 * kSkinButtonStep, kSkinButtonTop);
   raise();
 }
 
@@ -47,7 +41,7 @@ void SkinCaption::ToggleMaximized() {
     window_->setGeometry(restoreBounds_);
     max_->setToolTip(QStringLiteral("Maximize"));
   }
-  ShapeWindow(window_, window_->width(), window_->height(), kCornerSize);
+  ShapeWindow(window_, window_->width(), window_->height(), kSkinCornerSize);
   maximized_ = !maximized_;
   FitWindow();
 }

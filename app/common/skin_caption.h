@@ -1,19 +1,17 @@
 #pragma once
-// The caption band of the skinned secondary windows such as the viewer: 29 pixels
-// high across the top of its window, with minimise, maximise/restore and close
-// buttons at the right. It drags the window unless the window is maximised; a
+// The caption band of the skinned secondary windows such as the viewer: the skin's
+// caption height across the top of its window, with minimise, maximise/restore and
+// close buttons at the right. It drags the window unless the window is maximised; a
 // double-click maximises or restores it.
 #include <QRect>
 #include <QToolButton>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 namespace vexlo {
 
 class SkinCaption : public CaptionBand {
  public:
-  static constexpr int kHeight = 29;
-
   // Joins window at its top showing title; the buttons minimise (the window alone),
   // maximise or restore, and close it.
   SkinCaption(QWidget* window, const QString& title);

@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/common/link_label.h"
 #include "app/dialogs/credits_scroll_text.h"
-#include "app/dialogs/link_label.h"
 #include "app/dialogs/skinned_dialog.h"
 
 namespace vexlo {

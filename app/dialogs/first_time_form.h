@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/dialogs/link_label.h"
+#include "app/common/link_label.h"
 #include "app/dialogs/skinned_dialog.h"
 
 namespace vexlo {

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "app/dialogs/image_name_rule.h"
+#include "app/common/image_name_rule.h"
 
 namespace vexlo {
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/common/shape_window.h"
+#include "app/common/skin_metrics.h"
 
 namespace vexlo {
 
@@ -13,7 +14,7 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
   setFixedSize(width, height);
   setWindowTitle(caption);
   QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
+  pal.setColor(QPalette::Window, kSkinFace);
   pal.setColor(QPalette::WindowText, Qt::black);
   setPalette(pal);
   setAutoFillBackground(true);
@@ -21,11 +22,11 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
 
   Label_Caption = new CaptionBand(this, caption);
   Label_Caption->setObjectName("Label_Caption");
-  Label_Caption->setGeometry(0, 0, width, kDialogCaptionHeight);
+  Label_Caption->setGeometry(0, 0, width, kSkinCaptionHeight);
   DIBGlyphButton_Close = Glyph(Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
-                               "DIBGlyphButton_Close", width - 3 - 22);
+                               "DIBGlyphButton_Close", width - kSkinBorder - kSkinButtonStep);
   connect(DIBGlyphButton_Close, &QToolButton::clicked, this, [this] { CloseGlyphClick(); });
-  ShapeWindow(this, width, height, 5);
+  ShapeWindow(this, width, height, kSkinCornerSize);
 }
 
 void TSkinnedDialog::CloseGlyphClick() { close(); }

@@ -1,17 +1,15 @@
 #pragma once
 // The common frame of the small dialogs and the about box: a borderless window of a
-// fixed client size with the rounded top of ShapeWindow (corner size 5), the skin's
-// background and font, a 29-pixel caption band that shows the caption (also the
-// window's title) and drags the window, and a close glyph (hint "Close") at the band's
-// right end.
+// fixed client size with the rounded top of ShapeWindow, the skin's background and
+// font, a caption band that shows the caption (also the window's title) and drags the
+// window, and a close glyph (hint "Close") at the band's right end; sizes from
+// skin_metrics.h.
 #include <QDialog>
 #include <QPointer>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 namespace vexlo {
-
-inline constexpr int kDialogCaptionHeight = 29;
 
 class TSkinnedDialog : public QDialog {
  public:

@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "app/common/maker_addresses.h"
-#include "app/mainwindow/window_messages.h"
+#include "app/common/window_messages.h"
 
 namespace vexlo {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs/link_label.h"
+#include "app/common/link_label.h"
 #include "app/dialogs/skinned_dialog.h"
 #include "app/dialogs/tip_list.h"
 

@@ -4,16 +4,15 @@
 #include <QTimer>
 
 #include "app/common/bitmap_image.h"
+#include "app/common/link_label.h"
 #include "app/common/shape_window.h"
-#include "app/dialogs/link_label.h"
-#include "app/mainwindow/window_messages.h"
+#include "app/common/skin_metrics.h"
+#include "app/common/window_messages.h"
 
 namespace vexlo {
 
 namespace {
 
-constexpr int kCaption = 29;
-constexpr int kBorder = 3;
 constexpr int kPanelHeight = 230;
 constexpr int kPanelInset = 7;
 constexpr int kPreviewSize = 198;
@@ -45,18 +44,18 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
   Label_Caption = new CaptionBand(this, windowTitle());
   Label_Caption->setObjectName("Label_Caption");
-  Label_Caption->setGeometry(0, 0, kImageFormWidth, kCaption);
+  Label_Caption->setGeometry(0, 0, kImageFormWidth, kSkinCaptionHeight);
   DIBGlyphButton_Close = Glyph(Label_Caption, QStringLiteral("x"), QStringLiteral("Close"), "DIBGlyphButton_Close",
-                               kImageFormWidth - kBorder - 22);
+                               kImageFormWidth - kSkinBorder - kSkinButtonStep);
   DIBGlyphButton_Min = Glyph(Label_Caption, QStringLiteral("_"), QStringLiteral("Minimize"), "DIBGlyphButton_Min",
-                             kImageFormWidth - kBorder - 3 * 22);
+                             kImageFormWidth - kSkinBorder - 3 * kSkinButtonStep);
   DIBGlyphButton_Max = Glyph(Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
-                             "DIBGlyphButton_Max", kImageFormWidth - kBorder - 2 * 22);
+                             "DIBGlyphButton_Max", kImageFormWidth - kSkinBorder - 2 * kSkinButtonStep);
   DIBGlyphButton_Min->hide();
   DIBGlyphButton_Max->hide();
   connect(DIBGlyphButton_Close, &QToolButton::clicked, this, [this] { Send(WM_LIBRARY_CLOSED, 0, 0); });
 
-  const int inner = kImageFormWidth - 2 * kBorder;
+  const int inner = kImageFormWidth - 2 * kSkinBorder;
   TBXToolbar1 = new QMenuBar(this);
   TBXToolbar1->setObjectName("TBXToolbar1");
   TBXToolbar1->setNativeMenuBar(false);
@@ -64,17 +63,17 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
   TBXItem_Delete = TBXSubmenuItem_Edit->addAction(QStringLiteral("&Delete"));
   TBXItem_Clear = TBXSubmenuItem_Edit->addAction(QStringLiteral("&Clear"));
   TBXSubmenuItem_Action = TBXToolbar1->addMenu(QStringLiteral("&Action"));
-  TBXToolbar1->setGeometry(kBorder, kCaption, inner, TBXToolbar1->sizeHint().height());
-  const int listTop = kCaption + TBXToolbar1->height();
-  const int panelTop = kImageFormHeight - kBorder - kPanelHeight;
+  TBXToolbar1->setGeometry(kSkinBorder, kSkinCaptionHeight, inner, TBXToolbar1->sizeHint().height());
+  const int listTop = kSkinCaptionHeight + TBXToolbar1->height();
+  const int panelTop = kImageFormHeight - kSkinBorder - kPanelHeight;
 
   ListView1 = new LibraryListView(this);
   ListView1->setObjectName("ListView1");
-  ListView1->setGeometry(kBorder, listTop, inner, panelTop - listTop);
+  ListView1->setGeometry(kSkinBorder, listTop, inner, panelTop - listTop);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(kBorder, panelTop, inner, kPanelHeight);
+  Panel1->setGeometry(kSkinBorder, panelTop, inner, kPanelHeight);
   Panel1->setAutoFillBackground(true);
   QPalette black = Panel1->palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -122,7 +121,7 @@ TImageForm::TImageForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     QTimer::singleShot(0, this, [this] { Send(WM_VIDEO_DROPPED, 0, 0); });
   };
 
-  ShapeWindow(this, kImageFormWidth, kImageFormHeight, 5);
+  ShapeWindow(this, kImageFormWidth, kImageFormHeight, kSkinCornerSize);
 }
 
 TImageForm::EntryCommands TImageForm::AddEntryCommands(QMenu* menu) {

@@ -12,9 +12,9 @@
 #include <array>
 #include <cstdint>
 
+#include "app/common/skin_widgets.h"
+#include "app/common/window_messages.h"
 #include "app/library/library_list_view.h"
-#include "app/mainwindow/skin_widgets.h"
-#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "app/common/window_messages.h"
 #include "app/export/frame_commands.h"
 #include "app/library/library_store.h"
 #include "app/library/library_ui.h"
-#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 

@@ -5,16 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/playback/direct_draw_panel.h"
+#include "app/common/video_panel_drag.h"
 
 namespace vexlo {
-
-namespace {
-
-// A drag of the video panel: the panel's own MIME type, which nothing else offers.
-bool IsVideoPanelDrag(const QDropEvent* event) { return TDirectDrawPanel::IsPanelDrag(event->mimeData()); }
-
-}  // namespace
 
 LibraryListView::LibraryListView(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
@@ -74,17 +67,17 @@ void LibraryListView::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void LibraryListView::dragEnterEvent(QDragEnterEvent* event) {
-  if (IsVideoPanelDrag(event)) event->acceptProposedAction();
+  if (IsVideoPanelDrag(event->mimeData())) event->acceptProposedAction();
   else event->ignore();
 }
 
 void LibraryListView::dragMoveEvent(QDragMoveEvent* event) {
-  if (IsVideoPanelDrag(event)) event->acceptProposedAction();
+  if (IsVideoPanelDrag(event->mimeData())) event->acceptProposedAction();
   else event->ignore();
 }
 
 void LibraryListView::dropEvent(QDropEvent* event) {
-  if (!IsVideoPanelDrag(event)) {
+  if (!IsVideoPanelDrag(event->mimeData())) {
     event->ignore();
     return;
   }

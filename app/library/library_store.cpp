@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/common/image_name_rule.h"
 #include "app/common/program_folder.h"
 #include "app/common/smooth_resize.h"
-#include "app/dialogs/image_name_rule.h"
 #include "app/library/entry_key.h"
 #include "app/library/library_files.h"
 #include "platform/exceptions.h"

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "app/mainwindow/window_messages.h"
+#include "app/common/window_messages.h"
 
 namespace vexlo {
 

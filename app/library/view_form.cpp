@@ -12,18 +12,17 @@
 
 #include "app/common/key_auto_repeat.h"
 #include "app/common/shape_window.h"
+#include "app/common/skin_metrics.h"
+#include "app/common/skin_widgets.h"
 #include "app/common/toolbar_icons.h"
-#include "app/mainwindow/skin_widgets.h"
-#include "app/mainwindow/window_messages.h"
+#include "app/common/window_messages.h"
 
 namespace vexlo {
 
 namespace {
 
-constexpr int kBorder = 3;
 constexpr int kToolbarHeight = 52;
 constexpr int kStatusHeight = 22;
-constexpr int kCornerSize = 5;
 
 constexpr ViewerAspect kAspects[] = {ViewerAspect::Original, ViewerAspect::A3x2,   ViewerAspect::A4x3,
                                      ViewerAspect::A16x9,    ViewerAspect::A185x1, ViewerAspect::A235x1};
@@ -60,7 +59,7 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
   Label_Index->setGeometry(8, 0, 200, kStatusHeight);
 
   // FormCreate: the outline, the two bitmaps (in pictures_), the open hand over the view.
-  ShapeWindow(this, width(), height(), kCornerSize);
+  ShapeWindow(this, width(), height(), kSkinCornerSize);
 }
 
 void TViewForm::BuildToolbar() {
@@ -132,12 +131,12 @@ QToolButton* TViewForm::Button(const char* objectName) const {
 void TViewForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   caption_->FitWindow();
-  const int inner = width() - 2 * kBorder;
-  toolbar_->setGeometry(kBorder, SkinCaption::kHeight, inner, kToolbarHeight);
-  const int statusTop = height() - kBorder - kStatusHeight;
-  statusBar_->setGeometry(kBorder, statusTop, inner, kStatusHeight);
-  const int viewTop = SkinCaption::kHeight + kToolbarHeight;
-  ImgView321->setGeometry(kBorder, viewTop, inner, std::max(0, statusTop - viewTop));
+  const int inner = width() - 2 * kSkinBorder;
+  toolbar_->setGeometry(kSkinBorder, kSkinCaptionHeight, inner, kToolbarHeight);
+  const int statusTop = height() - kSkinBorder - kStatusHeight;
+  statusBar_->setGeometry(kSkinBorder, statusTop, inner, kStatusHeight);
+  const int viewTop = kSkinCaptionHeight + kToolbarHeight;
+  ImgView321->setGeometry(kSkinBorder, viewTop, inner, std::max(0, statusTop - viewTop));
 }
 
 void TViewForm::showEvent(QShowEvent* event) {

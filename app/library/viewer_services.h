@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/common/window_messages.h"
 #include "app/export/picture_save.h"
-#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 

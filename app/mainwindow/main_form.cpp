@@ -8,9 +8,10 @@
 
 #include "app/common/hint_pause.h"
 #include "app/common/shape_window.h"
+#include "app/common/skin_metrics.h"
+#include "app/common/window_messages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
-#include "app/mainwindow/window_messages.h"
 #include "platform/exceptions.h"
 
 namespace vexlo {
@@ -70,7 +71,7 @@ TVexlo_MainForm::~TVexlo_MainForm() {
 }
 
 void TVexlo_MainForm::FormCreate() {
-  ShapeWindow(this, width(), height(), 5);
+  ShapeWindow(this, width(), height(), kSkinCornerSize);
   SetApplicationHintPause(0);
   thumbnailBitmap_.SetPixelFormat(PixelFormat::pf24bit);
   playback_->CreateDecoder();

@@ -53,7 +53,6 @@ class TVexlo_MainForm : public QWidget {
 
   MainFormLayout& Ui() { return ui_; }
   PlaybackControl& Playback() { return *playback_; }
-  FrameCommands& Commands() { return *frameCommands_; }
   AppSettings& Settings() { return settings_; }
   Bitmap& CaptureBitmap() { return frameCommands_->CaptureBitmap(); }
   Bitmap& ThumbnailBitmap() { return thumbnailBitmap_; }

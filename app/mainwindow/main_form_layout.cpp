@@ -3,6 +3,7 @@
 #include <QActionGroup>
 
 #include "app/common/application_title.h"
+#include "app/common/skin_metrics.h"
 #include "app/mainwindow/playback_rules.h"
 
 namespace vexlo {
@@ -42,25 +43,25 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   MainFormLayout ui{};
   form->setFixedSize(kMainClientWidth, kMainClientHeight);
   QPalette pal = form->palette();
-  pal.setColor(QPalette::Window, QColor(0xE8, 0xE8, 0xE8));
+  pal.setColor(QPalette::Window, kSkinFace);
   form->setPalette(pal);
   form->setAutoFillBackground(true);
   form->setFont(SkinFont(QStringLiteral("Trebuchet MS"), 12));
 
   ui.Label_Caption = new CaptionBand(form, QString::fromUtf8(kApplicationTitle));
   ui.Label_Caption->setObjectName("Label_Caption");
-  ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kCaptionHeight);
+  ui.Label_Caption->setGeometry(0, 0, kMainClientWidth, kSkinCaptionHeight);
   ui.DIBGlyphButton_Min = Glyph(ui.Label_Caption, QStringLiteral("_"), QStringLiteral("Minimiaze"),
-                                "DIBGlyphButton_Min", kMainClientWidth - 3 - 2 * 22);
+                                "DIBGlyphButton_Min", kMainClientWidth - kSkinBorder - 2 * kSkinButtonStep);
   ui.DIBGlyphButton_Max = Glyph(ui.Label_Caption, QStringLiteral("\u25a1"), QStringLiteral("Maximize"),
-                                "DIBGlyphButton_Max", kMainClientWidth - 3 - 3 * 22);
+                                "DIBGlyphButton_Max", kMainClientWidth - kSkinBorder - 3 * kSkinButtonStep);
   ui.DIBGlyphButton_Max->hide();
   ui.DIBGlyphButton_Close = Glyph(ui.Label_Caption, QStringLiteral("x"), QStringLiteral("Close"),
-                                  "DIBGlyphButton_Close", kMainClientWidth - 3 - 22);
+                                  "DIBGlyphButton_Close", kMainClientWidth - kSkinBorder - kSkinButtonStep);
 
   ui.Panel_Main = new QWidget(form);
   ui.Panel_Main->setObjectName("Panel_Main");
-  ui.Panel_Main->setGeometry(3, kCaptionHeight, 600, 478);
+  ui.Panel_Main->setGeometry(kSkinBorder, kSkinCaptionHeight, 600, 478);
   ui.Panel_Main->setAutoFillBackground(true);
   QPalette black = ui.Panel_Main->palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -87,9 +88,9 @@ MainFormLayout BuildMainFormLayout(QWidget* form, int surfaceBits) {
   ui.DirectDrawPanel_Player->hide();
   ApplyLetterbox(ui, 25);
 
-  ui.Panel_Controls = new DragArea(form, QColor(0xE8, 0xE8, 0xE8));
+  ui.Panel_Controls = new DragArea(form, kSkinFace);
   ui.Panel_Controls->setObjectName("Panel_Controls");
-  ui.Panel_Controls->setGeometry(3, kCaptionHeight + 478, 600, 61);
+  ui.Panel_Controls->setGeometry(kSkinBorder, kSkinCaptionHeight + 478, 600, 61);
   ui.DIBSlider1 = new PositionSlider(ui.Panel_Controls);
   ui.DIBSlider1->setObjectName("DIBSlider1");
   ui.DIBSlider1->setGeometry((600 - 522) / 2, 6, 522, 20);

@@ -1,21 +1,21 @@
 #pragma once
 // The main window's controls, placed as the stored form lays them out: client area
-// 606 x 571, a 29-pixel caption band, 3-pixel borders, Panel_Main (600 x 478) with
-// the menu bar, the letterbox bars and the video area, and the 61-pixel control bar.
+// 606 x 571, the skin's caption band and borders (skin_metrics.h), Panel_Main
+// (600 x 478) with the menu bar, the letterbox bars and the video area, and the
+// 61-pixel control bar.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 #include "app/playback/direct_draw_panel.h"
 
 namespace vexlo {
 
 inline constexpr int kMainClientWidth = 606;
 inline constexpr int kMainClientHeight = 571;
-inline constexpr int kCaptionHeight = 29;
 inline constexpr int kMenuDockHeight = 28;
 
 struct MainFormLayout {

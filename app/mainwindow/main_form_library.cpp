@@ -1,9 +1,9 @@
 // The main window's Images Library: its LibraryControl over the library window, the
 // messages that window, the viewer and the slide show send, and the store commands.
 #include "app/common/program_folder.h"
+#include "app/common/window_messages.h"
 #include "app/library/library_files.h"
 #include "app/mainwindow/main_form.h"
-#include "app/mainwindow/window_messages.h"
 
 namespace vexlo {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "app/common/window_messages.h"
 #include "app/library/library_windows.h"
-#include "app/mainwindow/window_messages.h"
 #include "app/playback/millisecond_timer.h"
 #include "app/tools/tool_services.h"
 

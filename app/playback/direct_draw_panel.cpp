@@ -46,8 +46,6 @@ void TDirectDrawPanel::PresentFrame() {
   update();
 }
 
-bool TDirectDrawPanel::IsPanelDrag(const QMimeData* data) { return data && data->hasFormat(kVideoPanelMimeType); }
-
 void TDirectDrawPanel::paintEvent(QPaintEvent*) {
   const std::shared_ptr<VideoSurface> surface = offscreen_;
   if (!surface) return;

@@ -10,20 +10,16 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/common/video_panel_drag.h"
 #include "app/playback/video_surface.h"
 
 class QDrag;
-class QMimeData;
 
 namespace vexlo {
 
 // Surface depth for a screen depth: 32 bits for 24 and 32 (X11's depth 24 stores
 // 32-bit pixels), else the depth itself.
 int SurfaceBitsForScreenDepth(int depth);
-
-// The MIME type of a drag whose source is a video panel (no data of its own: the
-// drag's source is the panel).
-inline constexpr char kVideoPanelMimeType[] = "application/x-vexlo-video-panel";
 
 class TDirectDrawPanel : public QWidget {
   Q_OBJECT
@@ -40,8 +36,6 @@ class TDirectDrawPanel : public QWidget {
   void PresentFrame();
 
   std::shared_ptr<VideoSurface> Offscreen() const { return offscreen_; }
-  // Whether a drag comes from a video panel.
-  static bool IsPanelDrag(const QMimeData* data);
   bool FixedSize() const { return fixedSize_; }
   int VideoWidth() const { return videoWidth_; }
   int VideoHeight() const { return videoHeight_; }

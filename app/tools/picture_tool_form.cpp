@@ -10,8 +10,9 @@
 #include "app/common/minimize_application.h"
 #include "app/common/program_folder.h"
 #include "app/common/shape_window.h"
+#include "app/common/skin_metrics.h"
+#include "app/common/skin_widgets.h"
 #include "app/export/save_format.h"
-#include "app/mainwindow/skin_widgets.h"
 #include "formats/loaders/picture_loaders.h"
 #include "platform/picture_registry.h"
 
@@ -19,8 +20,6 @@ namespace vexlo {
 
 namespace {
 
-constexpr int kBorder = 3;
-constexpr int kCornerSize = 5;
 constexpr int kPanelMargin = 12;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonGap = 8;
@@ -70,7 +69,7 @@ TPictureToolForm::TPictureToolForm(ToolServices services, const QString& title, 
     const QRect desktop = screen->geometry();
     move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);
   }
-  ShapeWindow(this, width(), height(), kCornerSize);
+  ShapeWindow(this, width(), height(), kSkinCornerSize);
 }
 
 QPushButton* TPictureToolForm::AddButton(const QString& text, const char* objectName, std::function<void()> click) {
@@ -101,10 +100,10 @@ std::string TPictureToolForm::PhotosFolder() const {
 void TPictureToolForm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   caption_->FitWindow();
-  const int top = SkinCaption::kHeight;
-  const int inner = height() - top - kBorder;
-  const int panelLeft = width() - kBorder - kPanelWidth;
-  ImgView321->setGeometry(kBorder, top, std::max(0, panelLeft - kBorder), std::max(0, inner));
+  const int top = kSkinCaptionHeight;
+  const int inner = height() - top - kSkinBorder;
+  const int panelLeft = width() - kSkinBorder - kPanelWidth;
+  ImgView321->setGeometry(kSkinBorder, top, std::max(0, panelLeft - kSkinBorder), std::max(0, inner));
   panel_->setGeometry(panelLeft, top, kPanelWidth, std::max(0, inner));
   footCaption_->setGeometry(0, panel_->height() - kFootHeight - kPanelMargin, kPanelWidth, kFootHeight);
 }

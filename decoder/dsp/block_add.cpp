@@ -1,7 +1,5 @@
 #include "dsp/block_add.h"
 
-#include "dsp/dsp_dispatch.h"
-
 namespace quillon {
 
 namespace {
@@ -23,12 +21,5 @@ const BlockAddKernels kScalar = {PutIntraScalar, AddScalar};
 }  // namespace
 
 const BlockAddKernels& ScalarBlockAddKernels() { return kScalar; }
-
-const BlockAddKernels& GetBlockAddKernels() {
-#if defined(QUILLON_HAVE_X86_SIMD)
-    if (!ForceScalarKernels()) return Sse2BlockAddKernels();
-#endif
-    return kScalar;
-}
 
 }  // namespace quillon

@@ -19,7 +19,5 @@ const BlockAddKernels& ScalarBlockAddKernels();
 #if defined(QUILLON_HAVE_X86_SIMD)
 const BlockAddKernels& Sse2BlockAddKernels();
 #endif
-// The best available kernels, or the scalar ones while SetForceScalarKernels is on.
-const BlockAddKernels& GetBlockAddKernels();
 
 }  // namespace quillon

@@ -151,12 +151,4 @@ inline DctFastEntry ToFastEntry(DctEntry e, bool intra) {
     return {uint8_t(e.run + 1), e.length, uint8_t(e.length + 1), intra ? e.level : e.odd};
 }
 
-// A later coefficient (not the first of a non-intra block); one table covers the codes of
-// up to 8 bits, which are nearly all of them.
-template <bool table_one>
-__attribute__((always_inline)) inline DctEntry LookupLaterDctCoefficient(uint32_t window) {
-    if (window >= 1024) return table_one ? g_vlc.dct_b15_1024[window >> 8] : g_vlc.dct_b14_next_1024[window >> 8];
-    return LookupDctCoefficient(window, table_one, false);
-}
-
 }  // namespace quillon

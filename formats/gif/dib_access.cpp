@@ -1,7 +1,7 @@
 #include "formats/gif/dib_access.h"
 
 #include "formats/gif/gif_exception.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 

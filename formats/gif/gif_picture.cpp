@@ -5,10 +5,10 @@
 #include "formats/gif/dib_access.h"
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_painter.h"
-#include "platform/checked_size.h"
 #include "platform/clipboard.h"
 #include "platform/mul_div.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

@@ -9,7 +9,7 @@
 #include "formats/gif/gif_picture.h"
 #include "formats/gif/main_thread_calls.h"
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 

@@ -12,8 +12,8 @@
 #include "formats/gif/reduce_to_palette.h"
 #include "formats/metafile/metafile.h"
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
 #include "platform/mul_div.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

@@ -13,7 +13,7 @@
 #include "formats/gif/gif_item.h"
 #include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 #include "platform/rect.h"
 
 namespace vexlo {

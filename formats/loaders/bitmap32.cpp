@@ -5,10 +5,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
 #include "platform/graphic.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "formats/metafile/record_reader.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 

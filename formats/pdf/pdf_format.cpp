@@ -23,8 +23,6 @@ std::string FormatPdfDate(const PdfDateTime& t) {
   return buf;
 }
 
-void WritePdfString(PdfBytes& out, std::string_view s) { out.append(s); }
-
 std::string EscapePdfText(std::string_view value) {
   std::string r;
   r.reserve(value.size());

@@ -23,9 +23,6 @@ PdfDateTime PdfLocalNow();
 // "D:YYYYMMDDhhmmss", no time-zone part.
 std::string FormatPdfDate(const PdfDateTime& t);
 
-// Appends the bytes of s and nothing else.
-void WritePdfString(PdfBytes& out, std::string_view s);
-
 // The written form of a text value: "(...)" with the eight escapes when every byte is
 // ASCII; otherwise "<FEFF....>" with the UTF-8 value as UTF-16BE code units (bytes that are
 // not valid UTF-8 are taken as Latin-1). The empty text is "()".

@@ -143,12 +143,6 @@ TPdfReal* TPdfDictionary::PdfRealByName(std::string_view key) const {
 TPdfName* TPdfDictionary::PdfNameByName(std::string_view key) const {
   return dynamic_cast<TPdfName*>(ValueByName(key));
 }
-TPdfText* TPdfDictionary::PdfTextByName(std::string_view key) const {
-  return dynamic_cast<TPdfText*>(ValueByName(key));
-}
-TPdfBoolean* TPdfDictionary::PdfBooleanByName(std::string_view key) const {
-  return dynamic_cast<TPdfBoolean*>(ValueByName(key));
-}
 TPdfDictionary* TPdfDictionary::PdfDictionaryByName(std::string_view key) const {
   return dynamic_cast<TPdfDictionary*>(ValueByName(key));
 }

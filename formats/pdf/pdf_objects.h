@@ -168,8 +168,6 @@ class TPdfDictionary : public TPdfObject {
   TPdfNumber* PdfNumberByName(std::string_view key) const;
   TPdfReal* PdfRealByName(std::string_view key) const;
   TPdfName* PdfNameByName(std::string_view key) const;
-  TPdfText* PdfTextByName(std::string_view key) const;
-  TPdfBoolean* PdfBooleanByName(std::string_view key) const;
   TPdfDictionary* PdfDictionaryByName(std::string_view key) const;
   TPdfArray* PdfArrayByName(std::string_view key) const;
   int ItemCount() const { return static_cast<int>(items_.size()); }

@@ -7,7 +7,7 @@
 #include "formats/png/png_errors.h"
 #include "formats/png/png_io.h"
 #include "formats/png/png_object.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 

@@ -1,5 +1,6 @@
 #include "formats/png/row_filters.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,36 +16,49 @@ uint8_t PaethValue(uint8_t a, uint8_t b, uint8_t c) {
   return c;
 }
 
-void FilterRow(uint8_t type, const uint8_t* x, const uint8_t* p, uint8_t* out, size_t count, size_t step) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t left = i >= step ? x[i - step] : 0;
-    const uint8_t upleft = i >= step ? p[i - step] : 0;
-    uint8_t pred;
-    switch (type) {
-      case 1: pred = left; break;
-      case 2: pred = p[i]; break;
-      case 3: pred = static_cast<uint8_t>((p[i] + left) / 2); break;
-      case 4: pred = PaethValue(left, p[i], upleft); break;
-      default: pred = 0; break;
-    }
-    out[i] = static_cast<uint8_t>(x[i] - pred);
+namespace {
+
+// The value that filter type kType (1..4) predicts for a byte from its left, upper and
+// upper-left neighbours.
+template <int kType>
+inline uint8_t Predictor(uint8_t left, uint8_t up, uint8_t upleft) {
+  static_assert(kType >= 1 && kType <= 4);
+  if constexpr (kType == 1) return left;
+  else if constexpr (kType == 2) return up;
+  else if constexpr (kType == 3) return static_cast<uint8_t>((up + left) / 2);
+  else return PaethValue(left, up, upleft);
+}
+
+// Calls apply(i, prediction for byte i) for i = 0..count-1 in increasing order. x[i - step]
+// is read after apply has run for i - step, so apply may restore x in place.
+template <int kType, class Apply>
+inline void PredictRow(const uint8_t* x, const uint8_t* p, size_t count, size_t step, Apply apply) {
+  const size_t head = std::min(step, count);
+  for (size_t i = 0; i < head; ++i) apply(i, Predictor<kType>(0, p[i], 0));
+  for (size_t i = head; i < count; ++i) apply(i, Predictor<kType>(x[i - step], p[i], p[i - step]));
+}
+
+// PredictRow with the type fixed for the whole row; false for types other than 1..4.
+template <class Apply>
+bool PredictRow(uint8_t type, const uint8_t* x, const uint8_t* p, size_t count, size_t step, Apply apply) {
+  switch (type) {
+    case 1: PredictRow<1>(x, p, count, step, apply); return true;
+    case 2: PredictRow<2>(x, p, count, step, apply); return true;
+    case 3: PredictRow<3>(x, p, count, step, apply); return true;
+    case 4: PredictRow<4>(x, p, count, step, apply); return true;
+    default: return false;
   }
 }
 
+}  // namespace
+
+void FilterRow(uint8_t type, const uint8_t* x, const uint8_t* p, uint8_t* out, size_t count, size_t step) {
+  const auto filter = [&](size_t i, uint8_t prediction) { out[i] = static_cast<uint8_t>(x[i] - prediction); };
+  if (!PredictRow(type, x, p, count, step, filter) && count > 0) std::memcpy(out, x, count);
+}
+
 void UnfilterRow(uint8_t type, uint8_t* x, const uint8_t* p, size_t count, size_t step) {
-  if (type < 1 || type > 4) return;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t left = i >= step ? x[i - step] : 0;
-    const uint8_t upleft = i >= step ? p[i - step] : 0;
-    uint8_t pred;
-    switch (type) {
-      case 1: pred = left; break;
-      case 2: pred = p[i]; break;
-      case 3: pred = static_cast<uint8_t>((p[i] + left) / 2); break;
-      default: pred = PaethValue(left, p[i], upleft); break;
-    }
-    x[i] = static_cast<uint8_t>(x[i] + pred);
-  }
+  PredictRow(type, x, p, count, step, [&](size_t i, uint8_t prediction) { x[i] = static_cast<uint8_t>(x[i] + prediction); });
 }
 
 RowFilterChooser::RowFilterChooser(RowFilterSet set, size_t maxLineSize, size_t step)

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/byte_swap.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

@@ -7,10 +7,10 @@
 
 #include "formats/psd/psd_channel_reader.h"
 #include "platform/byte_swap.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
 #include "platform/mul_div.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

@@ -8,7 +8,7 @@
 
 #include "formats/colour/color_manager.h"
 #include "formats/colour/pixel_scheme.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 #include "platform/exceptions.h"
 
 namespace vexlo {

@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "formats/wbmp/multi_byte_int.h"
-#include "platform/checked_size.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

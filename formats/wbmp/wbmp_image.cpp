@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "formats/colour/color_lookup.h"
-#include "platform/checked_size.h"
 #include "platform/clipboard.h"
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 
 namespace vexlo {

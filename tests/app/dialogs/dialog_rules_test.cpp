@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/common/image_name_rule.h"
 #include "app/dialogs/credits_scroller.h"
-#include "app/dialogs/image_name_rule.h"
 #include "app/dialogs/tip_list.h"
 #include "app/dialogs/word_lines.h"
 #include "support/temp_dir.h"

@@ -13,6 +13,7 @@
 #include <optional>
 #include <regex>
 
+#include "app/common/window_messages.h"
 #include "app/dialogs/input_name_form.h"
 #include "app/dialogs/notify_form.h"
 #include "app/dialogs/tip_form.h"
@@ -23,7 +24,6 @@
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
 #include "app/mainwindow/main_form.h"
-#include "app/mainwindow/window_messages.h"
 #include "app/playback/surface_capture.h"
 #include "app/common/wallpaper_sandbox.h"
 #include "app/qt_app.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/common/image_name_rule.h"
 #include "app/common/smooth_resize.h"
-#include "app/dialogs/image_name_rule.h"
 #include "app/library/entry_key.h"
 #include "support/test_frame.h"
 #include "platform/exceptions.h"

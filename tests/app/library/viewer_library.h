@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/common/minimize_application.h"
+#include "app/common/window_messages.h"
 #include "app/library/library_control.h"
 #include "app/library/slide_show_form.h"
 #include "app/library/view_form.h"
-#include "app/mainwindow/window_messages.h"
 #include "fake_library_ui.h"
 
 namespace vexlo::test {

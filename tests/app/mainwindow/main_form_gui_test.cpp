@@ -18,7 +18,7 @@
 #include "app/common/minimize_application.h"
 #include "app/mainwindow/main_form.h"
 #include "app/playback/surface_capture.h"
-#include "app/mainwindow/window_messages.h"
+#include "app/common/window_messages.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/playback/mpeg2_lib.h"

@@ -14,7 +14,7 @@
 
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
 #include "test_util.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Checked sizes of pictures. Every reader sizes its buffers through these helpers
+// The pixel cap of pictures. Every reader sizes its buffers through these helpers
 // and the arithmetic of common/checked_size.h, and refuses pictures above the
-// pixel cap before allocating anything.
+// cap before allocating anything.
 #include <cstdint>
 
 #include "common/checked_size.h"

@@ -51,7 +51,7 @@ inline const QColor kSkinFrame{0x2c, 0x2c, 0x34};
 // Paints the widget's background in colour.
 void FillBackground(QWidget* widget, const QColor& colour);
 
-// A 19 x 19 glyph button of a caption band at (x, 5), taking no focus.
+// A 19 x 19 glyph button of a caption band at (x, kSkinButtonTop), taking no focus.
 QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, const char* name, int x);
 
 // The font family at pixelSize pixels, or the application's font at that size when the

@@ -1,4 +1,4 @@
-#include "app/dialogs/image_name_rule.h"
+#include "app/common/image_name_rule.h"
 
 namespace vexlo {
 

@@ -1,4 +1,4 @@
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 
 #include "platform/exceptions.h"
 

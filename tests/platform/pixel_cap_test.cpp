@@ -1,4 +1,4 @@
-#include "platform/checked_size.h"
+#include "platform/pixel_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace vexlo {
 namespace {
 
 // The arithmetic itself is tested in tests/common.
-TEST(CheckedSize, PixelCap) {
+TEST(PixelCap, CapAndDibBytes) {
   EXPECT_NO_THROW(CheckPixelCap(kMaxImagePixels, 1));
   EXPECT_NO_THROW(CheckPixelCap(16384, 8192));
   EXPECT_THROW(CheckPixelCap(kMaxImagePixels + 1, 1), EInvalidGraphic);

@@ -1,4 +1,4 @@
-#include "app/mainwindow/skin_widgets.h"
+#include "app/common/skin_widgets.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include "app/common/skin_metrics.h"
 
 namespace vexlo {
 
@@ -76,7 +78,7 @@ QToolButton* Glyph(QWidget* parent, const QString& glyph, const QString& hint, c
   b->setObjectName(name);
   b->setText(glyph);
   b->setToolTip(hint);
-  b->setGeometry(x, 5, 19, 19);
+  b->setGeometry(x, kSkinButtonTop, 19, 19);
   b->setFocusPolicy(Qt::NoFocus);
   b->setAutoRaise(true);
   b->setStyleSheet(QStringLiteral("QToolButton { color: #e8e8e8; border: 1px solid #707078; }"));

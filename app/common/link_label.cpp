@@ -1,4 +1,4 @@
-#include "app/dialogs/link_label.h"
+#include "app/common/link_label.h"
 
 #include <QMouseEvent>
 
