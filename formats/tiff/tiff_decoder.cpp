@@ -8,8 +8,8 @@
 
 #include "formats/colour/color_manager.h"
 #include "formats/colour/pixel_scheme.h"
-#include "platform/pixel_cap.h"
 #include "platform/exceptions.h"
+#include "platform/pixel_cap.h"
 
 namespace vexlo {
 
