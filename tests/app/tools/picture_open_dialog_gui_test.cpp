@@ -127,12 +127,14 @@ TEST_F(PictureOpen, AnAnimatedGifPlaysInThePreview) {
   EXPECT_TRUE(preview->Animated());
   EXPECT_EQ(preview->PictureSize(), QSize(60, 40));
   // Frames follow each other: red, then blue, then red again (the loop), each one
-  // repainting the preview.
+  // repainting the preview. A busy machine may merge the paints of frames that follow
+  // closely, so each frame is only asked for a paint after it.
   auto colour = [&] { return preview->Drawn().pixel(30, 20) & 0xFFFFFF; };
-  EXPECT_TRUE(WaitFor([&] { return colour() == 0xFF0000u; }));
-  EXPECT_TRUE(WaitFor([&] { return colour() == 0x0000FFu; }));
-  EXPECT_TRUE(WaitFor([&] { return colour() == 0xFF0000u; }));
-  EXPECT_GE(paints, 3);
+  for (const unsigned expected : {0xFF0000u, 0x0000FFu, 0xFF0000u}) {
+    const int before = paints;
+    EXPECT_TRUE(WaitFor([&] { return colour() == expected; })) << std::hex << expected;
+    EXPECT_TRUE(WaitFor([&] { return paints > before; })) << std::hex << expected;
+  }
   // Another file stops the painter.
   preview->ShowFile(QString());
   EXPECT_FALSE(preview->Animated());
