@@ -10,6 +10,8 @@
 #include "platform/bitmap.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "support/file_io.h"
+#include "support/fuzz_replay.h"
 #include "support/resident_meter.h"
 #include "support/tiny_pictures.h"
 
@@ -160,6 +162,27 @@ TEST(BmpHostile, SizesTheDataCannotFillAreRefusedCheaply) {
       Bitmap b(2, 2, PixelFormat::pf24bit);
       EXPECT_THROW(b.LoadFromStream(ms), EInvalidGraphic);
       EXPECT_EQ(b.Width(), 2);
+    });
+    EXPECT_LT(m.peak, 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+  }
+}
+
+// Files fuzzing found: no rows and 151 million columns (0x09000017), at 4 and 8 bits, which once
+// loaded and then cost 600 MB and seconds to convert. Refused as files and as packed DIBs.
+TEST(BmpHostile, FuzzedZeroHeightWideBitmapsAreRefused) {
+  const auto files = test::CorpusFiles(std::string(VEXLO_SOURCE_DIR) + "/tests/platform/corpus/bmp", ".bmp");
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.filename().string());
+    const std::vector<uint8_t> d = test::ReadBytes(f);
+    ASSERT_GT(d.size(), 14u);
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MemoryStream ms(d);
+      Bitmap b;
+      EXPECT_THROW(b.LoadFromStream(ms), EInvalidGraphic);
+      Bitmap dib;
+      EXPECT_THROW(dib.LoadFromPackedDib(d.data() + 14, d.size() - 14), EInvalidGraphic);
     });
     EXPECT_LT(m.peak, 16 * test::kMiB);
     EXPECT_LT(m.cpu, std::chrono::milliseconds(500));

@@ -1,7 +1,8 @@
 // Replays a fuzz target over its seed corpus (FUZZ_CORPUS, a folder of the
-// fixtures) and over seeded random damage of every seed: each input must
-// return normally (the target swallows only our own exceptions). FUZZ_SUITE
-// names the suite after the parser.
+// fixtures) and over seeded random damage of every seed, then over the inputs
+// fuzzing found (FUZZ_FINDINGS, a folder of the sources, when defined): each
+// input must return normally (the target swallows only our own exceptions).
+// FUZZ_SUITE names the suite after the parser.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,5 +30,11 @@ TEST(FUZZ_SUITE, CorpusAndDamagedCorpus) {
   }
   SUCCEED() << "seed " << seed;
 }
+
+#ifdef FUZZ_FINDINGS
+TEST(FUZZ_SUITE, Findings) {
+  EXPECT_GT(vexlo::test::ReplayFiles(&LLVMFuzzerTestOneInput, vexlo::test::CorpusFiles(FUZZ_FINDINGS)), 0u);
+}
+#endif
 
 }  // namespace
