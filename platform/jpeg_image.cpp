@@ -77,12 +77,24 @@ extern "C" void CheckScans(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
+// Huffman-coded data spend at least one bit on every block (its DC value), so data after the
+// header holding fewer bits than the picture has blocks cannot fill it: a few hundred bytes could
+// otherwise claim tens of millions of pixels and cost seconds and hundreds of megabytes of
+// zeros. Arithmetic coding has no such floor.
+bool DataCanFill(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+  return uint64_t(cinfo.src->bytes_in_buffer) * 8 >= blocks;
+}
+
 struct DecodeJob {
   const std::vector<uint8_t>* data = nullptr;
   bool smoothing = true;
   Bitmap* out = nullptr;
   jpeg_progress_mgr progress{};
-  enum { kOk, kJpegError, kTooLarge, kNoMemory } result = kOk;
+  enum { kOk, kJpegError, kTooLarge, kTooShort, kNoMemory } result = kOk;
   std::vector<uint8_t> cmyk_row;
 };
 
@@ -106,6 +118,10 @@ bool RunDecode(jpeg_decompress_struct* cinfo, ErrorManager* err, DecodeJob* job)
   auto pixels = CheckedMul(w, h);
   if (!pixels || *pixels > kMaxImagePixels || w > INT32_MAX || h > INT32_MAX) {
     job->result = DecodeJob::kTooLarge;
+    return false;
+  }
+  if (!DataCanFill(*cinfo)) {
+    job->result = DecodeJob::kTooShort;
     return false;
   }
   try {
@@ -211,6 +227,7 @@ void JpegImage::Decode(const std::vector<uint8_t>& data, Bitmap& out) {
   if (ok) return;
   switch (job.result) {
     case DecodeJob::kTooLarge: throw EInvalidGraphic("Image dimensions exceed the pixel limit");
+    case DecodeJob::kTooShort: throw EInvalidGraphic("JPEG data too short for the picture size");
     case DecodeJob::kNoMemory: throw EOutOfMemory("Out of memory");
     default: throw EInvalidGraphic(std::string("JPEG error: ") + err.message);
   }

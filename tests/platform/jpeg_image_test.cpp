@@ -145,6 +145,57 @@ TEST(JpegImage, HugeDimensionsAreRefused) {
   EXPECT_THROW(r.LoadFromStream(ms), EInvalidGraphic);
 }
 
+// Huffman data spend at least a bit on every block: a file claiming more blocks than its data
+// have bits is refused before anything picture-sized is allocated; one just long enough loads.
+TEST(JpegImage, DataTooShortForTheClaimedSizeAreRefused) {
+  JpegImage small;
+  small.Assign(Gradient(16, 16));
+  small.SetProgressiveEncoding(true);
+  small.Compress();
+  const std::vector<uint8_t> file = small.Data();
+  size_t sof = 2;
+  while (sof + 9 < file.size() && !(file[sof] == 0xFF && file[sof + 1] == 0xC2)) ++sof;
+  ASSERT_LT(sof + 9, file.size());
+  size_t sos = sof;
+  while (sos + 1 < file.size() && !(file[sos] == 0xFF && file[sos + 1] == 0xDA)) ++sos;
+  const size_t data_bytes = file.size() - sos;  // a bound from above on the data after the header
+  struct Case {
+    int width, height;
+    bool refused;
+  };
+  // At most 3 blocks per 64 pixels (three components, none subsampled).
+  const int fits = int(data_bytes * 8 / 3 * 64 / 2048);
+  for (const Case c : {Case{2048, 23816, true}, Case{2027, 23817, true}, Case{16, 16, false},
+                       Case{2048, fits / 2, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint8_t> d = file;
+    d[sof + 5] = uint8_t(c.height >> 8);
+    d[sof + 6] = uint8_t(c.height);
+    d[sof + 7] = uint8_t(c.width >> 8);
+    d[sof + 8] = uint8_t(c.width);
+    JpegImage r;
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      MemoryStream ms(d);
+      if (c.refused) {
+        try {
+          r.LoadFromStream(ms);
+          ADD_FAILURE() << "no exception";
+        } catch (const EInvalidGraphic& e) {
+          EXPECT_NE(std::string(e.what()).find("too short"), std::string::npos) << e.what();
+        }
+      } else {
+        r.LoadFromStream(ms);
+        EXPECT_EQ(r.Width(), c.width);
+        EXPECT_EQ(r.Height(), c.height);
+      }
+    });
+    if (c.refused) {
+      EXPECT_LT(m.peak, 16 * test::kMiB);
+      EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
+    }
+  }
+}
+
 // A flat grey progressive JPEG of 1024 x 1024 whose last scan (a tiny one: no coefficient is
 // set) is repeated until the file has Scans scans; repeated scans are only a warning to libjpeg.
 std::vector<uint8_t> ProgressiveWithScans(int scans) {
