@@ -100,7 +100,9 @@ const std::set<std::string>& SourceWords() {
       if (!kExtensions.count(f.extension().string()) && f.filename() != "CMakeLists.txt") continue;
       const std::string text = test::ReadText(kRoot / f);
       for (size_t i = 0; i < text.size();) {
-        const auto word_char = [&](size_t k) { return std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_'; };
+        const auto word_char = [&](size_t k) {
+          return std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_';
+        };
         if (!word_char(i)) {
           ++i;
           continue;
@@ -267,9 +269,10 @@ TEST(Readme, TestShBuildsAreTheTable) {
   const std::string script = test::ReadText(kRoot / "test.sh");
   const std::string readme = test::ReadText(kRoot / "README.md");
   ASSERT_FALSE(script.empty());
-  const std::set<std::string> configured = Captures(script, std::regex(R"(\nconfigure (build[A-Za-z0-9_-]*))")),
-                              described = Captures(script, std::regex(R"(\n#\s+(build[A-Za-z0-9_-]*)/ )")),
-                              tabled = Captures(readme, std::regex(R"(\n\| `(build[A-Za-z0-9_-]*)/` \|)"));
+  const std::set<std::string>
+      configured = Captures(script, std::regex(R"((?:^|[^A-Za-z0-9_])configure (build[A-Za-z0-9_-]*))")),
+      described = Captures(script, std::regex(R"(\n#\s+(build[A-Za-z0-9_-]*)/ )")),
+      tabled = Captures(readme, std::regex(R"(\n\| `(build[A-Za-z0-9_-]*)/` \|)"));
   ASSERT_GE(configured.size(), 2u);
   EXPECT_EQ(described, configured) << "test.sh's header describes" << Listed(described);
   EXPECT_EQ(tabled, configured) << "README.md's table has" << Listed(tabled);
