@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test in four builds:
-#   build/         release, every test (the GUI ones headless, a few under Xvfb);
+# Installs what is missing, builds, and runs the tests in four builds:
+#   build/         release, every test (the GUI ones headless, some under a private Xvfb);
 #   build-scalar/  the decoder and its tests with the SIMD kernels left out;
-#   build-asan/    ASan + UBSan at -O1, every test, the GUI ones included, one CTest entry per
-#                  test program. Leaks inside a few system libraries are suppressed
-#                  (tests/lsan.supp); any other leak fails.
+#   build-asan/    ASan + UBSan, every test, the GUI ones included, one CTest entry per test
+#                  program; the code under test at -O1, the tests' own code at -O0. Leaks inside
+#                  a few system libraries are suppressed (tests/lsan.supp); any other leak fails.
 #   build-tsan/    ThreadSanitizer, the GIF painter's threads (gif_painter_tests).
 # The builds share one folder of made fixtures (build-fixtures/). The release tests run while the
-# next builds compile (their output in build/tests.log, shown when they end). A failing build
-# does not stop the others: at the end each failed build and test is named, and the exit status
-# is non-zero. Each phase prints its time and processor time.
+# next builds compile. Each build's test output goes to its tests.log, shown whole when a test
+# failed, else its summary line. A failing build does not stop the others: at the end each failed
+# build and test is named, and the exit status is non-zero. Each phase prints its time and
+# processor time.
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh || exit 1
