@@ -82,6 +82,8 @@ uint64_t MaxExpansion(uint16_t compression) {
 // decodes to where the codec bounds that (an uncompressed one all of its bytes): checked before
 // the picture is allocated, so that a few bytes cannot make libtiff allocate a large strip.
 void CheckStripsHoldTheData(TIFF* tif, const Layout& l, uint64_t fileSize) {
+  // Nothing could decode the data: refused before a strip or tile buffer is sized.
+  if (!TIFFIsCODECConfigured(l.compression)) Invalid();
   const uint32_t count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   if (count == 0) Invalid();
   const uint32_t perPlane = l.tiled ? count : TIFFNumberOfStrips(tif) / (l.planar == PLANARCONFIG_SEPARATE ? l.samples : 1);

@@ -164,6 +164,19 @@ TEST(TIFFImage, StripsThatCannotHoldThePictureAreRefusedCheaply) {
   EXPECT_EQ(tiff.Pixels().GetPixel(39, 29), MakeColor(128, 128, 128));
 }
 
+// Fuzzing found a 2.4 KB file of 40 x 30 grey and alpha in tiles of 3073 x 65535 under a
+// compression nothing decodes: the 403 MB tile buffer was sized and zeroed before the first
+// read failed (5 s and 390 MB). A codec libtiff does not have is refused first.
+TEST(TIFFImage, ACompressionNothingDecodesIsRefusedBeforeBuffers) {
+  MemoryStream ms(test::ReadBytes(TIFF_CORPUS "/unknown_codec_huge_tile.tif"));
+  const test::ResidentMeasure m = test::MeasureResident([&] {
+    TTIFFImage tiff;
+    EXPECT_THROW(tiff.LoadFromStream(ms), EInvalidGraphic);
+  });
+  EXPECT_LT(m.peak, 16 * test::kMiB);
+  EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+}
+
 // A 4096 x 4096 Deflate picture of 64-row strips: while it is read, only the picture and a
 // strip's worth are held besides the file (libtiff's RGBA raster of it was a second picture).
 TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
