@@ -1,6 +1,7 @@
 #pragma once
 // Zero-filled pixel storage from calloc, so large blocks come as untouched
-// zero pages instead of being cleared byte by byte. Internal to Bitmap.
+// zero pages instead of being cleared byte by byte: a picture whose data
+// never reach most of it costs little. Bitmap's pixels, GIF frames' indices.
 #include <cstddef>
 #include <cstdint>
 

@@ -12,6 +12,7 @@
 #include "formats/gif/reduce_to_palette.h"
 #include "formats/metafile/metafile.h"
 #include "platform/canvas.h"
+#include "platform/exceptions.h"
 #include "platform/mul_div.h"
 #include "platform/pixel_cap.h"
 #include "platform/stream.h"
@@ -89,21 +90,20 @@ void TGIFSubImage::SetFrameBounds(int left, int top, int width, int height) {
 
 void TGIFSubImage::AllocateIndexBuffer() {
   IndexBuffer_.clear();
-  IndexBuffer_.shrink_to_fit();
   const int64_t size = int64_t{Width()} * Height();
   if (size == 0) return;
   if (size > kMaxImagePixels) RaiseGIFError("Invalid image dimensions");
   try {
-    IndexBuffer_.assign(static_cast<size_t>(size), 0);
-  } catch (const std::bad_alloc&) {
+    IndexBuffer_ = PixelBuffer(static_cast<size_t>(size));  // zero pages until written
+  } catch (const EOutOfMemory&) {
     RaiseGIFError("Out of memory");
   }
 }
 
 uint8_t* TGIFSubImage::FrameScanline(int y) {
   if (y < 0 || y >= Height()) RaiseGIFError("Invalid pixel coordinates");
-  if (IndexBuffer_.empty()) AllocateIndexBuffer();
-  if (IndexBuffer_.empty()) RaiseGIFError("Image is empty");
+  if (IndexBuffer_.size() == 0) AllocateIndexBuffer();
+  if (IndexBuffer_.size() == 0) RaiseGIFError("Image is empty");
   return IndexBuffer_.data() + static_cast<int64_t>(y) * Width();
 }
 
@@ -156,7 +156,6 @@ void TGIFSubImage::ClearFrame() {
   ExtensionBlocks_.Clear();
   LocalTable_.ClearColors();
   IndexBuffer_.clear();
-  IndexBuffer_.shrink_to_fit();
   DescriptorRecord_.Height = 0;
   DescriptorRecord_.Width = 0;
   FrameTransparent_ = false;
@@ -224,8 +223,9 @@ void TGIFSubImage::LoadFromStream(Stream& stream, int64_t pixelBudget) {
   if (int64_t{Width()} * Height() > pixelBudget) RaiseGIFError("Invalid image dimensions");
   if (DescriptorRecord_.Packed & 0x80) LocalTable_.ReadColorTable(stream, 2 << (DescriptorRecord_.Packed & 7));
   AllocateIndexBuffer();
-  if (FrameTransparent_ && ControlExtension_ && !IndexBuffer_.empty())
-    std::fill(IndexBuffer_.begin(), IndexBuffer_.end(), ControlExtension_->TransparentIndex());
+  // Pixels the data never reach are transparent; the buffer is already zero.
+  if (FrameTransparent_ && ControlExtension_ && ControlExtension_->TransparentIndex() != 0)
+    std::fill(IndexBuffer_.data(), IndexBuffer_.data() + IndexBuffer_.size(), ControlExtension_->TransparentIndex());
   const TGIFSubImage* self = this;
   DecodeFrameData(stream, IndexBuffer(), Width(), Height(), Interlaced(),
                   [self](const void*, int severity, const std::string& message) { self->Warn(severity, message); });
@@ -423,7 +423,7 @@ void TGIFSubImage::ApplyMask(const uint8_t* mask, int maskWidth, int maskHeight)
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       if (mask[static_cast<int64_t>(y) * maskWidth + x]) {
-        IndexBuffer_[static_cast<int64_t>(y) * Width() + x] = static_cast<uint8_t>(t);
+        IndexBuffer_.data()[static_cast<int64_t>(y) * Width() + x] = static_cast<uint8_t>(t);
         any = true;
       }
   if (!any) {

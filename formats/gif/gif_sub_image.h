@@ -13,6 +13,7 @@
 #include "formats/gif/gif_item.h"
 #include "formats/gif/icon_file.h"
 #include "platform/bitmap.h"
+#include "platform/pixel_buffer.h"
 #include "platform/pixel_cap.h"
 #include "platform/rect.h"
 
@@ -76,10 +77,10 @@ class TGIFSubImage : public TGIFItem {
   }
   const TImageDescriptor& DescriptorRecord() const { return DescriptorRecord_; }
 
-  bool HasFrameData() const { return !IndexBuffer_.empty() && Width() > 0 && Height() > 0; }
+  bool HasFrameData() const { return IndexBuffer_.size() != 0 && Width() > 0 && Height() > 0; }
   bool Empty() const { return !HasFrameData(); }
-  const uint8_t* IndexBuffer() const { return IndexBuffer_.empty() ? nullptr : IndexBuffer_.data(); }
-  uint8_t* IndexBuffer() { return IndexBuffer_.empty() ? nullptr : IndexBuffer_.data(); }
+  const uint8_t* IndexBuffer() const { return IndexBuffer_.data(); }
+  uint8_t* IndexBuffer() { return IndexBuffer_.data(); }
   int64_t IndexSize() const { return static_cast<int64_t>(IndexBuffer_.size()); }
   // A zero-filled buffer of Width x Height (pixel cap checked).
   void AllocateIndexBuffer();
@@ -163,7 +164,7 @@ class TGIFSubImage : public TGIFItem {
   std::unique_ptr<Bitmap> MaskHandle_;
   bool MaskPending_ = true;
   std::optional<ColorPalette> PaletteHandle_;
-  std::vector<uint8_t> IndexBuffer_;
+  PixelBuffer IndexBuffer_;
   TGIFLocalColorMap LocalTable_;
   TImageDescriptor DescriptorRecord_;
   TGIFExtensionList ExtensionBlocks_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/pixel_cap.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
+#include "support/resident_meter.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -167,6 +169,26 @@ TEST(GIFDamage, FrameBudgetIsCheckedBeforeAllocating) {
   if (code == 2) GTEST_SKIP() << "no resident memory figures in /proc/self/status";
   EXPECT_NE(code, 1) << "the load did not end with \"Invalid image dimensions\"";
   EXPECT_NE(code, 3) << "the refused frame was allocated first";
+}
+
+// A frame just under the pixel cap whose 4 bytes of data set nothing: loading it leaves the
+// frame's indices as untouched zero pages instead of clearing 134 MB (fuzzing found such files
+// costing 0.5-0.9 s each). Rendering it would still touch every pixel.
+TEST(GIFDamage, AFrameTheDataDoNotReachCostsLittleToLoad) {
+  constexpr int kSide = 11585;
+  Bytes data = Header(kSide, kSide, 0x00);
+  const Bytes d = Descriptor(kSide, kSide);
+  data.insert(data.end(), d.begin(), d.end());
+  data.insert(data.end(), {0x02, 0x01, 0x04, 0x00, 0x3B});
+  TGIFPicture gif;
+  const test::ResidentMeasure m = test::MeasureResident([&] {
+    MemoryStream ms(data);
+    gif.LoadFromStream(ms);
+  });
+  ASSERT_EQ(gif.Frames().Count(), 1);
+  EXPECT_EQ(gif.Frames()[0]->Width(), kSide);
+  EXPECT_LT(m.peak, 16 * test::kMiB);
+  EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
 }
 
 }  // namespace

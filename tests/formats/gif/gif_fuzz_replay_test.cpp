@@ -17,6 +17,11 @@ TEST(GIFFuzzReplay, EveryFixture) {
   EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, test::CorpusFiles(kDir)), 5u);
 }
 
+// Files fuzzing found: large frames their data do not reach (each cost up to a second).
+TEST(GIFFuzzReplay, Findings) {
+  EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, test::CorpusFiles(GIF_FINDINGS)), 6u);
+}
+
 TEST(GIFFaultFiles, EndInTheirError) {
   struct Case {
     const char* file;
