@@ -1,5 +1,7 @@
 #include "formats/gif/dib_access.h"
 
+#include <utility>
+
 #include "formats/gif/gif_exception.h"
 #include "platform/pixel_cap.h"
 
@@ -43,7 +45,7 @@ uint8_t* TDIBWriter::RowAddress(int row) {
 void TDIBWriter::Finish() {
   if (Finished_ || !Built_) return;
   Finished_ = true;
-  Bitmap_ = Dib_;
+  Bitmap_ = std::move(Dib_);  // the pixels handed over, not copied
   Dib_.Clear();
 }
 

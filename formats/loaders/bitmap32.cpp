@@ -54,16 +54,21 @@ void TBitmap32::AssignBitmap(const Bitmap& bitmap) {
 }
 
 void TBitmap32::Assign(const Graphic& graphic) {
-  const int width = graphic.Width(), height = graphic.Height();
+  AssignDrawn(graphic.Width(), graphic.Height(), kColorWhite,
+              [&graphic](Bitmap& band, const Rect& place) { const_cast<Graphic&>(graphic).Draw(band, place); });
+}
+
+void TBitmap32::AssignDrawn(int width, int height, Color background,
+                            const std::function<void(Bitmap& band, const Rect& place)>& draw) {
   TBitmap32 result(width, height);
   if (!result.Empty()) {
-    // A band of rows at a time: the graphic drawn at its own size, moved up by the band's top,
-    // so that besides the graphic and the result only the band is held.
+    // A band of rows at a time: the picture drawn moved up by the band's top, so that besides
+    // what the drawing reads and the result only the band is held.
     const int rows = static_cast<int>(std::clamp<int64_t>(kAssignBandBytes / (int64_t{width} * 3), 1, height));
     Bitmap band(width, rows, PixelFormat::pf24bit);
     for (int top = 0; top < height; top += rows) {
-      FillRect(band, Bounds(0, 0, width, rows), kColorWhite);
-      const_cast<Graphic&>(graphic).Draw(band, Bounds(0, -top, width, height));
+      FillRect(band, Bounds(0, 0, width, rows), background);
+      draw(band, Bounds(0, -top, width, height));
       for (int y = 0; y < rows && top + y < height; ++y) {
         const uint8_t* in = band.ScanLine(y);
         Color32* out = result.ScanLine(top + y);

@@ -2,10 +2,12 @@
 // The 32-bit picture the crop and resize tools work on: Width x Height pixels of 0xAARRGGBB
 // (alpha in the top byte), rows from the top, no padding.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/rect.h"
 
 namespace vexlo {
 
@@ -47,6 +49,11 @@ class TBitmap32 {
   // held. The graphic's Draw must keep to the target's bounds (the platform's drawing does).
   static constexpr int64_t kAssignBandBytes = int64_t{1} << 20;
   void Assign(const Graphic& graphic);
+  // A picture of Width x Height drawn by Draw over opaque Background, in the same bands: Draw
+  // gets a 24-bit band and the rectangle the whole picture occupies on it (moved up by the
+  // band's top), and must keep to the band's bounds. Opaque.
+  void AssignDrawn(int width, int height, Color background,
+                   const std::function<void(Bitmap& band, const Rect& place)>& draw);
   // The pixels as a 32-bit bitmap: blue, green, red, alpha.
   Bitmap ToBitmap() const;
 

@@ -1,7 +1,10 @@
 #include "formats/loaders/picture_loaders.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "formats/gif/gif_picture.h"
 #include "formats/icon/internal_icon.h"
@@ -53,35 +56,42 @@ int LoadPngInto32(const std::string& fileName, TBitmap32& target, bool useBackgr
   TPNGObject png;
   png.LoadFromFile(fileName);
   const int width = png.Width(), height = png.Height();
-  // Filled opaque; what the picture draws gets a fourth byte of 0, so after inverting that
-  // byte drawn pixels are opaque and the pixels a key colour left out are transparent.
-  Bitmap surface(width, height, PixelFormat::pf32bit);
-  const Color fill = useBackground ? background : png.KeyColor();
-  for (int y = 0; y < height; ++y) {
-    uint8_t* p = surface.ScanLine(y);
-    for (int x = 0; x < width; ++x, p += 4) {
-      p[0] = ColorBlue(fill);
-      p[1] = ColorGreen(fill);
-      p[2] = ColorRed(fill);
-      p[3] = 0xFF;
+  TBitmap32 result(width, height);
+  if (!result.Empty()) {
+    const Color fill = useBackground ? background : png.KeyColor();
+    // Blended pictures (alpha planes and palettes with partial transparency) take the picture's
+    // own alpha; the others are drawn over an opaque fill whose fourth byte the drawing clears,
+    // so that drawn pixels come out opaque and those a key colour left out transparent.
+    const bool ownAlpha = png.AlphaKind() == 2;
+    std::vector<uint8_t> alpha(ownAlpha ? static_cast<size_t>(width) : 0);
+    // A band of rows at a time, the picture drawn moved up by the band's top: besides the
+    // picture and the result only the band is held.
+    const int rows =
+        static_cast<int>(std::clamp<int64_t>(TBitmap32::kAssignBandBytes / (int64_t{width} * 4), 1, height));
+    Bitmap band(width, rows, PixelFormat::pf32bit);
+    for (int top = 0; top < height; top += rows) {
+      for (int y = 0; y < rows; ++y) {
+        uint8_t* p = band.ScanLine(y);
+        for (int x = 0; x < width; ++x, p += 4) {
+          p[0] = ColorBlue(fill);
+          p[1] = ColorGreen(fill);
+          p[2] = ColorRed(fill);
+          p[3] = 0xFF;
+        }
+      }
+      png.Draw(band, Bounds(0, -top, width, height));
+      for (int y = 0; y < rows && top + y < height; ++y) {
+        const uint8_t* in = band.ScanLine(y);
+        Color32* out = result.ScanLine(top + y);
+        if (ownAlpha) PixelAlphaRow(png, top + y, alpha.data());
+        for (int x = 0; x < width; ++x, in += 4) {
+          const Color32 a = ownAlpha ? alpha[static_cast<size_t>(x)] : in[3] ^ 0xFFu;
+          out[x] = a << 24 | Color32{in[2]} << 16 | Color32{in[1]} << 8 | in[0];
+        }
+      }
     }
   }
-  png.Draw(surface, Bounds(0, 0, width, height));
-  for (int y = 0; y < height; ++y) {
-    uint8_t* p = surface.ScanLine(y);
-    for (int x = 0; x < width; ++x) p[4 * x + 3] ^= 0xFF;
-  }
-  // Blended pictures (alpha planes and palettes with partial transparency) keep the target's
-  // fourth byte when drawn: their alpha is the picture's own.
-  if (png.AlphaKind() == 2) {
-    const std::vector<uint8_t> alpha = PixelAlphaPlane(png);
-    for (int y = 0; y < height; ++y) {
-      uint8_t* p = surface.ScanLine(y);
-      const uint8_t* a = alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-      for (int x = 0; x < width; ++x) p[4 * x + 3] = a[x];
-    }
-  }
-  target.AssignBitmap(surface);
+  target = std::move(result);
   return 0;
 }
 
@@ -97,13 +107,13 @@ int LoadMetafileInto32(const std::string& fileName, TBitmap32& target, Color bac
 int LoadGifInto32(const std::string& fileName, TBitmap32& target, Color background) {
   TGIFPicture gif;
   gif.LoadFromFile(fileName);
-  Bitmap surface = Backdrop(gif.Width(), gif.Height(), background);
-  const Rect screen = Bounds(0, 0, surface.Width(), surface.Height());
-  if (gif.Frames().Count() < 2)
-    gif.Draw(surface, screen);
-  else
-    gif.Frames()[0]->DrawFrame(surface, screen, true, false);
-  target.AssignBitmap(surface);
+  const bool oneFrame = gif.Frames().Count() < 2;
+  target.AssignDrawn(gif.Width(), gif.Height(), background, [&](Bitmap& band, const Rect& screen) {
+    if (oneFrame)
+      gif.Draw(band, screen);
+    else
+      gif.Frames()[0]->DrawFrame(band, screen, true, false);
+  });
   return 0;
 }
 

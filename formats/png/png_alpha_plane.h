@@ -13,4 +13,7 @@ class TPNGObject;
 // 255; opaque pictures 255. Empty without pixels.
 std::vector<uint8_t> PixelAlphaPlane(const TPNGObject& png);
 
+// Row y (0 = top) of that plane into out, Width bytes; y must lie inside a picture with pixels.
+void PixelAlphaRow(const TPNGObject& png, int y, uint8_t* out);
+
 }  // namespace vexlo

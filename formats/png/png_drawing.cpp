@@ -27,18 +27,37 @@ PixelFormat DibPixelFormat(int bitsPerPixel) {
   }
 }
 
-// The DIB as a bitmap of the same depth, colour table and pixels.
-Bitmap DibBitmap(const TChunkIHDR& header) {
+// Rows first .. first + count - 1 of the DIB as a bitmap of the same depth, colour table and
+// pixels.
+Bitmap DibBitmap(const TChunkIHDR& header, uint32_t first, uint32_t count) {
   const PixelFormat pf = DibPixelFormat(header.Dib.Header.BitCount);
-  Bitmap result(static_cast<int>(header.Width), static_cast<int>(header.Height), pf);
+  Bitmap result(static_cast<int>(header.Width), static_cast<int>(count), pf);
   if (IsIndexed(pf)) {
     const std::vector<RGBQuad> palette(header.Dib.Colors.begin(), header.Dib.Colors.begin() + MaxPaletteSize(pf));
     static_cast<Graphic&>(result).SetPalette(palette);
   }
   const auto rowBytes = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(result.RowBytes()), header.DibStride));
-  for (uint32_t y = 0; y < header.Height; ++y)
-    std::memcpy(result.ScanLine(static_cast<int>(y)), header.PixelRow(y), rowBytes);
+  for (uint32_t y = 0; y < count; ++y)
+    std::memcpy(result.ScanLine(static_cast<int>(y)), header.PixelRow(first + y), rowBytes);
   return result;
+}
+
+Bitmap DibBitmap(const TChunkIHDR& header) { return DibBitmap(header, 0, header.Height); }
+
+// Draws the DIB onto dest with Stretch (StretchCopy or StretchDrawTransparent with the key). At
+// the picture's own size only the rows landing inside the target are copied out of the DIB, so a
+// band of a large picture costs a band.
+template <typename StretchFn>
+void DrawDib(const TChunkIHDR& header, Bitmap& target, const Rect& dest, StretchFn stretch) {
+  const int width = static_cast<int>(header.Width), height = static_cast<int>(header.Height);
+  if (dest.Width() != width || dest.Height() != height) {
+    stretch(target, dest, DibBitmap(header), Bounds(0, 0, width, height));
+    return;
+  }
+  const int y0 = std::max(0, -dest.Top), y1 = std::min(height, target.Height() - dest.Top);
+  if (y0 >= y1) return;
+  const Bitmap rows = DibBitmap(header, static_cast<uint32_t>(y0), static_cast<uint32_t>(y1 - y0));
+  stretch(target, Bounds(dest.Left, dest.Top + y0, width, y1 - y0), rows, Bounds(0, 0, width, y1 - y0));
 }
 
 int TargetBytes(const Bitmap& target) {
@@ -73,7 +92,7 @@ void TPNGObject::AssignTo(Graphic& dest) const {
 void TPNGObject::Draw(Bitmap& target, const Rect& dest) {
   if (!HasHeader() || !HeaderChunk().HasImage()) return;
   switch (AlphaKind()) {
-    case 0: StretchCopy(target, dest, DibBitmap(HeaderChunk()), Bounds(0, 0, Width(), Height())); break;
+    case 0: DrawDib(HeaderChunk(), target, dest, StretchCopy); break;
     case 1: DrawKeyed(target, dest, KeyColor()); break;
     default: DrawWithAlpha(target, dest); break;
   }
@@ -81,7 +100,9 @@ void TPNGObject::Draw(Bitmap& target, const Rect& dest) {
 
 void TPNGObject::DrawKeyed(Bitmap& target, const Rect& dest, Color key) const {
   if (!HasHeader() || !HeaderChunk().HasImage()) return;
-  StretchDrawTransparent(target, dest, DibBitmap(HeaderChunk()), Bounds(0, 0, Width(), Height()), key);
+  DrawDib(HeaderChunk(), target, dest, [key](Bitmap& t, const Rect& d, const Bitmap& source, const Rect& src) {
+    StretchDrawTransparent(t, d, source, src, key);
+  });
 }
 
 void TPNGObject::DrawWithAlpha(Bitmap& target, const Rect& dest) const {

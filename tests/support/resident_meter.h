@@ -22,4 +22,19 @@ ResidentMeasure MeasureResident(const std::function<void()>& run);
 
 inline constexpr int64_t kMiB = int64_t{1} << 20;
 
+// Whether the growth measured is the program's own: under AddressSanitizer memory freed during the
+// call waits in a quarantine (up to 256 MiB) and stays resident, so a call that frees and
+// allocates row after row grows by what it freed. Tests bound the growth of such calls only here.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kFreedMemoryReused = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kFreedMemoryReused = false;
+#else
+inline constexpr bool kFreedMemoryReused = true;
+#endif
+#else
+inline constexpr bool kFreedMemoryReused = true;
+#endif
+
 }  // namespace vexlo::test

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <stdexcept>
 
@@ -137,6 +139,100 @@ Bytes HugeScreenGif() {
     g.insert(g.end(), std::begin(frame), std::end(frame));
   }
   g.push_back(0x3B);
+  return g;
+}
+
+uint32_t PatternRgb(uint32_t x, uint32_t y) { return (x & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255); }
+
+Bytes PatternPng(uint32_t width, uint32_t height, uint8_t colorType, bool interlaced) {
+  const size_t channels = colorType == 6 ? 4 : 3;
+  Bytes raw;
+  raw.reserve((size_t{width} * channels + 2) * height);  // an interlaced one has more filter bytes
+  // Rows of pass (x0, y0, dx, dy): columns x0, x0 + dx, ... of rows y0, y0 + dy, ...
+  auto pass = [&](uint32_t x0, uint32_t y0, uint32_t dx, uint32_t dy) {
+    if (x0 >= width) return;
+    for (uint32_t y = y0; y < height; y += dy) {
+      raw.push_back(0);
+      for (uint32_t x = x0; x < width; x += dx) {
+        const uint32_t rgb = PatternRgb(x, y);
+        raw.insert(raw.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)});
+        if (channels == 4) raw.push_back(255);
+      }
+    }
+  };
+  if (interlaced) {
+    const uint32_t adam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& p : adam7) pass(p[0], p[1], p[2], p[3]);
+  } else {
+    pass(0, 0, 1, 1);
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes idat(size);
+  if (compress2(idat.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK)
+    throw std::runtime_error("zlib cannot compress");
+  idat.resize(size);
+  raw = Bytes();
+  return PngFile({{"IHDR", PngHeader(width, height, 8, colorType, interlaced ? 1 : 0)}, {"IDAT", idat}, {"IEND", {}}});
+}
+
+uint8_t PatternGrey(uint32_t x, uint32_t y) { return static_cast<uint8_t>((x / 16 + y / 16) & 255); }
+
+Bytes PatternGif(uint16_t width, uint16_t height) {
+  Bytes g = {'G', 'I', 'F', '8', '9', 'a'};
+  Le16(g, width);
+  Le16(g, height);
+  g.insert(g.end(), {0xF7, 0, 0});  // a global table of 256 entries
+  for (int i = 0; i < 256; ++i) g.insert(g.end(), 3, static_cast<uint8_t>(i));
+  g.push_back(0x2C);
+  Le32(g, 0);
+  Le16(g, width);
+  Le16(g, height);
+  g.insert(g.end(), {0, 8});  // no local table; LZW minimum code size 8
+  // LZW: codes of 9 to 12 bits; the table starts afresh (a clear code) before it reaches 4000.
+  constexpr uint32_t kClear = 256, kEnd = 257;
+  std::vector<uint16_t> table(4096 * 256, 0);  // (prefix code, byte) -> code; 0 for none
+  Bytes data;
+  uint32_t bits = 0, pending = 0, width_bits = 9, next = 258;
+  auto emit = [&](uint32_t code) {
+    pending |= code << bits;
+    for (bits += width_bits; bits >= 8; bits -= 8, pending >>= 8) data.push_back(static_cast<uint8_t>(pending));
+  };
+  // A data code, then the wider codes once the table reaches the width's limit (as decoders
+  // widen after adding the entry the code implies).
+  auto emitData = [&](uint32_t code) {
+    emit(code);
+    if (next >= (1u << width_bits)) ++width_bits;
+  };
+  emit(kClear);
+  const uint64_t count = uint64_t{width} * height;
+  uint32_t prefix = count ? PatternGrey(0, 0) : 0;
+  for (uint64_t i = 1; i < count; ++i) {
+    const uint8_t k = PatternGrey(static_cast<uint32_t>(i % width), static_cast<uint32_t>(i / width));
+    const uint32_t slot = prefix * 256 + k;
+    if (table[slot] != 0) {
+      prefix = table[slot];
+      continue;
+    }
+    emitData(prefix);
+    table[slot] = static_cast<uint16_t>(next++);
+    if (next == 4000) {
+      emit(kClear);
+      std::fill(table.begin(), table.end(), 0);
+      next = 258;
+      width_bits = 9;
+    }
+    prefix = k;
+  }
+  if (count) emitData(prefix);
+  emit(kEnd);
+  if (bits > 0) data.push_back(static_cast<uint8_t>(pending));
+  for (size_t at = 0; at < data.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, data.size() - at);
+    g.push_back(static_cast<uint8_t>(n));
+    g.insert(g.end(), data.begin() + static_cast<ptrdiff_t>(at), data.begin() + static_cast<ptrdiff_t>(at + n));
+  }
+  g.insert(g.end(), {0, 0x3B});
   return g;
 }
 

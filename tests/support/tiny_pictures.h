@@ -33,6 +33,17 @@ Bytes WbmpHeader(uint32_t width, uint32_t height);
 // (disposal 2), the second the previous picture (disposal 3).
 Bytes HugeScreenGif();
 
+// Large valid pictures that compress well, each pixel known from its place.
+// The pattern's colour at (x, y), 0xRRGGBB: red x, green y, blue x xor y (each modulo 256).
+uint32_t PatternRgb(uint32_t x, uint32_t y);
+// A PNG of 8-bit RGB (colour type 2) or RGBA (6, alpha 255) of the pattern, Adam7-interlaced
+// or not.
+Bytes PatternPng(uint32_t width, uint32_t height, uint8_t colorType, bool interlaced);
+// The grey index of a GIF of the pattern at (x, y); its palette maps index i to grey i.
+uint8_t PatternGrey(uint32_t x, uint32_t y);
+// A GIF of one frame covering its screen, LZW-coded: the grey pattern.
+Bytes PatternGif(uint16_t width, uint16_t height);
+
 // A BMP file of a BITMAPINFOHEADER, a colour table of black and white up to 8 bits, then Data.
 Bytes BmpFile(int32_t width, int32_t height, uint16_t bits, uint32_t compression, const Bytes& data = {});
 

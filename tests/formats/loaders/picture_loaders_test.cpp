@@ -5,12 +5,15 @@
 #include "formats/loaders/picture_loaders.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/gif/gif_picture.h"
@@ -282,21 +285,50 @@ TEST_F(Loaders, SmallFilesClaimingHugePicturesCostLittle) {
   }
 }
 
-// A valid picture of 64 MiB at 32 bits opened as the tools open it: the picture read and the
-// 32-bit result are the only picture-sized buffers at any time (no raster beside the picture,
-// no 24-bit drawing surface beside the result).
+// Valid pictures opened as the tools open them: the picture read and the 32-bit result are the
+// only picture-sized buffers at any time (no raster beside the picture, no drawing surface, no
+// copy of the picture to draw from, no whole alpha plane beside the result). Each case names
+// the bytes per pixel its picture holds; half a 32-bit picture is the margin.
+struct LargePicture {
+  const char* name;
+  int width, height;
+  int pictureBytes;  // per pixel, held by the picture read
+  std::function<test::Bytes()> make;
+  std::function<Color32(int x, int y)> pixel;
+};
+
+Color32 PatternPixel(int x, int y) { return 0xFF000000u | test::PatternRgb(x, y); }
+Color32 GreyPixel(int x, int y) { return 0xFF000000u | 0x010101u * test::PatternGrey(x, y); }
+
 TEST_F(Loaders, AValidPictureHoldsAtMostTwoPictureSizedBuffers) {
+  const LargePicture cases[] = {
+      {"red.tif", 4096, 2048, 4, [] { return test::TiffOfDeflateStrips(4096, 2048, 64, 200, 30, 30); },
+       [](int, int) { return 0xFFC81E1Eu; }},
+      {"rgba.png", 4096, 2048, 4, [] { return test::PatternPng(4096, 2048, 6, false); }, PatternPixel},
+      {"rgb.png", 4096, 2048, 3, [] { return test::PatternPng(4096, 2048, 2, false); }, PatternPixel},
+      {"rgba_interlaced.png", 4096, 2048, 4, [] { return test::PatternPng(4096, 2048, 6, true); }, PatternPixel},
+      {"grey.gif", 4096, 2048, 2, [] { return test::PatternGif(4096, 2048); }, GreyPixel},  // indices and frame
+  };
   test::TempDir dir;
-  const std::string path = dir.File("red.tif");
-  test::WriteBytes(path, test::TiffOfDeflateStrips(4096, 4096, 64, 200, 30, 30));
-  TBitmap32 picture;
-  const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
-  const int64_t size = int64_t{4096} * 4096 * 4;
-  EXPECT_GT(m.peak, size * 2 * 9 / 10);
-  EXPECT_LT(m.peak, size * 5 / 2);
-  ASSERT_EQ(picture.Width(), 4096);
-  EXPECT_EQ(picture.Pixel(4095, 4095), 0xFFC81E1Eu);
-  EXPECT_EQ(picture.Pixel(0, 0), 0xFFC81E1Eu);
+  for (const LargePicture& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    test::WriteBytes(path, c.make());
+    TBitmap32 picture;
+    // The heap pages the cases before freed go back to the system, or this case would reuse
+    // them unseen.
+    malloc_trim(0);
+    const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
+    const int64_t pixels = int64_t{c.width} * c.height;
+    EXPECT_GT(m.peak, pixels * (c.pictureBytes + 4) * 9 / 10);
+    if (test::kFreedMemoryReused) EXPECT_LT(m.peak, pixels * (c.pictureBytes + 4 + 2));
+    ASSERT_EQ(picture.Width(), c.width);
+    ASSERT_EQ(picture.Height(), c.height);
+    int64_t wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) wrong += picture.ScanLine(y)[x] != c.pixel(x, y);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(Loaders, GifOfSeveralFramesShowsItsFirstFrame) {
