@@ -180,6 +180,9 @@ std::string IniFile::Text() const {
       out.append("\r\n");
     }
   }
+  // A first line that begins with the byte order mark's bytes (a key once read after blanks)
+  // would lose them when read again: an empty line first keeps them the line's own.
+  if (out.starts_with(kUtf8ByteOrderMark)) out.insert(0, "\r\n");
   return out;
 }
 

@@ -148,6 +148,14 @@ TEST(IniFile, SkipsAUtf8ByteOrderMark) {
   // Only at the very start; elsewhere the bytes are a line's own.
   ini.SetText("[s]\n\xEF\xBB\xBFk=v\n");
   EXPECT_EQ(ini.ReadSection("s"), std::vector<std::string>{"\xEF\xBB\xBFk"});
+  // After blanks on the first line they are a key's too, and stay its own once written and
+  // read again (fuzzing found the key lost).
+  ini.SetText("\t\xEF\xBB\xBFk=v\n[s]\nx=1\n");
+  const std::string written = ini.Text();
+  IniFile again(path);
+  again.SetText(written);
+  EXPECT_NE(written.find("\xEF\xBB\xBFk=v\r\n"), std::string::npos);
+  EXPECT_EQ(again.Text(), written);
 }
 
 double ThreadCpuSeconds() {
