@@ -6,6 +6,7 @@
 #                  test program. Leaks inside a few system libraries are suppressed
 #                  (tests/lsan.supp); any other leak fails.
 #   build-tsan/    ThreadSanitizer, the GIF painter's threads (gif_painter_tests).
+# Each target compiles its sources in batches (CMake's unity build, cmake/UnityBuild.cmake).
 # The builds share one folder of made fixtures (build-fixtures/). The release tests run while the
 # next builds compile (their output in build/tests.log, shown when they end). A failing build
 # does not stop the others: at the end each failed build and test is named, and the exit status
@@ -63,7 +64,7 @@ configure() {  # configure BUILD OPTIONS...
   local build=$1
   shift
   step "$build" configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF \
-    -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
+    -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
 }
 
 release_tests=
