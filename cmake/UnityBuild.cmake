@@ -3,20 +3,20 @@
 # once per batch, which halves the compile's processor time. Files that define the same file-local
 # name as another file of their target compile alone; targets full of such names stay file by file.
 set(vexlo_unity_off quillon_objs)
-set(vexlo_unity_alone
-  app/tools/resize_image_form.cpp
-  formats/metafile/wmf_records.cpp
-  formats/tiff/tiff_image.cpp
-  tests/app/export/picture_save_test.cpp
-  tests/app/library/viewer_pictures_test.cpp
-  tests/decoder/field_pair_output_test.cpp
-  tests/formats/colour/octree_quantizer_test.cpp
-  tests/formats/gif/gif_extensions_test.cpp
-  tests/formats/gif/gif_oracle_test.cpp
-  tests/formats/gif/gif_render_test.cpp
-  tests/formats/icon/icon_picture_test.cpp
-  tests/formats/metafile/metafile_far_coordinates_test.cpp
-  tests/formats/pdf/pdf_doc_test.cpp
+set(vexlo_unity_alone  # <target> <file>, in pairs
+  vexlo_app_gui app/tools/resize_image_form.cpp
+  vexlo_metafile formats/metafile/wmf_records.cpp
+  vexlo_tiff formats/tiff/tiff_image.cpp
+  app_export_tests tests/app/export/picture_save_test.cpp
+  app_library_tests tests/app/library/viewer_pictures_test.cpp
+  quillon_tests tests/decoder/field_pair_output_test.cpp
+  colour_tests tests/formats/colour/octree_quantizer_test.cpp
+  gif_tests tests/formats/gif/gif_extensions_test.cpp
+  gif_tests tests/formats/gif/gif_oracle_test.cpp
+  gif_tests tests/formats/gif/gif_render_test.cpp
+  icon_tests tests/formats/icon/icon_picture_test.cpp
+  metafile_tests tests/formats/metafile/metafile_far_coordinates_test.cpp
+  pdf_tests tests/formats/pdf/pdf_doc_test.cpp
 )
 
 function(vexlo_unity_exceptions)
@@ -28,12 +28,15 @@ function(vexlo_unity_exceptions)
       set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
     endif()
   endforeach()
-  foreach(file IN LISTS vexlo_unity_alone)
-    # Source properties belong to the folder whose CMakeLists.txt adds the file.
-    get_filename_component(dir ${CMAKE_SOURCE_DIR}/${file} DIRECTORY)
-    while(NOT EXISTS ${dir}/CMakeLists.txt)
-      get_filename_component(dir ${dir} DIRECTORY)
-    endwhile()
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} DIRECTORY ${dir} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  list(LENGTH vexlo_unity_alone count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET vexlo_unity_alone ${i} target)
+    list(GET vexlo_unity_alone ${j} file)
+    if(TARGET ${target})
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endforeach()
 endfunction()
