@@ -6,6 +6,7 @@
 #                  program; the code under test at -O1, the tests' own code at -O0. Leaks inside
 #                  a few system libraries are suppressed (tests/lsan.supp); any other leak fails.
 #   build-tsan/    ThreadSanitizer, the GIF painter's threads (gif_painter_tests).
+# Each target compiles its sources in batches (CMake's unity build, cmake/UnityBuild.cmake).
 # The builds share one folder of made fixtures (build-fixtures/). The release tests run while the
 # next builds compile. Each build's test output goes to its tests.log, shown whole when a test
 # failed, else its summary line. A failing build does not stop the others: at the end each failed
@@ -64,7 +65,7 @@ configure() {  # configure BUILD OPTIONS...
   local build=$1
   shift
   step "$build" configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF \
-    -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
+    -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
 }
 
 release_tests=

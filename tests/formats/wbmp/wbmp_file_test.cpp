@@ -181,8 +181,9 @@ TEST(WBMPFile, PicturesAsLargeAsTheirDataLoad) {
       EXPECT_EQ(b.GetPixel(b.Width() - 1, b.Height() - 1), kColorBlack);
     });
     EXPECT_LT(m.peak, 64 * test::kMiB);
-    // Reading 16 MiB of row takes its time under the sanitizers; missing rows cost nothing.
-    EXPECT_LT(m.cpu, c.rowBytes > (1 << 20) ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(500));
+    // 16 MiB of row are read and unpacked (over half a second under ASan); the others cost
+    // next to nothing.
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(c.rowBytes >= int64_t{1} << 24 ? 3000 : 500));
     EXPECT_EQ(image.Empty(), !c.loads);
   }
 }
