@@ -117,7 +117,12 @@ TEST(XvfbLibrary, ThePromptOpensAboveTheTipWindow) {
     prompted = true;
     watch.stop();
     EXPECT_TRUE(tip.isVisible());
-    EXPECT_TRUE(tip.geometry().contains(prompt->geometry()));
+    // The prompt covers the tip's place once both are where they go (a loaded window manager
+    // may place them late).
+    EXPECT_TRUE(test::WaitFor([&] { return tip.geometry().contains(prompt->geometry()); }))
+        << "tip " << tip.geometry().x() << "," << tip.geometry().y() << " " << tip.width() << "x" << tip.height()
+        << ", prompt " << prompt->geometry().x() << "," << prompt->geometry().y() << " " << prompt->width() << "x"
+        << prompt->height();
     const bool onTop = test::WaitFor([&] { return test::StackedAbove(*prompt, tip) && test::StackedAbove(*prompt, form); });
     EXPECT_TRUE(onTop) << NetWmState(tip);
     if (onTop) {
