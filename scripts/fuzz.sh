@@ -133,7 +133,9 @@ cpu=$(( ($(child_ticks) - ticks) / $(getconf CLK_TCK) ))
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
 rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
 last=$(grep -E '^#[0-9]+:?[[:space:]]' "$log" | tail -n 1 || true)
-[ -n "$runs" ] || runs=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last")
+# A fork-mode parent runs no input itself (its own final stats say 0): the workers' total is the
+# last status line's.
+if [ -z "$runs" ] || [ "$fork" -gt 0 ]; then runs=$(sed -E -n 's/^#([0-9]+).*/\1/p' <<<"$last"); fi
 # Fork mode's exec/s is the last job's: the whole run's rate is the executions over the time.
 if [ "$fork" -gt 0 ] && [ "$elapsed" -gt 0 ] && [ -n "$runs" ]; then rate=$((runs / elapsed)); fi
 [ -n "$rate" ] || rate=$(sed -E -n 's/.*exec\/s:? ([0-9]+).*/\1/p' <<<"$last")
