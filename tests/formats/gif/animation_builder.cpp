@@ -49,11 +49,14 @@ TestFrame SolidFrame(int left, int top, int width, int height, Color colour) {
   return desc;
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    MainThreadCalls().CheckSynchronize(std::chrono::milliseconds(2));
+bool PumpUntil(const std::function<bool()>& done) {
+  return PumpUntil(done, [] { return MainThreadCalls().CheckSynchronize(std::chrono::milliseconds(2)); });
+}
+
+bool PumpUntil(const std::function<bool()>& done, const std::function<bool()>& pump) {
+  for (int idle = 0; !done();) {
+    if (idle == kMaxIdleWaits) return false;
+    if (!pump()) ++idle;
   }
   return true;
 }

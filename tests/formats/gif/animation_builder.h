@@ -25,10 +25,13 @@ void BuildAnimation(TGIFPicture& gif, int screenWidth, int screenHeight, const s
 // A frame of one colour.
 TestFrame SolidFrame(int left, int top, int width, int height, Color colour);
 
-// Runs the main-thread calls until Done() holds or Limit (real time) passes;
-// returns Done().
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+// Runs the main-thread calls until Done() holds; returns Done(). Each pump waits up to 2 ms
+// for a call; after kMaxIdleWaits waits that brought none (a minute and more of silence, where
+// a working painter needs milliseconds) it gives up: a hang, not a bound on time. Pump, when
+// given, runs one pump itself and says whether a call ran.
+inline constexpr int kMaxIdleWaits = 30000;
+bool PumpUntil(const std::function<bool()>& done);
+bool PumpUntil(const std::function<bool()>& done, const std::function<bool()>& pump);
 
 // A 24-bit bitmap of one colour.
 Bitmap FilledBitmap(int width, int height, Color colour);

@@ -53,16 +53,16 @@ struct Playing {
       lastFrame = painter.FrameIndex();
     };
   }
-  // Runs the painter's calls until Frames more frames are painted (false when that takes more
-  // than a minute: a hang, not a bound on time).
+  // Runs the painter's calls until Frames more frames are painted (false on a hang), keeping the
+  // longest pump's processor time.
   bool Play(int frames) {
     const int until = painted + frames;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (painted < until) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      longestStep = std::max(longestStep, CpuOf([] { MainThreadCalls().CheckSynchronize(milliseconds(2)); }));
-    }
-    return true;
+    const auto pump = [&] {
+      bool ran = false;
+      longestStep = std::max(longestStep, CpuOf([&] { ran = MainThreadCalls().CheckSynchronize(milliseconds(2)); }));
+      return ran;
+    };
+    return test::PumpUntil([&] { return painted >= until; }, pump);
   }
   nanoseconds Stop() {
     const nanoseconds cpu = CpuOf([this] { gif.reset(); });
