@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/export/save_format.h"
+#include "app/paint_counter.h"
 #include "app/qt_app.h"
 #include "app/startup/main_thread_pump.h"
 #include "app/tools/picture_open_dialog.h"
@@ -113,16 +114,7 @@ TEST_F(PictureOpen, AnAnimatedGifPlaysInThePreview) {
   PictureOpenDialog dialog(nullptr, Folder(), filters_);
   PicturePreview* preview = dialog.Preview();
   dialog.show();
-  int paints = 0;
-  struct Counter : QObject {
-    int& n;
-    explicit Counter(int& count) : n(count) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++n;
-      return false;
-    }
-  } counter(paints);
-  preview->installEventFilter(&counter);
+  test::PaintCounter paints(preview);
   preview->ShowFile(QString::fromStdString(gif));
   EXPECT_TRUE(preview->Animated());
   EXPECT_EQ(preview->PictureSize(), QSize(60, 40));
@@ -131,9 +123,9 @@ TEST_F(PictureOpen, AnAnimatedGifPlaysInThePreview) {
   // closely, so each frame is only asked for a paint after it.
   auto colour = [&] { return preview->Drawn().pixel(30, 20) & 0xFFFFFF; };
   for (const unsigned expected : {0xFF0000u, 0x0000FFu, 0xFF0000u}) {
-    const int before = paints;
+    const int before = paints.Count();
     EXPECT_TRUE(WaitFor([&] { return colour() == expected; })) << std::hex << expected;
-    EXPECT_TRUE(WaitFor([&] { return paints > before; })) << std::hex << expected;
+    EXPECT_TRUE(WaitFor([&] { return paints.Count() > before; })) << std::hex << expected;
   }
   // Another file stops the painter.
   preview->ShowFile(QString());

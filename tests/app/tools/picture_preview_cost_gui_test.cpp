@@ -6,11 +6,11 @@
 #include <time.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
 #include <chrono>
 
+#include "app/paint_counter.h"
 #include "app/qt_app.h"
 #include "app/startup/main_thread_pump.h"
 #include "app/tools/picture_open_dialog.h"
@@ -19,6 +19,7 @@
 #include "support/file_io.h"
 #include "support/resident_meter.h"
 #include "support/temp_dir.h"
+#include "support/wait_for.h"
 #include "support/tiny_pictures.h"
 
 namespace vexlo {
@@ -40,26 +41,15 @@ TEST(PicturePreview, AHugeScreenGifCostsWhatThePreviewShows) {
   PictureOpenDialog dialog(nullptr, QString::fromStdString(dir.Path().string()), "All (*.gif)");
   PicturePreview* preview = dialog.Preview();
   dialog.show();
-  int paints = 0;
-  struct Counter : QObject {
-    int& n;
-    explicit Counter(int& count) : n(count) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++n;
-      return false;
-    }
-  } counter(paints);
-  preview->installEventFilter(&counter);
+  test::PaintCounter paints(preview);
   const std::chrono::nanoseconds start = MainThreadCpu();
   const test::ResidentMeasure m = test::MeasureResident([&] {
     preview->ShowFile(QString::fromStdString(path));
-    QElapsedTimer waited;  // polling for the frames, not a bound on time
-    waited.start();
-    while (paints < 6 && waited.elapsed() < 60000) QTest::qWait(10);
+    test::WaitFor([&] { return paints.Count() >= 6; }, 60000);
   });
   const std::chrono::nanoseconds mainThread = MainThreadCpu() - start;
   EXPECT_TRUE(preview->Animated());
-  EXPECT_GE(paints, 6);
+  EXPECT_GE(paints.Count(), 6);
   EXPECT_LT(m.peak, 64 * test::kMiB);
   // The main thread's whole work for the first frame and five more, with their repaints: no
   // step of it can keep a key waiting long.
