@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "formats/gif/gif_picture.h"
@@ -64,6 +65,7 @@ int LoadPngInto32(const std::string& fileName, TBitmap32& target, bool useBackgr
     // so that drawn pixels come out opaque and those a key colour left out transparent.
     const bool ownAlpha = png.AlphaKind() == 2;
     std::vector<uint8_t> alpha(ownAlpha ? static_cast<size_t>(width) : 0);
+    const std::optional<PixelAlphaRows> alphaRows = ownAlpha ? std::optional<PixelAlphaRows>(png) : std::nullopt;
     // A band of rows at a time, the picture drawn moved up by the band's top: besides the
     // picture and the result only the band is held.
     const int rows =
@@ -83,7 +85,7 @@ int LoadPngInto32(const std::string& fileName, TBitmap32& target, bool useBackgr
       for (int y = 0; y < rows && top + y < height; ++y) {
         const uint8_t* in = band.ScanLine(y);
         Color32* out = result.ScanLine(top + y);
-        if (ownAlpha) PixelAlphaRow(png, top + y, alpha.data());
+        if (ownAlpha) alphaRows->Row(top + y, alpha.data());
         for (int x = 0; x < width; ++x, in += 4) {
           const Color32 a = ownAlpha ? alpha[static_cast<size_t>(x)] : in[3] ^ 0xFFu;
           out[x] = a << 24 | Color32{in[2]} << 16 | Color32{in[1]} << 8 | in[0];

@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/color.h"
+
 namespace vexlo {
 
+class TChunktRNS;
 class TPNGObject;
 
 // Width x Height bytes, rows from the top: grey and RGB with alpha their alpha plane; palette
@@ -13,7 +16,19 @@ class TPNGObject;
 // 255; opaque pictures 255. Empty without pixels.
 std::vector<uint8_t> PixelAlphaPlane(const TPNGObject& png);
 
-// Row y (0 = top) of that plane into out, Width bytes; y must lie inside a picture with pixels.
-void PixelAlphaRow(const TPNGObject& png, int y, uint8_t* out);
+// That plane a row at a time, for callers that hold a row rather than the plane. What every row
+// needs of the chunks is found once, when made.
+class PixelAlphaRows {
+ public:
+  explicit PixelAlphaRows(const TPNGObject& png);
+  // Row y (0 = top) into out, Width bytes; y must lie inside a picture with pixels.
+  void Row(int y, uint8_t* out) const;
+
+ private:
+  const TPNGObject& png_;
+  int kind_;
+  const TChunktRNS* trns_;
+  Color key_;
+};
 
 }  // namespace vexlo
