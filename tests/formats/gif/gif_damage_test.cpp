@@ -188,7 +188,8 @@ TEST(GIFDamage, AFrameTheDataDoNotReachCostsLittleToLoad) {
   ASSERT_EQ(gif.Frames().Count(), 1);
   EXPECT_EQ(gif.Frames()[0]->Width(), kSide);
   EXPECT_LT(m.peak, 16 * test::kMiB);
-  EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
+  // Clearing the frame took 2 s in release; ASan's own bookkeeping of the block takes 0.2 s.
+  EXPECT_LT(m.cpu, std::chrono::milliseconds(1000));
 }
 
 }  // namespace
