@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/common/shape_window.h"
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
-#include "app/startup/single_instance.h"
 #include "app/startup/splash_form.h"
 #include "app/qt_app.h"
 #include "support/temp_dir.h"
@@ -144,6 +146,26 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& extraEnv
   return pid;
 }
 
+// Whether process Pid holds a lock taken with flock on Path, as /proc/locks lists it
+// ("1: FLOCK  ADVISORY  WRITE <pid> <major>:<minor>:<inode> 0 EOF"). A probe with a lock of
+// its own would take a free lock for a moment and could turn the starting program away.
+bool HoldsFlock(pid_t pid, const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, device;
+    long owner = 0;
+    if (!(fields >> number >> kind >> mode >> access >> owner >> device) || kind != "FLOCK") continue;
+    const size_t colon = device.rfind(':');
+    if (owner == pid && colon != std::string::npos && device.substr(colon + 1) == std::to_string(st.st_ino))
+      return true;
+  }
+  return false;
+}
+
 TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   test::TempDir runtime;
   chmod(runtime.Path().c_str(), 0700);
@@ -152,19 +174,14 @@ TEST(Startup, SecondStartEndsAtOnceWithExitCodeZero) {
   const std::string program = std::string(VEXLO_BIN_DIR) + "/vexlopro";
   const pid_t first = Spawn(program, env);
   ASSERT_GT(first, 0);
-  // Wait until the first instance holds its lock.
+  // Wait until the first instance holds its lock. Both waits poll for up to a minute each: a
+  // sanitized start on a busy machine is slow.
   const std::string lockPath = runtime.Path().string() + "/TVexlo_MainForm.lock";
-  // Probing takes the lock for a moment when it is free, which would turn the starting
-  // program away: wait for the program to create the file first.
-  // Both waits poll for up to a minute each: a sanitized start on a busy machine is slow.
   auto deadline = std::chrono::steady_clock::now() + 60s;
   bool held = false;
   while (!held && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
-    if (!std::filesystem::exists(lockPath)) continue;
-    std::this_thread::sleep_for(50ms);
-    SingleInstanceLock probe(lockPath);
-    held = probe.OtherInstanceRuns();
+    held = HoldsFlock(first, lockPath);
   }
   if (!held) {
     int st = 0;
