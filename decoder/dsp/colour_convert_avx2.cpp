@@ -16,10 +16,6 @@ inline __m256i Pair(int32_t lo, int32_t hi) {
     return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(hi) << 16) | static_cast<uint16_t>(lo)));
 }
 
-inline __m256i Widen(const uint8_t* p) {
-    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
-
 // Shuffle masks per 128-bit half. The half holding B0..B7 G0..G7 and the one holding
 // R0..R7 R0..R7 give output bytes 0..15 (head) and 16..23 (tail) of eight pixels B,G,R.
 constexpr char kZ = -128;
