@@ -59,7 +59,7 @@ std::vector<uint8_t> MakeTopDown(const std::vector<uint8_t>& f) {
 class MagickBmp : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveTool("convert")) GTEST_SKIP() << "ImageMagick not installed";
+    ASSERT_TRUE(test::HaveTool("convert")) << "ImageMagick missing (scripts/deps.sh installs it)";
   }
   test::TempDir dir_;
 };

@@ -17,7 +17,7 @@ namespace {
 
 TEST(FUZZ_SUITE, CorpusAndDamagedCorpus) {
   const std::filesystem::path dir = std::filesystem::path(VEXLO_FIXTURE_DIR) / FUZZ_CORPUS;
-  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << "no corpus at " << dir;
   const auto files = vexlo::test::CorpusFiles(dir);
   ASSERT_FALSE(files.empty());
   const uint32_t seed = 77;

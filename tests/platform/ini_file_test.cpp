@@ -86,7 +86,7 @@ TEST(IniFile, UpdateFileRoundTripsAndPythonReadsIt) {
   EXPECT_EQ(again.ReadString("73BB8C64", "path", ""), "73bb8c64.bp");
   EXPECT_EQ(again.ReadInteger("Normal", "AspectRatio", 0), 2);
 
-  if (!test::HaveTool("python3")) GTEST_SKIP() << "python3 not installed";
+  ASSERT_TRUE(test::HaveTool("python3")) << "python3 missing (scripts/deps.sh installs it)";
   const std::string script =
       "import configparser,sys\n"
       "c=configparser.ConfigParser(interpolation=None)\n"

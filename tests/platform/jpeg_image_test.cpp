@@ -258,7 +258,7 @@ TEST(JpegImage, AssignToOtherClassesIsAConvertError) {
 class MagickJpeg : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveTool("identify")) GTEST_SKIP() << "ImageMagick not installed";
+    ASSERT_TRUE(test::HaveTool("identify")) << "ImageMagick missing (scripts/deps.sh installs it)";
   }
   test::TempDir dir_;
 };

@@ -65,7 +65,7 @@ std::string PixelsOf(const Bitmap& bitmap) {
 TEST(LibraryStore, StoringAbcWritesTheSectionTheFrameAndTheThumbnail) {
   Photos photos;
   for (const char* tool : {"python3", "file", "identify", "convert"})
-    if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+    ASSERT_TRUE(test::HaveTool(tool)) << tool << " missing (scripts/deps.sh installs it)";
   const Bitmap frame = test::MakeTestFrame(720, 576, 1);
   LibraryStore store(photos.Folder());
   const LibraryStore::Target target = store.TargetOf("abc");

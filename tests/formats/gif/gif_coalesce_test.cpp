@@ -79,7 +79,7 @@ std::string FirstDifference(const Bitmap& a, const Bitmap& b) {
 }
 
 TEST(GIFCoalesce, PaintedFramesEqualImageMagicksCoalescedFrames) {
-  if (!test::HaveTool("convert")) GTEST_SKIP() << "convert missing";
+  ASSERT_TRUE(test::HaveTool("convert")) << "convert missing (scripts/deps.sh installs it)";
   const char* files[] = {"gifsicle_disposal.gif", "gifsicle_optimized.gif", "ffmpeg_anim.gif", "ffmpeg_small.gif",
                          "ffmpeg_local_palettes.gif"};
   for (const char* name : files) {

@@ -1,10 +1,14 @@
-// Replays the GIF fixtures, fault files included, through the fuzz target,
-// and checks that each fault file ends in its clean error.
+// Replays the GIF fixtures, fault files included, through the fuzz target, as they are and with
+// seeded random damage, and checks that each fault file ends in its clean error.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
+#include "support/file_io.h"
 #include "support/fuzz_replay.h"
+#include "support/test_seed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -13,8 +17,17 @@ namespace {
 
 const std::string kDir = std::string(VEXLO_FIXTURE_DIR) + "/gif/";
 
-TEST(GIFFuzzReplay, EveryFixture) {
-  EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, test::CorpusFiles(kDir)), 5u);
+TEST(GIFFuzzReplay, EveryFixtureAndDamagedCopies) {
+  const auto files = test::CorpusFiles(kDir);
+  ASSERT_GE(files.size(), 5u);
+  const uint32_t seed = test::TestSeed();
+  std::mt19937 rng(seed);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string() + " seed " + std::to_string(seed));
+    const std::vector<uint8_t> d = test::ReadBytes(file);
+    LLVMFuzzerTestOneInput(d.data(), d.size());
+    test::ReplayDamaged(&LLVMFuzzerTestOneInput, d, rng, test::Damage{200, 6, false});
+  }
 }
 
 // Files fuzzing found: large frames their data do not reach (each cost up to a second).

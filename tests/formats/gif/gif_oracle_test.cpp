@@ -40,7 +40,7 @@ class GIFOracle : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"giftext", "gifbuild", "compare", "gifdiff"})
-      if (!test::HaveTool(tool)) GTEST_SKIP() << tool << " missing";
+      ASSERT_TRUE(test::HaveTool(tool)) << tool << " missing (scripts/deps.sh installs it)";
   }
 };
 
@@ -132,7 +132,7 @@ TEST_F(GIFOracle, OtherMakersFilesLoadAndResaveEqual) {
 
 TEST_F(GIFOracle, LoopCountAndCommentSurvive) {
   const std::string path = kFixtures + "loop_comment.gif";
-  if (!std::filesystem::exists(path)) GTEST_SKIP();
+  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
   TGIFPicture gif;
   gif.LoadFromFile(path);
   bool loop = false, comment = false;

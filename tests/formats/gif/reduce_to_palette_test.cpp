@@ -77,7 +77,7 @@ TEST(ReduceToPalette, FixedPalettesAndEveryDither) {
 // A 24-bit picture of at most 256 colours reduced by the octree comes back
 // exactly: ImageMagick finds no differing pixel between the 8-bit BMP and the source.
 TEST(ReduceToPalette, FewColoursExactByImageMagick) {
-  if (!test::HaveTool("compare")) GTEST_SKIP() << "ImageMagick compare missing";
+  ASSERT_TRUE(test::HaveTool("compare")) << "ImageMagick compare missing (scripts/deps.sh installs it)";
   const test::TempDir folder("vexlo_gif_");
   const std::string dir = folder.Path();
   Bitmap src = test::FewColourPicture(97, 61);

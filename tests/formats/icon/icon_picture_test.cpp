@@ -23,7 +23,7 @@ const std::string kIco = VEXLO_FIXTURE_DIR "/loaders/ico/";
 const std::string kIcotool = VEXLO_FIXTURE_DIR "/loaders/icotool/";
 
 TEST(IconPicture, OpensThroughTheRegistryAndDrawsStretched) {
-  if (!test::HaveTool("icotool")) GTEST_SKIP() << "icotool missing";
+  ASSERT_TRUE(test::HaveTool("icotool")) << "icotool missing (scripts/deps.sh installs it)";
   PictureRegistry& registry = PictureRegistry::Instance();
   registry.Clear();
   RegisterIconFormat();

@@ -193,7 +193,7 @@ class IcotoolFiles : public ::testing::TestWithParam<IcotoolCase> {};
 
 TEST_P(IcotoolFiles, ChosenImageMatchesIcotoolsExtraction) {
   const IcotoolCase& c = GetParam();
-  if (!test::HaveTool("icotool")) GTEST_SKIP() << "icotool missing";
+  ASSERT_TRUE(test::HaveTool("icotool")) << "icotool missing (scripts/deps.sh installs it)";
   TInternalIcon icon;
   icon.LoadFromFile(kIcotool + c.file);
   ASSERT_EQ(icon.BestIndex(), c.best);

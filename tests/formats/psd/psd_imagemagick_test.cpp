@@ -31,7 +31,7 @@ test::Rgba ReadOracle(const std::string& name, int width, int height) {
 }
 
 TEST(PSDImageMagick, MergedImageEqualsImageMagicksPixels) {
-  if (!std::filesystem::exists(test::PsdFixture("im"))) GTEST_SKIP() << "ImageMagick fixtures missing";
+  ASSERT_TRUE(std::filesystem::exists(test::PsdFixture("im"))) << "ImageMagick fixtures missing";
   struct Case {
     const char* name;
     PixelFormat format;

@@ -17,11 +17,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 TEST(WBMPFile, TenByTwoHasTwoBytesPerRow) {
   MemoryStream ms(Bytes{0x00, 0x00, 0x0A, 0x02, 0xFF, 0xC0, 0x00, 0x40});
   TWBMPFile file;

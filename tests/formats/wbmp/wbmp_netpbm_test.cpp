@@ -66,7 +66,7 @@ std::vector<int> BitmapPixels(const Bitmap& b) {
 class WBMPNetpbm : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveTool("pbmtowbmp") || !test::HaveTool("wbmptopbm")) GTEST_SKIP() << "netpbm missing";
+    ASSERT_TRUE(test::HaveTool("pbmtowbmp") && test::HaveTool("wbmptopbm")) << "netpbm missing (scripts/deps.sh installs it)";
   }
   test::TempDir temp_{"wbmp_netpbm_"};
   const std::string dir_ = temp_.Path().string();
