@@ -192,10 +192,11 @@ TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
   EXPECT_EQ(tiff.Pixels().GetPixel(4095, 4095), MakeColor(200, 30, 30));
 }
 
-// Files of ImageMagick and tiffcp drawn over white, as ImageMagick shows them over white (turned
-// upright by their Orientation tag, in sRGB before the white goes under: ImageMagick drops the
-// black ink when it flattens CMYK), with ImageMagick's alpha. ImageMagick misreads grey with alpha
-// in planes: that file is held against its interleaved twin.
+// Files of ImageMagick, tiffcp and cmyk_alpha_files.py drawn over white, as ImageMagick shows them
+// over white (turned upright by their Orientation tag, in sRGB before the white goes under:
+// ImageMagick drops the black ink when it flattens CMYK), with ImageMagick's alpha. ImageMagick
+// misreads grey with alpha in planes and writes associated alpha over C, M and Y only: those files
+// are held against their twins.
 struct MagickCase {
   const char* file;
   const char* reference;  // the file ImageMagick reads for it
@@ -261,6 +262,15 @@ constexpr MagickCase kMagickCases[] = {
     {"cmyk_16", "cmyk_16"},
     {"cmyk_16_tiles", "cmyk_16_tiles"},
     {"cmyk_8_planes", "cmyk_8_planes"},
+    {"cmyk_alpha_8", "cmyk_alpha_8"},
+    {"cmyk_alpha_16", "cmyk_alpha_16"},
+    {"cmyk_alpha_8_tiles", "cmyk_alpha_8_tiles"},
+    {"cmyk_alpha_16_tiles", "cmyk_alpha_16_tiles"},
+    {"cmyk_alpha_8_planes", "cmyk_alpha_8"},
+    {"cmyk_unassoc_alpha_8", "cmyk_unassoc_alpha_8"},
+    {"cmyk_unassoc_alpha_16", "cmyk_unassoc_alpha_16"},
+    {"cmyk_assoc_alpha_8", "cmyk_unassoc_alpha_8"},
+    {"cmyk_assoc_alpha_16", "cmyk_unassoc_alpha_16"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TiffAsMagickShowsIt, ::testing::ValuesIn(kMagickCases),
