@@ -261,14 +261,19 @@ class SampleRows {
 // A 16-bit sample on the 8-bit scale, rounded.
 inline unsigned To8(unsigned v) { return (v + 128) / 257; }
 
-bool IsGreyWithAlpha(const Layout& l) {
-  return (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) && l.samples == 2 &&
-         (l.bits == 8 || l.bits == 16) && l.hasExtra &&
-         (l.alpha == EXTRASAMPLE_ASSOCALPHA || l.alpha == EXTRASAMPLE_UNASSALPHA);
+bool HasAlphaSample(const Layout& l) {
+  return l.hasExtra && (l.alpha == EXTRASAMPLE_ASSOCALPHA || l.alpha == EXTRASAMPLE_UNASSALPHA);
 }
 
-bool IsCmyk16(const Layout& l) {
-  return l.photometric == PHOTOMETRIC_SEPARATED && l.bits == 16 && l.samples == 4 && l.inkSet == INKSET_CMYK;
+bool IsGreyWithAlpha(const Layout& l) {
+  return (l.photometric == PHOTOMETRIC_MINISBLACK || l.photometric == PHOTOMETRIC_MINISWHITE) && l.samples == 2 &&
+         (l.bits == 8 || l.bits == 16) && HasAlphaSample(l);
+}
+
+// 16-bit CMYK, and CMYK with alpha at 8 and 16 bits.
+bool IsCmykThroughColours(const Layout& l) {
+  if (l.photometric != PHOTOMETRIC_SEPARATED || l.inkSet != INKSET_CMYK || (l.bits != 8 && l.bits != 16)) return false;
+  return (l.samples == 4 && l.bits == 16) || (l.samples == 5 && HasAlphaSample(l));
 }
 
 bool DecodeGreyWithAlpha(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
@@ -301,33 +306,57 @@ bool DecodeGreyWithAlpha(TIFF* tif, const Layout& l, const Placement& place, Bit
   return alpha;
 }
 
-bool DecodeCmyk16(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
+// Sample: uint8_t or uint16_t, the file's depth. Associated inks are divided by their alpha
+// first: inks do not mix linearly into red, green and blue, so the colours are premultiplied
+// after the conversion, at the file's depth and rounded to 8 bits once.
+template <typename Sample>
+bool DecodeCmyk(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
+  constexpr uint64_t top = (uint64_t{1} << (8 * sizeof(Sample))) - 1;
   TQXColorManager colours;
   colours.SetInputScheme(PixelScheme::CMYK);
-  colours.SetInputSampleBits(16);
+  colours.SetInputSampleBits(l.bits);
   colours.SetInputSampleCount(4);
-  colours.SetOutputScheme(PixelScheme::BGRA);
-  colours.SetOutputSampleBits(8);
-  colours.SetOutputSampleCount(4);
+  colours.SetOutputScheme(PixelScheme::BGR);
+  colours.SetOutputSampleBits(l.bits);
+  colours.SetOutputSampleCount(3);
+  const bool withAlpha = l.samples == 5, associated = withAlpha && l.alpha == EXTRASAMPLE_ASSOCALPHA;
   SampleRows rows(tif, l);
+  std::vector<Sample> inks(size_t{l.width} * 4), bgr(size_t{l.width} * 3), alpha(l.width);
   std::vector<uint32_t> out(l.width);
+  bool someAlpha = false;
   for (uint32_t y = 0; y < l.height; ++y) {
     const uint8_t* in = rows.Row(y);
-    std::fill(out.begin(), out.end(), 0xFF000000u);  // the converter keeps the alpha byte
-    const uint8_t* source[] = {in};
+    for (uint32_t x = 0; x < l.width; ++x) {
+      Sample pixel[5];
+      std::memcpy(pixel, in + sizeof(Sample) * l.samples * x, sizeof(Sample) * l.samples);
+      const uint64_t a = withAlpha ? pixel[4] : top;
+      for (int i = 0; i < 4; ++i) {
+        const uint64_t ink = !associated ? pixel[i] : a == 0 ? 0 : std::min(top, (pixel[i] * top + a / 2) / a);
+        inks[4 * x + i] = static_cast<Sample>(ink);
+      }
+      alpha[x] = static_cast<Sample>(a);
+    }
+    const uint8_t* source[] = {reinterpret_cast<const uint8_t*>(inks.data())};
     colours.ConvertSampleRow(std::span<const uint8_t* const>(source, 1), 255, static_cast<int>(l.width),
-                             reinterpret_cast<uint8_t*>(out.data()));
+                             reinterpret_cast<uint8_t*>(bgr.data()));
+    auto* p = reinterpret_cast<uint8_t*>(out.data());
+    for (uint32_t x = 0; x < l.width; ++x, p += 4) {
+      const uint64_t a = alpha[x];
+      for (int i = 0; i < 3; ++i) p[i] = static_cast<uint8_t>((bgr[3 * x + i] * a * 255 + top * top / 2) / (top * top));
+      p[3] = static_cast<uint8_t>((a * 255 + top / 2) / top);
+      someAlpha |= p[3] != 255;
+    }
     place.PutRow(dest, out.data(), y);
   }
-  return false;
+  return someAlpha;
 }
 
 }  // namespace
 
 TiffPicture DecodeTiff(TIFF* tif, uint64_t fileSize) {
   const Layout l = ReadLayout(tif);
-  const bool greyAlpha = IsGreyWithAlpha(l), cmyk16 = IsCmyk16(l);
-  if (!greyAlpha && !cmyk16) {
+  const bool greyAlpha = IsGreyWithAlpha(l), cmyk = IsCmykThroughColours(l);
+  if (!greyAlpha && !cmyk) {
     char message[1024];
     if (!TIFFRGBAImageOK(tif, message)) Invalid();
   }
@@ -338,8 +367,9 @@ TiffPicture DecodeTiff(TIFF* tif, uint64_t fileSize) {
   picture.Pixels = Bitmap(static_cast<int>(place.Width()), static_cast<int>(place.Height()), PixelFormat::pf32bit);
   if (greyAlpha)
     picture.HasAlpha = DecodeGreyWithAlpha(tif, l, place, picture.Pixels);
-  else if (cmyk16)
-    picture.HasAlpha = DecodeCmyk16(tif, l, place, picture.Pixels);
+  else if (cmyk)
+    picture.HasAlpha = l.bits == 8 ? DecodeCmyk<uint8_t>(tif, l, place, picture.Pixels)
+                                   : DecodeCmyk<uint16_t>(tif, l, place, picture.Pixels);
   else
     picture.HasAlpha = DecodeRgba(tif, l, place, picture.Pixels);
   return picture;

@@ -10,9 +10,11 @@
 //
 // Most layouts go through libtiff's RGBA interface (8 bits per sample out, palette, bilevel,
 // grey, RGB, YCbCr, CIELab, 8-bit CMYK, alpha premultiplied). Grey with alpha (8 and 16 bits,
-// associated or not) and 16-bit CMYK are read from the samples themselves: libtiff's interface
-// premultiplies neither grey's alpha nor keeps it at 16 bits, and reads CMYK at 8 bits only;
-// 16-bit CMYK converts through the colour manager.
+// associated or not), 16-bit CMYK and CMYK with alpha (8 and 16 bits, associated or not) are
+// read from the samples themselves: libtiff's interface premultiplies neither grey's alpha nor
+// keeps it at 16 bits, reads CMYK at 8 bits only and drops its alpha. CMYK converts through the
+// colour manager; associated inks are divided by their alpha before, and the colours
+// premultiplied after.
 #include <tiffio.h>
 
 #include <cstdint>

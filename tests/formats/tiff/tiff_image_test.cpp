@@ -192,9 +192,11 @@ TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
   EXPECT_EQ(tiff.Pixels().GetPixel(4095, 4095), MakeColor(200, 30, 30));
 }
 
-// Files of ImageMagick and tiffcp drawn over white, as ImageMagick shows them over white (turned
-// upright by their Orientation tag). ImageMagick misreads grey with alpha in planes: that file is
-// held against its interleaved twin.
+// Files of ImageMagick, tiffcp and cmyk_alpha_files.py drawn over white, as ImageMagick shows them
+// over white (turned upright by their Orientation tag, in sRGB before the white goes under:
+// ImageMagick drops the black ink when it flattens CMYK), with ImageMagick's alpha. ImageMagick
+// misreads grey with alpha in planes and writes associated alpha over C, M and Y only: those files
+// are held against their twins.
 struct MagickCase {
   const char* file;
   const char* reference;  // the file ImageMagick reads for it
@@ -206,9 +208,11 @@ class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
 
 TEST_P(TiffAsMagickShowsIt, OverWhite) {
   const std::string path = kDir + "tiff/" + GetParam().file + ".tif";
+  const std::string reference = kDir + "tiff/" + GetParam().reference + ".tif";
   const std::optional<test::RgbaImage> magick =
-      test::MagickDecode(kDir + "tiff/" + GetParam().reference + ".tif", "-auto-orient -background white -alpha remove");
-  ASSERT_TRUE(magick) << "ImageMagick cannot read the reference of " << path;
+      test::MagickDecode(reference, "-auto-orient -colorspace sRGB -background white -alpha remove");
+  const std::optional<test::RgbaImage> magickAlpha = test::MagickDecode(reference, "-auto-orient");
+  ASSERT_TRUE(magick && magickAlpha) << "ImageMagick cannot read the reference of " << path;
   TTIFFImage tiff;
   tiff.LoadFromFile(path);
   ASSERT_EQ(tiff.Width(), magick->width);
@@ -216,15 +220,20 @@ TEST_P(TiffAsMagickShowsIt, OverWhite) {
   Bitmap target(tiff.Width(), tiff.Height(), PixelFormat::pf24bit);
   FillRect(target, Bounds(0, 0, tiff.Width(), tiff.Height()), kColorWhite);
   tiff.Draw(target, Bounds(0, 0, tiff.Width(), tiff.Height()));
-  int worst = 0, worstX = 0, worstY = 0;
+  int worst = 0, worstX = 0, worstY = 0, worstAlpha = 0;
+  int64_t sum = 0;
   for (int y = 0; y < tiff.Height(); ++y)
     for (int x = 0; x < tiff.Width(); ++x) {
       const Color c = target.GetPixel(x, y);
       const uint8_t* m = magick->At(x, y);
       const int d = std::max({std::abs(ColorRed(c) - m[0]), std::abs(ColorGreen(c) - m[1]), std::abs(ColorBlue(c) - m[2])});
+      sum += d;
       if (d > worst) worst = d, worstX = x, worstY = y;
+      worstAlpha = std::max(worstAlpha, std::abs(tiff.Pixels().ScanLine(y)[4 * x + 3] - magickAlpha->At(x, y)[3]));
     }
-  EXPECT_LE(worst, 2) << "at (" << worstX << ", " << worstY << ")";
+  EXPECT_LE(worst, 2) << "at (" << worstX << ", " << worstY << "), mean "
+                      << static_cast<double>(sum) / (int64_t{tiff.Width()} * tiff.Height());
+  EXPECT_LE(worstAlpha, 1);
 }
 
 constexpr MagickCase kMagickCases[] = {
@@ -253,6 +262,15 @@ constexpr MagickCase kMagickCases[] = {
     {"cmyk_16", "cmyk_16"},
     {"cmyk_16_tiles", "cmyk_16_tiles"},
     {"cmyk_8_planes", "cmyk_8_planes"},
+    {"cmyk_alpha_8", "cmyk_alpha_8"},
+    {"cmyk_alpha_16", "cmyk_alpha_16"},
+    {"cmyk_alpha_8_tiles", "cmyk_alpha_8_tiles"},
+    {"cmyk_alpha_16_tiles", "cmyk_alpha_16_tiles"},
+    {"cmyk_alpha_8_planes", "cmyk_alpha_8"},
+    {"cmyk_unassoc_alpha_8", "cmyk_unassoc_alpha_8"},
+    {"cmyk_unassoc_alpha_16", "cmyk_unassoc_alpha_16"},
+    {"cmyk_assoc_alpha_8", "cmyk_unassoc_alpha_8"},
+    {"cmyk_assoc_alpha_16", "cmyk_unassoc_alpha_16"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TiffAsMagickShowsIt, ::testing::ValuesIn(kMagickCases),
