@@ -52,12 +52,13 @@ std::unique_ptr<Bitmap> TGIFSubImage::RenderFrame() {
   RenderGuard guard(OwnerImage_);
   const ColorPalette palette = FramePalette();
   auto bitmap = std::make_unique<Bitmap>();
-  if (!HasFrameData()) {
-    *bitmap = Bitmap(Width(), Height(), PixelFormat::pf8bit);
+  const Rect part = ScreenPart();
+  const int w = part.Width(), h = part.Height();
+  if (!HasFrameData() || part.IsEmpty()) {
+    *bitmap = Bitmap(w, h, PixelFormat::pf8bit);
     static_cast<Graphic&>(*bitmap).SetPalette(PaletteToRGBQuads(palette));
     return bitmap;
   }
-  const int w = Width(), h = Height();
   TDIBWriter writer(*bitmap, PixelFormat::pf8bit, w, h, palette);
   const bool wantMask = MaskPending_ && FrameTransparent_ && ControlExtension_;
   MaskPending_ = false;
@@ -69,10 +70,12 @@ std::unique_ptr<Bitmap> TGIFSubImage::RenderFrame() {
     static_cast<Graphic&>(*mask).SetPalette({MakeQuad(0, 0, 0), MakeQuad(255, 255, 255)});
   }
   bool anyTransparent = false;
+  // The part starts at the frame's top-left corner: its rows are the first h of the frame's,
+  // each cut to its first w indices.
   for (int y = 0; y < h; ++y) {
     uint8_t* row = writer.RowAddress(y);
     if (y % 32 == 0) Progress(static_cast<int>(ProgressStage::Running), MulDiv(y, 100, h), false, kRendering);
-    const uint8_t* src = IndexBuffer_.data() + static_cast<int64_t>(y) * w;
+    const uint8_t* src = IndexBuffer_.data() + static_cast<int64_t>(y) * Width();
     std::memcpy(row, src, static_cast<size_t>(w));
     if (!wantMask) continue;
     uint8_t* bits = mask->ScanLine(y);
@@ -99,8 +102,9 @@ bool TGIFSubImage::MaskAvailable() {
 Rect TGIFSubImage::FrameRectIn(const Rect& rect) const {
   const int sw = OwnerImage_ ? OwnerImage_->Width() : 0, sh = OwnerImage_ ? OwnerImage_->Height() : 0;
   const int rw = rect.Width(), rh = rect.Height();
-  return MakeRect(rect.Left + MulDiv(Left(), rw, sw), rect.Top + MulDiv(Top(), rh, sh),
-                  rect.Left + MulDiv(Left() + Width(), rw, sw), rect.Top + MulDiv(Top() + Height(), rh, sh));
+  const Rect part = ScreenPart();
+  return MakeRect(rect.Left + MulDiv(part.Left, rw, sw), rect.Top + MulDiv(part.Top, rh, sh),
+                  rect.Left + MulDiv(part.Right, rw, sw), rect.Top + MulDiv(part.Bottom, rh, sh));
 }
 
 void TGIFSubImage::DrawFrame(Bitmap& canvas, const Rect& rect, bool doTransparent, bool doTile) {
@@ -125,8 +129,9 @@ void TGIFSubImage::StretchDrawFrame(Bitmap& canvas, const Rect& rect, bool doTil
   }
   // Cells of the logical screen's size; the frame unscaled at its offset in each.
   const int cellWidth = OwnerImage_ ? OwnerImage_->Width() : 0, cellHeight = OwnerImage_ ? OwnerImage_->Height() : 0;
+  const Rect part = ScreenPart();
   ForEachTileCell(rect, cellWidth, cellHeight, Bounds(0, 0, canvas.Width(), canvas.Height()),
-                  [&](int x, int y) { draw(Bounds(x + Left(), y + Top(), Width(), Height())); });
+                  [&](int x, int y) { draw(Bounds(x + part.Left, y + part.Top, part.Width(), part.Height())); });
 }
 
 }  // namespace vexlo

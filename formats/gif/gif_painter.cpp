@@ -37,11 +37,6 @@ std::unique_ptr<Bitmap> CopyOfArea(Bitmap& canvas, const Rect& area) {
   return copy;
 }
 
-Rect Intersection(const Rect& a, const Rect& b) {
-  return MakeRect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-                  std::min(a.Bottom, b.Bottom));
-}
-
 Rect Moved(const Rect& r, int dx, int dy) { return MakeRect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy); }
 
 bool Drawable(const Bitmap& target) {
@@ -253,7 +248,7 @@ void TGIFPainter::PaintComposed() {
   const bool transparent = Flags_ & PaintFlag::Transparent, tile = Flags_ & PaintFlag::Tile;
   const Rect whole = Bounds(0, 0, PaintRect_.Width(), PaintRect_.Height());
   // Where the frame may draw, in ComposeBuffer's coordinates.
-  const Rect area = tile ? whole : Intersection(frame->FrameRectIn(whole), whole);
+  const Rect area = tile ? whole : frame->FrameRectIn(whole);
   // A destination of the caller's may have been drawn over since the last frame.
   if (!PaintsImageBitmap_) MarkStale(whole);
   // ComposeBuffer holds the picture as the next frame must find it; a frame restoring the
@@ -320,8 +315,9 @@ void TGIFPainter::RestoreFrameArea(TGIFSubImage& frame) {
   const Rect whole = Bounds(0, 0, ComposeBuffer_->Width(), ComposeBuffer_->Height());
   const int screenWidth = picture->Width(), screenHeight = picture->Height();
   const bool tile = Flags_ & PaintFlag::Tile;
-  auto inCell = [&](int x, int y) { return Bounds(x + frame.Left(), y + frame.Top(), frame.Width(), frame.Height()); };
-  MarkStale(tile ? whole : Intersection(frame.FrameRectIn(whole), whole));
+  const Rect part = frame.ScreenPart();
+  auto inCell = [&](int x, int y) { return Bounds(x + part.Left, y + part.Top, part.Width(), part.Height()); };
+  MarkStale(tile ? whole : frame.FrameRectIn(whole));
   if ((Flags_ & PaintFlag::Transparent) && BackdropBuffer_) {
     auto restore = [&](const Rect& area) { StretchCopy(*ComposeBuffer_, area, *BackdropBuffer_, area); };
     if (tile)
@@ -330,7 +326,7 @@ void TGIFPainter::RestoreFrameArea(TGIFSubImage& frame) {
       restore(frame.FrameRectIn(whole));
     return;
   }
-  if (tile && frame.Width() < screenWidth && frame.Height() < screenHeight) {
+  if (tile && part.Width() < screenWidth && part.Height() < screenHeight) {
     const Color colour =
         picture->BackgroundColor != kGIFBackgroundNotSet ? picture->BackgroundColor & 0xFFFFFF : FillColor_;
     ForEachTileCell(whole, screenWidth, screenHeight, whole,

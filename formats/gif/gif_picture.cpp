@@ -135,6 +135,7 @@ void TGIFPicture::SetWidth(int width) {
       RaiseGIFError("Image width too small for contained frames");
   if (width != Width()) {
     FileHeader_.ScreenDescriptor().Width = static_cast<uint16_t>(width);
+    for (int i = 0; i < Frames_.Count(); ++i) Frames_[i]->ScreenChanged();
     DropImageBitmap();
     Changed(this);
   }
@@ -147,6 +148,7 @@ void TGIFPicture::SetHeight(int height) {
       RaiseGIFError("Image height too small for contained frames");
   if (height != Height()) {
     FileHeader_.ScreenDescriptor().Height = static_cast<uint16_t>(height);
+    for (int i = 0; i < Frames_.Count(); ++i) Frames_[i]->ScreenChanged();
     DropImageBitmap();
     Changed(this);
   }

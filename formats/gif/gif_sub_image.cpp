@@ -88,6 +88,24 @@ void TGIFSubImage::SetFrameBounds(int left, int top, int width, int height) {
   if (warned) Warn(1, "Image exceeds Logical Screen size");
 }
 
+Rect TGIFSubImage::ScreenPart() const {
+  const Rect bounds = Bounds(Left(), Top(), Width(), Height());
+  if (!OwnerImage_) return bounds;
+  const int right = std::min(bounds.Right, OwnerImage_->Width());
+  const int bottom = std::min(bounds.Bottom, OwnerImage_->Height());
+  if (right <= bounds.Left || bottom <= bounds.Top) return Bounds(bounds.Left, bounds.Top, 0, 0);
+  return MakeRect(bounds.Left, bounds.Top, right, bottom);
+}
+
+void TGIFSubImage::ScreenChanged() {
+  RenderGuard guard(OwnerImage_);
+  const Rect part = ScreenPart();
+  if (FrameBitmap_ && (FrameBitmap_->Width() != part.Width() || FrameBitmap_->Height() != part.Height())) {
+    FrameBitmap_.reset();
+    FreeMask();
+  }
+}
+
 void TGIFSubImage::AllocateIndexBuffer() {
   IndexBuffer_.clear();
   const int64_t size = int64_t{Width()} * Height();
@@ -248,6 +266,7 @@ void TGIFSubImage::Assign(const TGIFSubImage& source) {
     ExtensionBlocks_.LoadFromStream(ms);
   }
   if (source.FrameBitmap_) FrameBitmap_ = std::make_unique<Bitmap>(*source.FrameBitmap_);
+  ScreenChanged();  // this picture's screen may cut the frame elsewhere
 }
 
 void TGIFSubImage::Assign(const Graphic& source) {

@@ -71,6 +71,15 @@ class TGIFSubImage : public TGIFItem {
   void SetHeight(int v) { SetFrameBounds(Left(), Top(), Width(), v); }
   // Values outside 0..65535 raise "Invalid image dimensions".
   void SetFrameBounds(int left, int top, int width, int height);
+  // The part of the frame on its picture's logical screen, in screen coordinates: the frame's
+  // top-left corner, cut at the screen's right and bottom edges (empty for a frame off the
+  // screen; the frame's bounds for a frame without a picture). A file's frame may reach past
+  // its screen: it keeps its bounds and indices as read, and what is rendered and drawn of it
+  // is this part.
+  Rect ScreenPart() const;
+  // The logical screen changed size, or the frame came from another picture's: a rendering
+  // of another part of the frame is dropped.
+  void ScreenChanged();
   bool Interlaced() const { return DescriptorRecord_.Packed & 0x40; }
   void SetInterlaced(bool v) {
     DescriptorRecord_.Packed = static_cast<uint8_t>(v ? DescriptorRecord_.Packed | 0x40 : DescriptorRecord_.Packed & ~0x40);
@@ -115,12 +124,13 @@ class TGIFSubImage : public TGIFItem {
   // an EAbort from a progress handler leaves it missing); nullptr for a frame
   // without data. Safe to call from a painter thread.
   Bitmap* RenderedFrameBitmap();
-  // A new 8-bit bitmap of the frame with FramePalette (indices beyond it draw
-  // black); builds MaskHandle as a side effect when the mask is pending.
+  // A new 8-bit bitmap of the frame's ScreenPart with FramePalette (indices
+  // beyond it draw black); builds MaskHandle as a side effect when the mask is
+  // pending. Nothing of the frame beyond ScreenPart is read or allocated.
   std::unique_ptr<Bitmap> RenderFrame();
   // True when the frame is transparent and at least one pixel uses its
   // transparent index (a pending mask is rendered first). The mask is then
-  // MaskHandle(): 1 bit per pixel, 1 = transparent.
+  // MaskHandle(): 1 bit per pixel, 1 = transparent, aligned with the rendering.
   bool MaskAvailable();
   const Bitmap* MaskHandle() const { return MaskHandle_.get(); }
   void FreeMask() {
@@ -129,13 +139,13 @@ class TGIFSubImage : public TGIFItem {
   }
   void FreeBitmap() { FrameBitmap_.reset(); }
 
-  // Where the frame lands when the logical screen is drawn into Rect.
+  // Where ScreenPart lands when the logical screen is drawn into Rect.
   Rect FrameRectIn(const Rect& rect) const;
-  // Draws the frame as part of the logical screen drawn into Rect of Canvas:
+  // Draws ScreenPart as part of the logical screen drawn into Rect of Canvas:
   // scaled to its place, or with DoTile unscaled at its offset in every cell
   // of the screen's size. DoTransparent keeps the canvas under transparent pixels.
   void DrawFrame(Bitmap& canvas, const Rect& rect, bool doTransparent, bool doTile);
-  // Draws the frame into Rect (stretched), or with DoTile into every cell.
+  // Draws the rendering of ScreenPart into Rect (stretched), or with DoTile into every cell.
   void StretchDrawFrame(Bitmap& canvas, const Rect& rect, bool doTile, bool doTransparent);
 
   void ClearFrame();

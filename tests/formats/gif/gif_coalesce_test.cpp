@@ -1,7 +1,8 @@
 // Animations made by gifsicle and ffmpeg (sub-rectangles, transparency, the
-// three disposal methods, local colour tables, interlace) played by the
-// painter onto a backdrop: every composed frame equals, pixel for pixel,
-// ImageMagick's -coalesce frame flattened onto the same backdrop.
+// three disposal methods, local colour tables, interlace, frames reaching past
+// the screen) played by the painter onto a backdrop: every composed frame
+// equals, pixel for pixel, ImageMagick's -coalesce frame flattened onto the
+// same backdrop.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -80,8 +81,8 @@ std::string FirstDifference(const Bitmap& a, const Bitmap& b) {
 
 TEST(GIFCoalesce, PaintedFramesEqualImageMagicksCoalescedFrames) {
   ASSERT_TRUE(test::HaveTool("convert")) << "convert missing (scripts/deps.sh installs it)";
-  const char* files[] = {"gifsicle_disposal.gif", "gifsicle_optimized.gif", "ffmpeg_anim.gif", "ffmpeg_small.gif",
-                         "ffmpeg_local_palettes.gif"};
+  const char* files[] = {"gifsicle_disposal.gif", "gifsicle_optimized.gif", "gifsicle_past_screen.gif",
+                         "ffmpeg_anim.gif", "ffmpeg_small.gif", "ffmpeg_local_palettes.gif"};
   for (const char* name : files) {
     SCOPED_TRACE(name);
     const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/" + name;

@@ -6,19 +6,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
+#include "formats/loaders/bitmap32.h"
+#include "formats/loaders/picture_loaders.h"
 #include "platform/pixel_cap.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
 #include "support/resident_meter.h"
+#include "support/temp_dir.h"
 #include "test_util.h"
 
 namespace vexlo {
@@ -49,7 +54,7 @@ std::string LoadResult(const Bytes& data) {
 
 TEST(GIFDamage, EveryTruncationOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
+  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
   const Bytes file = test::ReadBytes(path);
   ASSERT_GT(file.size(), 100u);
   for (size_t n = 0; n < file.size(); ++n) LoadResult(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
@@ -58,7 +63,7 @@ TEST(GIFDamage, EveryTruncationOfAnAnimation) {
 
 TEST(GIFDamage, FlippedBytesOfAnAnimation) {
   const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "fixture missing";
+  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
   const Bytes file = test::ReadBytes(path);
   uint32_t seed = 12345;
   for (int round = 0; round < 300; ++round) {
@@ -190,6 +195,65 @@ TEST(GIFDamage, AFrameTheDataDoNotReachCostsLittleToLoad) {
   EXPECT_LT(m.peak, 16 * test::kMiB);
   // Clearing the frame took 2 s in release; ASan's own bookkeeping of the block takes 0.2 s.
   EXPECT_LT(m.cpu, std::chrono::milliseconds(1000));
+}
+
+// A GIF of 43 bytes: a 16 x 16 screen of colours grey (0) and black (1), a graphic control
+// block without transparency and one frame whose data hold a single pixel of colour 1.
+Bytes OnePixelFrame(int left, int top, int width, int height, bool interlaced) {
+  Bytes gif = Header(16, 16, 0x80);
+  const uint8_t colours[] = {0x80, 0x80, 0x80, 0, 0, 0};
+  std::copy(std::begin(colours), std::end(colours), gif.end() - 6);
+  const Bytes rest = {0x21, 0xF9, 0x04, 0, 0, 0, 0, 0,  // graphic control
+                      0x2C, uint8_t(left), uint8_t(left >> 8), uint8_t(top), uint8_t(top >> 8), uint8_t(width),
+                      uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), uint8_t(interlaced ? 0x40 : 0),
+                      0x02, 0x02, 0x4C, 0x01, 0x00,  // clear, 1, end in 3-bit codes
+                      0x3B};
+  gif.insert(gif.end(), rest.begin(), rest.end());
+  return gif;
+}
+
+// Frames far larger than their 16 x 16 screen, opened as the tools open them: what is made for
+// the picture follows the screen, not the frame (a rendering of the whole frame costs 256 MiB
+// and a second or two). The picture shows the data pixel where it lands, the frame's colour 0
+// where the data do not reach, and the tools' white where no frame lies.
+TEST(GIFDamage, FramesFarLargerThanTheirScreenCostWhatTheScreenShows) {
+  constexpr Color32 kWhite = 0xFFFFFFFFu, kGrey = 0xFF808080u, kBlack = 0xFF000000u;
+  const struct {
+    const char* name;
+    int left, top, width, height;
+    bool interlaced;
+  } cases[] = {
+      {"wide_at_0_0", 0, 0, 65535, 2048, false},
+      {"wide_at_100_100", 100, 100, 65535, 2048, false},
+      {"wide_interlaced", 0, 0, 65535, 2048, true},
+      {"wide_at_9_5", 9, 5, 65535, 2048, false},
+      {"tall_interlaced_at_3_0", 3, 0, 2048, 65535, true},
+  };
+  const test::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name) + ".gif");
+    const Bytes file = OnePixelFrame(c.left, c.top, c.width, c.height, c.interlaced);
+    ASSERT_EQ(file.size(), 43u);
+    test::WriteBytes(path, file);
+    TBitmap32 picture;
+    const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
+    // Release: under 1 MiB and 15 ms. ASan: 16 MiB (the shadow of the frame's index buffer)
+    // and 0.1 s.
+    EXPECT_LT(m.peak, 32 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    ASSERT_EQ(picture.Width(), 16);
+    ASSERT_EQ(picture.Height(), 16);
+    int wrong = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const bool inFrame = x >= c.left && y >= c.top;
+        const Color32 want = x == c.left && y == c.top ? kBlack : inFrame ? kGrey : kWhite;
+        if (picture.Pixel(x, y) != want && wrong++ == 0)
+          ADD_FAILURE() << "first wrong pixel at " << x << ", " << y << ": " << std::hex << picture.Pixel(x, y);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

@@ -218,6 +218,48 @@ TEST(GIFRender, AZeroScreenDrawsNothingAndNeverLoops) {
   }
 }
 
+// A file's frame of 6 x 5 on a screen of 4 x 3: it keeps its bounds and indices, and what is
+// rendered and drawn of it is its part on the screen, until the screen grows to hold it all.
+TEST(GIFRender, AFramePastItsScreenShowsItsPartOnTheScreen) {
+  TGIFPicture source;
+  test::BuildAnimation(source, 6, 5, {Pattern(0, 0, 6, 5, false)});
+  MemoryStream written;
+  source.SaveToStream(written);
+  std::vector<uint8_t> file = written.Data();
+  file[6] = 4;  // the screen descriptor's width and height
+  file[8] = 3;
+  TGIFPicture gif;
+  MemoryStream ms(file);
+  gif.LoadFromStream(ms);
+  ASSERT_EQ(gif.Frames().Count(), 1);
+  TGIFSubImage* frame = gif.Frames()[0];
+  EXPECT_EQ(frame->Width(), 6);
+  EXPECT_EQ(frame->Height(), 5);
+  EXPECT_EQ(frame->ScreenPart(), MakeRect(0, 0, 4, 3));
+  const Bitmap* rendered = frame->RenderedFrameBitmap();
+  ASSERT_NE(rendered, nullptr);
+  EXPECT_EQ(rendered->Width(), 4);
+  EXPECT_EQ(rendered->Height(), 3);
+  MemoryStream again;
+  gif.SaveToStream(again);
+  EXPECT_EQ(again.Data(), file);
+
+  // Drawn at twice the screen's size into a larger canvas: nothing lands outside the screen's place.
+  Bitmap target = test::FilledBitmap(12, 10, kBackdrop);
+  gif.Draw(target, Bounds(0, 0, 8, 6));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      ASSERT_EQ(target.GetPixel(x, y), x < 8 && y < 6 ? PatternColour(x / 2, y / 2) : kBackdrop) << x << ", " << y;
+
+  gif.SetWidth(6);
+  gif.SetHeight(5);
+  EXPECT_EQ(frame->ScreenPart(), MakeRect(0, 0, 6, 5));
+  target = test::FilledBitmap(6, 5, kBackdrop);
+  gif.Draw(target, Bounds(0, 0, 6, 5));
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) ASSERT_EQ(target.GetPixel(x, y), PatternColour(x, y)) << x << ", " << y;
+}
+
 TEST(GIFRender, AScreenBeyondThePixelCapIsRefusedBeforeAllocating) {
   TGIFPicture gif;
   test::BuildAnimation(gif, 65535, 65535, {SolidFrame(0, 0, 2, 2, kRed)});
