@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/common/key_auto_repeat.h"
 #include "app/common/shape_window.h"
 #include "app/common/skin_metrics.h"
 #include "app/common/skin_widgets.h"
@@ -39,8 +38,6 @@ TViewForm::TViewForm(ViewerServices services, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   resize(kWidth, kHeight);
   FillBackground(this, kSkinFrame);
-  // Stepping and zooming act when a key is let go: a held key must give one release.
-  UseDetectableAutoRepeat();
 
   caption_ = new SkinCaption(this, windowTitle());
   toolbar_ = new QToolBar(this);

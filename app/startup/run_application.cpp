@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/common/application_title.h"
+#include "app/common/key_auto_repeat.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
@@ -24,6 +25,9 @@ void WaitProcessingEvents(int ms) {
 }
 
 int RunApplication(QApplication& app, const MainFormServices& services, const StartupHooks& hooks) {
+  // The library list, the viewer and the crop tool act when a key is let go: from the first
+  // window on, a held key must give one release.
+  UseDetectableAutoRepeat();
   auto splash = std::make_unique<TSplashForm>();
   splash->show();
   if (hooks.onSplash) hooks.onSplash(splash.get());

@@ -1,7 +1,8 @@
 #pragma once
-// Start-up: the splash for at least 500 ms with events processed, the main window
-// titled "Vexlo Pro v2.2", the Images Library and tip windows, and the loop until the
-// main window closes.
+// Start-up: detectable auto-repeat on the X connection (app/common/key_auto_repeat.h),
+// the splash for at least 500 ms with events processed, the main window titled
+// "Vexlo Pro v2.2", the Images Library and tip windows, and the loop until the main
+// window closes.
 #include <QApplication>
 #include <functional>
 

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "app/common/key_auto_repeat.h"
 #include "app/tools/crop_cursors.h"
 
 namespace vexlo {
@@ -19,8 +18,6 @@ TCropImageForm::TCropImageForm(ToolServices services, QWidget* parent)
   ImgView321->onMove = [this](QMouseEvent* e, Point32 at) { MouseMove(e, at); };
   ImgView321->onRelease = [this](QMouseEvent* e, Point32 at) { MouseRelease(e, at); };
   ShowSelection();
-  // The arrow keys act when let go: a held key must give one release.
-  UseDetectableAutoRepeat();
 }
 
 void TCropImageForm::ShowSelection() {

@@ -106,18 +106,25 @@ inline QImage SettledGrab(const std::function<QImage()>& grab) {
 // own idea of it can be stale while openbox takes a window in or moves it.
 inline QPoint ScreenPoint(const QWidget* w, QPoint local) { return ScreenPos(*w->window()) + w->mapTo(w->window(), local); }
 
-// Counts the presses and releases of one key that reach a window, auto-repeated or not.
+// Counts the presses and releases of one key that reach a window, auto-repeated or not,
+// and keeps the X server's time (ms) of the first and the last press.
 class KeyEventCount : public QObject {
  public:
   KeyEventCount(QWidget* window, int key) : key_(key) { window->installEventFilter(this); }
   int presses = 0;
   int releases = 0;
+  unsigned long firstPressTime = 0;
+  unsigned long lastPressTime = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     const bool press = event->type() == QEvent::KeyPress;
-    if ((press || event->type() == QEvent::KeyRelease) && static_cast<QKeyEvent*>(event)->key() == key_)
-      ++(press ? presses : releases);
+    if ((!press && event->type() != QEvent::KeyRelease) || static_cast<QKeyEvent*>(event)->key() != key_) return false;
+    ++(press ? presses : releases);
+    if (press) {
+      lastPressTime = static_cast<QKeyEvent*>(event)->timestamp();
+      if (presses == 1) firstPressTime = lastPressTime;
+    }
     return false;
   }
 

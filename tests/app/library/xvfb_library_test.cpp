@@ -1,7 +1,7 @@
 // The Images Library as a user stores frames under a real X server with a window manager
 // (Xvfb and openbox, started here), with real keys and pointer moves (xdotool): Ctrl+S
-// with a name typed into the prompt, also while the tip window shows, and a drag of the
-// picture onto the library's list.
+// with a name typed into the prompt, also while the tip window shows, a drag of the
+// picture onto the library's list, and Delete held on a row of a program just started.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -9,12 +9,18 @@
 #include <QTimer>
 
 #include "app/dialogs/input_name_form.h"
+#include "app/dialogs/notify_form.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/entry_key.h"
 #include "app/library/image_form.h"
+#include "app/library/library_control.h"
+#include "app/library/library_store.h"
 #include "app/mainwindow/main_form.h"
+#include "app/startup/run_application.h"
 #include "support/file_io.h"
+#include "support/test_frame.h"
 #include "support/tool_runner.h"
+#include "app/key_repeat_timing.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
@@ -146,6 +152,78 @@ TEST(XvfbLibrary, ThePromptOpensAboveTheTipWindow) {
   EXPECT_TRUE(test::WaitFor([&] { return test::StackedAbove(tip, form); }));
   EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join(";").toStdString();
   form.close();
+}
+
+// Delete held on the first row until the X server has repeated it for three times its
+// repeat delay; questions counts the delete questions asked so far.
+void HoldDeleteOnTheFirstRow(TImageForm& library, const test::KeyRepeatTiming& repeat, const int& questions) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&library));
+  LibraryListView* list = library.ListView1;
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  // The first row clicked: selected, the library window active and the list focused.
+  const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+  test::Xdotool(test::At(list->viewport(), row) + " sleep 0.1 click 1");
+  ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == list && list->FirstSelectedRow() == 0; }));
+
+  test::KeyEventCount keys(list, Qt::Key_Delete);
+  const int repeats = static_cast<int>(3 * repeat.delayMs / repeat.intervalMs) + 1;
+  int askedWhileHeld = -1;
+  EXPECT_TRUE(test::HoldKey(list, "Delete", Qt::Key_Delete, repeats, [&] { askedWhileHeld = questions; }))
+      << keys.presses << " presses; repeat delay " << repeat.delayMs << " ms, interval " << repeat.intervalMs << " ms";
+  EXPECT_EQ(askedWhileHeld, 0) << "asked while the key was held";
+  // The server repeated the key for the whole hold, and let it go once.
+  EXPECT_GE(keys.lastPressTime - keys.firstPressTime, 3 * repeat.delayMs);
+  EXPECT_EQ(keys.releases, 1);
+
+  EXPECT_TRUE(test::WaitFor([&] { return list->topLevelItemCount() == 1; }));
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "second");
+}
+
+TEST(XvfbLibrary, AHeldDeleteAsksOnceWhenLetGo) {
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  test::XcbProgram& program = managed.Program();
+  const std::string photos = program.LaterStart();
+  {
+    LibraryStore store(photos);
+    Bitmap thumbnail;
+    for (const std::string name : {"first", "second"}) {
+      Bitmap frame = test::MakeTestFrame(64, 48, store.Count());
+      store.Store(store.TargetOf(name), name, frame, thumbnail);
+    }
+  }
+  const std::optional<test::KeyRepeatTiming> repeat = test::ServerKeyRepeat();
+  ASSERT_TRUE(repeat && repeat->delayMs > 0 && repeat->intervalMs > 0);
+
+  // Every delete question is answered Ok at once, without showing the box.
+  int questions = 0;
+  program.services.execDialog = [&](QDialog& dialog) {
+    auto* box = dynamic_cast<TNotifyForm*>(&dialog);
+    if (box == nullptr || box->Label_Info->text() != kDeleteQuestion) return dialog.exec();
+    ++questions;
+    box->Answer = kNotifyOk;
+    return int(QDialog::Accepted);
+  };
+
+  // No viewer or tool is opened: the first window to get a key is the library's.
+  StartupHooks hooks;
+  hooks.onMainWindow = [&](TVexlo_MainForm& form) {
+    QTimer::singleShot(0, &form, [&] {
+      TImageForm* library = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = dynamic_cast<TImageForm*>(w)) library = l;
+      if (library) HoldDeleteOnTheFirstRow(*library, *repeat, questions);
+      else ADD_FAILURE() << "no library window";
+      form.close();
+    });
+  };
+  EXPECT_EQ(RunApplication(program.app, program.services, hooks), 0);
+  EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join(";").toStdString();
+  // Read back from the library folder: the first entry is gone, the second kept.
+  LibraryStore after(photos);
+  ASSERT_EQ(after.Count(), 1);
+  EXPECT_EQ(after.TargetOf("second").kind, LibraryStore::Target::Kind::ExistingEntry);
 }
 
 }  // namespace

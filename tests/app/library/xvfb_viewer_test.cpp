@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/common/bitmap_image.h"
+#include "app/common/key_auto_repeat.h"
 #include "support/test_frame.h"
 #include "viewer_library.h"
 #include "app/xcb_program.h"
@@ -132,6 +133,8 @@ void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
 TEST(XvfbViewer, StepZoomAndSlideShowAsAUserMeetsThem) {
   test::ManagedXcbProgram managed;
   ASSERT_EQ(managed.Problem(), "");
+  // The X connection as the program's start-up (RunApplication) leaves it.
+  ASSERT_TRUE(UseDetectableAutoRepeat());
   test::XcbProgram& program = managed.Program();
 
   test::ViewerLibrary library(program.dir.File("photos"));

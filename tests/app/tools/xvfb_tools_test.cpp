@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/common/key_auto_repeat.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
@@ -182,6 +183,8 @@ void InResizeTool(TResizeImageForm& tool, TVexlo_MainForm& form, test::FakeToolD
 TEST(XvfbTools, CropAndResizeFromTheToolsMenuAsAUserMeetsThem) {
   test::ManagedXcbProgram managed;
   ASSERT_EQ(managed.Problem(), "");
+  // The X connection as the program's start-up (RunApplication) leaves it.
+  ASSERT_TRUE(UseDetectableAutoRepeat());
   test::XcbProgram& program = managed.Program();
   test::RegisterPictureFormats();
   const test::TempDir& dir = program.dir;
