@@ -2,11 +2,14 @@
 # compiler run for several files: the headers (Qt's, GoogleTest's, the standard library's) are read
 # once per batch, which halves the compile's processor time. Files that define the same file-local
 # name as another file of their target compile alone; targets full of such names stay file by file.
+# A file that includes Xlib compiles alone too: its macros (None, KeyPress, Bool) would rewrite the
+# files after it in a batch.
 # So does the test helper that replaces operator new: a program links it only when it measures the
 # heap, not whenever it uses another helper of the same batch.
 set(vexlo_unity_off quillon_objs)
 set(vexlo_unity_alone  # <target> <file>, in pairs
   vexlo_app_gui app/tools/resize_image_form.cpp
+  vexlo_app_gui app/common/key_auto_repeat.cpp
   vexlo_metafile formats/metafile/wmf_records.cpp
   vexlo_tiff formats/tiff/tiff_image.cpp
   app_export_tests tests/app/export/picture_save_test.cpp
