@@ -13,9 +13,6 @@ namespace vexlo {
 
 namespace {
 
-constexpr int64_t kBaseBudget = int64_t{1} << 22;
-constexpr int64_t kBudgetPerPixel = 64;
-
 // Millimetres per logical unit of the fixed map modes 2 to 6.
 constexpr double kMillimetres[] = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 
@@ -38,7 +35,7 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
     : data_(data),
       header_(header),
       dest_(dest),
-      painter_(target, kBaseBudget + kBudgetPerPixel * int64_t{target.Width()} * target.Height()),
+      painter_(target, WorkBudget(data.size(), int64_t{target.Width()} * target.Height())),
       objects_(static_cast<size_t>(header.ObjectCount)) {
   if (header_.Kind == MetafileKind::Wmf) {
     state_.WinOrgX = header_.Window.Left;
@@ -46,6 +43,15 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
     state_.WinExtX = double(header_.Window.Right) - header_.Window.Left;
     state_.WinExtY = double(header_.Window.Bottom) - header_.Window.Top;
   }
+}
+
+int64_t MetafilePlayer::WorkBudget(size_t fileBytes, int64_t targetPixels) {
+  // Bitmaps stay within the pixel cap (2^27); bytes beyond 2^40 buy far more than 64 times
+  // the cap anyway, so holding them there changes nothing and no product overflows.
+  const int64_t area = kBudgetPerPixel * targetPixels;
+  const int64_t bytes = static_cast<int64_t>(std::min<uint64_t>(fileBytes, uint64_t{1} << 40));
+  const int64_t paid = kBudgetPerPixel * std::min(targetPixels, kFullBudgetPixels) + kBudgetPerByte * bytes;
+  return kBaseBudget + std::min(area, paid);
 }
 
 int MetafilePlayer::Play() {

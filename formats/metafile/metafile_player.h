@@ -15,9 +15,9 @@
 //
 // Playback ends at the end-of-file record, at the first record that is shorter than its
 // minimum or than the fields it names, or that reaches past the data, and when the work
-// budget (a bound on pixels written and points processed, proportional to the target's
-// area) is spent. What was drawn until then stays. Object tables hold at most the number of
-// objects the header names (65535 at most), the saved states at most kMaxSavedStates.
+// budget (WorkBudget) is spent. What was drawn until then stays. Object tables hold at most
+// the number of objects the header names (65535 at most), the saved states at most
+// kMaxSavedStates.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +35,24 @@ namespace vexlo {
 class MetafilePlayer {
  public:
   static constexpr size_t kMaxSavedStates = 1024;
+
+  // The work budget of one playback, in units of the painter (pixels written, polygon edges
+  // met on each row, points, records). A file of B bytes drawn onto a target of A pixels gets
+  //     kBaseBudget + min(kBudgetPerPixel * A,
+  //                       kBudgetPerPixel * min(A, kFullBudgetPixels) + kBudgetPerByte * B).
+  // Up to kFullBudgetPixels (2048 x 2048) that is 64 times the area whatever the file: real
+  // drawings cover their picture a few times over, so no real file runs out, and a hostile one
+  // costs at most 64 fills of a picture of ordinary size. Beyond it the area's allowance stays
+  // at 256 Mi units, which fill a 4096 x 4096 picture 16 times and one at the pixel cap twice,
+  // little beside the cost of making, filling and converting its blank canvas. Work above that
+  // is paid by the file's bytes, 256 units a byte (a 24-byte rectangle record buys a square of
+  // 78 x 78 pixels), up to 64 times the area. A small file of a huge picture thus costs about
+  // its blank canvas, a large one in proportion to its bytes.
+  static constexpr int64_t kBaseBudget = int64_t{1} << 22;
+  static constexpr int64_t kBudgetPerPixel = 64;
+  static constexpr int64_t kFullBudgetPixels = int64_t{1} << 22;
+  static constexpr int64_t kBudgetPerByte = 256;
+  static int64_t WorkBudget(size_t fileBytes, int64_t targetPixels);
 
   // Data: the whole file, parsed into Header. The target must be 24 or 32 bits.
   MetafilePlayer(const std::vector<uint8_t>& data, const MetafileHeader& header, Bitmap& target, const Rect& dest);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "common/clamp_to_int.h"
@@ -37,6 +38,32 @@ double CrossingX(const Edge& e, double yc) {
 }
 
 
+// Rows are combined a block of 48 bytes at a time (16 pixels of 3 bytes or 12 of 4): a size the
+// compiler knows, so that a block is a few vector operations.
+constexpr int kBlock = 48;
+
+template <RasterOp Op>
+void CombineByte(uint8_t& target, uint8_t source) {
+  if constexpr (Op == RasterOp::SrcCopy) target = source;
+  if constexpr (Op == RasterOp::SrcAnd) target &= source;
+  if constexpr (Op == RasterOp::SrcInvert) target ^= source;
+  if constexpr (Op == RasterOp::SrcPaint) target |= source;
+  if constexpr (Op == RasterOp::NotSrcCopy) target = static_cast<uint8_t>(~source);
+}
+
+// Bytes bytes of the target combined by Op with Block repeated.
+template <RasterOp Op>
+void CombineRepeated(uint8_t* target, int64_t bytes, const uint8_t* block) {
+  int64_t i = 0;
+  for (; i + kBlock <= bytes; i += kBlock) {
+    if constexpr (Op == RasterOp::SrcCopy)
+      std::memcpy(target + i, block, kBlock);
+    else
+      for (int k = 0; k < kBlock; ++k) CombineByte<Op>(target[i + k], block[k]);
+  }
+  for (int k = 0; i + k < bytes; ++k) CombineByte<Op>(target[i + k], block[k]);
+}
+
 // A circle as a polygon, for round joins and line ends.
 std::vector<PointF> Disc(PointF c, double r) {
   const int n = ClampToInt(r * 2, 8, 64);
@@ -70,12 +97,23 @@ void RasterPainter::Charge(int64_t units) {
 void RasterPainter::Span(int y, int x0, int x1, Color colour) {
   if (x1 <= x0) return;
   Charge(x1 - x0);
-  uint8_t* p = target_.ScanLine(y) + static_cast<int64_t>(x0) * step_;
-  for (int x = x0; x < x1; ++x, p += step_) {
-    p[0] = ColorBlue(colour);
-    p[1] = ColorGreen(colour);
-    p[2] = ColorRed(colour);
-    if (step_ == 4) p[3] = 0;
+  CombineRow(target_.ScanLine(y) + int64_t{x0} * step_, x1 - x0, colour, RasterOp::SrcCopy);
+}
+
+void RasterPainter::CombineRow(uint8_t* p, int count, Color colour, RasterOp op) const {
+  const uint8_t pixel[4] = {ColorBlue(colour), ColorGreen(colour), ColorRed(colour), 0};
+  const int64_t bytes = int64_t{count} * step_;
+  // The block holds whole pixels; a short run (the pixels of lines and glyphs) only its own.
+  uint8_t block[kBlock];
+  const int64_t used = std::min<int64_t>(bytes, kBlock);
+  for (int64_t k = 0; k < used; k += step_)
+    for (int c = 0; c < step_; ++c) block[k + c] = pixel[c];
+  switch (op) {
+    case RasterOp::SrcCopy: CombineRepeated<RasterOp::SrcCopy>(p, bytes, block); break;
+    case RasterOp::SrcAnd: CombineRepeated<RasterOp::SrcAnd>(p, bytes, block); break;
+    case RasterOp::SrcInvert: CombineRepeated<RasterOp::SrcInvert>(p, bytes, block); break;
+    case RasterOp::SrcPaint: CombineRepeated<RasterOp::SrcPaint>(p, bytes, block); break;
+    case RasterOp::NotSrcCopy: CombineRepeated<RasterOp::NotSrcCopy>(p, bytes, block); break;
   }
 }
 
@@ -251,9 +289,14 @@ void RasterPainter::StretchBitmap(const Bitmap& source, double left, double top,
 }
 
 void RasterPainter::FillRectOp(double left, double top, double right, double bottom, Color colour, RasterOp op) {
-  Bitmap one(1, 1, PixelFormat::pf24bit);
-  one.SetPixel(0, 0, colour);
-  StretchBitmap(one, left, top, right, bottom, op);
+  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  const int x0 = CentreIndex(std::min(left, right), 0, target_.Width());
+  const int x1 = CentreIndex(std::max(left, right), 0, target_.Width());
+  const int y0 = CentreIndex(std::min(top, bottom), 0, target_.Height());
+  const int y1 = CentreIndex(std::max(top, bottom), 0, target_.Height());
+  if (x1 <= x0 || y1 <= y0) return;
+  Charge(int64_t{x1 - x0} * (y1 - y0));
+  for (int y = y0; y < y1; ++y) CombineRow(target_.ScanLine(y) + int64_t{x0} * step_, x1 - x0, colour, op);
 }
 
 }  // namespace vexlo

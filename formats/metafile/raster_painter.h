@@ -43,7 +43,9 @@ class RasterPainter {
   void DrawGlyph(const uint8_t* rows, int rowCount, double x, double y, double scale, Color colour);
   // Source stretched onto Dest (any size, mirrored when a side is negative) combined by Op.
   void StretchBitmap(const Bitmap& source, double left, double top, double right, double bottom, RasterOp op);
-  // Dest filled through Op with Colour (SrcCopy fills, SrcInvert inverts with it, ...).
+  // The pixels whose centres lie in the rectangle (its sides in either order) combined by Op
+  // with Colour and a fourth byte of 0 (SrcCopy fills, SrcInvert inverts with it, ...), row by
+  // row; it costs the pixels it covers within the target.
   void FillRectOp(double left, double top, double right, double bottom, Color colour, RasterOp op);
   // Takes units of work from the budget; BudgetExhausted when fewer are left.
   void Charge(int64_t units);
@@ -51,6 +53,8 @@ class RasterPainter {
  private:
   void Line(PointF a, PointF b, Color colour);
   void Span(int y, int x0, int x1, Color colour);
+  // Count pixels from P combined by Op with Colour.
+  void CombineRow(uint8_t* p, int count, Color colour, RasterOp op) const;
 
   Bitmap& target_;
   int64_t budget_;

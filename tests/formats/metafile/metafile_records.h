@@ -9,6 +9,9 @@ namespace vexlo::test {
 // mapped one logical unit to a pixel. A record is its type and its 32-bit fields; its size is
 // added.
 std::vector<uint8_t> Emf(const std::vector<std::vector<uint32_t>>& records);
+// The same after a header for a Width x Height picture without a frame: its bounds map one
+// logical unit to a pixel.
+std::vector<uint8_t> Emf(int width, int height, const std::vector<std::vector<uint32_t>>& records);
 
 // A WMF without placeable header, of 8 object handles, whose first records set the window
 // origin to (0, 0) and its extent to Width x Height. A record is its function and its 16-bit
