@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -100,11 +101,13 @@ void FillRect(Bitmap& target, const Rect& r, Color colour) {
   int y0 = std::max(r.Top, 0), y1 = std::min(r.Bottom, target.Height());
   if (x0 >= x1 || y0 >= y1) return;
   const uint8_t px[4] = {ColorBlue(colour), ColorGreen(colour), ColorRed(colour), 0};
-  for (int y = y0; y < y1; ++y) {
-    uint8_t* q = target.ScanLine(y) + int64_t(x0) * tb;
-    for (int x = x0; x < x1; ++x, q += tb)
-      for (int k = 0; k < tb; ++k) q[k] = px[k];
-  }
+  // The first row doubles what it holds until it is full; the other rows copy it.
+  const size_t rowBytes = size_t(x1 - x0) * size_t(tb);
+  uint8_t* const first = target.ScanLine(y0) + int64_t(x0) * tb;
+  std::memcpy(first, px, size_t(tb));
+  for (size_t done = size_t(tb); done < rowBytes; done *= 2)
+    std::memcpy(first + done, first, std::min(done, rowBytes - done));
+  for (int y = y0 + 1; y < y1; ++y) std::memcpy(target.ScanLine(y) + int64_t(x0) * tb, first, rowBytes);
   target.Changed(&target);
 }
 

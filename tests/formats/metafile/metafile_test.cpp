@@ -127,12 +127,12 @@ void ExpectShapesOfConverter(const std::string& file, const std::string& convert
 }
 
 TEST(MetafileOracle, WmfShapesAsLibwmfReadsThem) {
-  if (!test::HaveTool("wmf2svg")) GTEST_SKIP() << "wmf2svg missing";
+  ASSERT_TRUE(test::HaveTool("wmf2svg")) << "wmf2svg missing (scripts/deps.sh installs it)";
   ExpectShapesOfConverter("scene_placeable.wmf", "wmf2svg -o \"$1\" \"$0\"");
 }
 
 TEST(MetafileOracle, EmfShapesAsEmf2svgReadsThem) {
-  if (!test::HaveTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv missing";
+  ASSERT_TRUE(test::HaveTool("emf2svg-conv")) << "emf2svg-conv missing (scripts/deps.sh installs it)";
   ExpectShapesOfConverter("scene.emf", "emf2svg-conv -i \"$0\" -o \"$1\"");
 }
 
