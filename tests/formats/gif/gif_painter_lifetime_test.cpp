@@ -152,16 +152,16 @@ TEST_F(GIFPainter, EmptyPicturesAndRectanglesGetNoPainter) {
   EXPECT_EQ(slot, nullptr);
 }
 
-// --- the real clock: a stop during a delay of a minute returns long before its end. The bound
-// of 15 s is on waiting (a loaded machine may delay a thread, but not by that much); a stop that
-// waits the delay out takes four times as long.
+// --- the real clock: a stop during the longest delay a GIF holds (655.35 s) returns long before
+// its end. The bound of 15 s is on waiting (a loaded machine may delay a thread, but not by that
+// much); a stop that waits the delay out takes over forty times as long.
 
-constexpr int kMinute = 6000;  // in units of 10 ms
+constexpr int kLongestDelay = 65535;  // in units of 10 ms
 constexpr auto kStopBound = 15s;
 
-TEST_F(GIFPainter, RealTimeStopDuringAMinuteDelay) {
+TEST_F(GIFPainter, RealTimeStopDuringTheLongestDelay) {
   gif->AnimationClock = nullptr;
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kMinute, -1}));
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kLongestDelay, -1}));
   DrawOnBackdrop();
   ASSERT_TRUE(test::PumpUntil([&] { return paints.size() == 1; }));
   std::this_thread::sleep_for(50ms);
@@ -173,10 +173,10 @@ TEST_F(GIFPainter, RealTimeStopDuringAMinuteDelay) {
 
 TEST_F(GIFPainter, RealTimeStopInTheCallersThread) {
   gif->AnimationClock = nullptr;
-  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kMinute, -1}));
+  test::BuildAnimation(*gif, 4, 4, FramesWithDelays({kLongestDelay, -1}));
   gif->PaintFlags = kCallerThread;
   // A thread painter of another picture stops this one from an event while
-  // the caller's thread waits a minute.
+  // the caller's thread waits the longest delay.
   TGIFPicture other;
   test::BuildAnimation(other, 4, 4, FramesWithDelays({10, -1}));
   Bitmap otherTarget = test::FilledBitmap(4, 4, kBackdrop);

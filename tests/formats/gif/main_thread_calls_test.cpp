@@ -74,9 +74,10 @@ TEST(MainThreadCalls, ThePumpWaitsForACallAndWakesTheLoop) {
     std::this_thread::sleep_for(30ms);
     queue.Synchronize([] {});
   });
-  // The call ends the wait: a pump that slept its whole minute would take four times the bound.
+  // The call ends the wait: a pump that slept its whole ten minutes would take forty times the
+  // bound.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(queue.CheckSynchronize(60s));
+  EXPECT_TRUE(queue.CheckSynchronize(600s));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
   worker.join();
   EXPECT_EQ(wakes, 1);
