@@ -12,8 +12,9 @@ endfunction()
 # with CTest, linked with the shared test helpers (tests/support); its tests carry the program's name as
 # a label. It links once the made fixtures are there (with Ninja its sources compile meanwhile);
 # NO_FIXTURES: it needs none. In the sanitizer builds the whole program is one CTest entry, as a
-# sanitized process start costs about half a second; a failure names its tests in the output.
-# Elsewhere each test is an entry of its own.
+# sanitized process start costs about half a second; a failure names its tests in the output, and
+# after a test that took the process down cmake/run_past_crashes.sh runs the tests left. Elsewhere
+# each test is an entry of its own.
 function(vexlo_gtest name)
   cmake_parse_arguments(T "NO_FIXTURES" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -45,7 +46,7 @@ function(vexlo_gtest name)
     list(APPEND properties ENVIRONMENT "${T_ENV}")
   endif()
   if(VEXLO_SANITIZE OR VEXLO_TSAN)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/run_past_crashes.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
