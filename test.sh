@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the tests in four builds:
 #   build/         release, every test (the GUI ones headless, some under a private Xvfb);
-#   build-scalar/  the decoder and its tests with the SIMD kernels left out;
+#   build-scalar/  the decoder and its tests with the SIMD kernels left out, built by CMake's
+#                  default generator (Unix Makefiles; the others use Ninja);
 #   build-asan/    ASan + UBSan, every test, the GUI ones included, one CTest entry per test
 #                  program; the code under test at -O1, the tests' own code at -O0. Leaks inside
 #                  a few system libraries are suppressed (tests/lsan.supp); any other leak fails.
 #   build-tsan/    ThreadSanitizer, the GIF painter's threads (gif_painter_tests).
+# In the sanitizer builds a test that takes its program down does not hide the tests after it:
+# cmake/run_past_crashes.sh runs the program again on the tests left.
 # Each target compiles its sources in batches (CMake's unity build, cmake/UnityBuild.cmake).
 # The builds share one folder of made fixtures (build-fixtures/). The release tests run while the
 # next builds compile. Each build's test output goes to its tests.log, shown whole when a test
@@ -61,28 +64,33 @@ shown() {
   fi
 }
 
-configure() {  # configure BUILD OPTIONS...
-  local build=$1
-  shift
-  step "$build" configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXLO_BUILD_BENCH=OFF \
-    -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
+# configure BUILD GENERATOR OPTIONS...: a tree another generator made is configured afresh.
+configure() {
+  local build=$1 generator=$2 fresh=
+  shift 2
+  if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=$generator" "$build/CMakeCache.txt"; then
+    fresh=--fresh
+  fi
+  step "$build" configure cmake $fresh -S . -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+    -DVEXLO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
 }
 
 release_tests=
-if configure build && step build build cmake --build build -j "$jobs"; then
+if configure build Ninja && step build build cmake --build build -j "$jobs"; then
   echo "test.sh: the release tests run while the next builds compile (build/tests.log)"
   tests build ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 &
   release_tests=$!
 fi
 
-if configure build-scalar -DVEXLO_BUILD_GUI=OFF -DVEXLO_ENABLE_SIMD=OFF &&
+# CMake's default generator, so that a build only Ninja can do is caught.
+if configure build-scalar "Unix Makefiles" -DVEXLO_BUILD_GUI=OFF -DVEXLO_ENABLE_SIMD=OFF &&
   step build-scalar build cmake --build build-scalar -j "$jobs" \
     --target quillon quillon_tests quillon_abi_tests quillon_fuzz_tests; then
   tests build-scalar ctest --test-dir build-scalar --output-on-failure -j "$jobs" --timeout 900 -L '^quillon_'
   shown build-scalar
 fi
 
-configure build-asan -DVEXLO_SANITIZE=ON && step build-asan build cmake --build build-asan -j "$jobs"
+configure build-asan Ninja -DVEXLO_SANITIZE=ON && step build-asan build cmake --build build-asan -j "$jobs"
 asan_built=$?
 if [ -n "$release_tests" ]; then
   wait "$release_tests"
@@ -95,9 +103,9 @@ if [ $asan_built -eq 0 ]; then
   shown build-asan
 fi
 
-if configure build-tsan -DVEXLO_TSAN=ON -DVEXLO_BUILD_GUI=OFF &&
+if configure build-tsan Ninja -DVEXLO_TSAN=ON -DVEXLO_BUILD_GUI=OFF &&
   step build-tsan build cmake --build build-tsan -j "$jobs" --target gif_painter_tests; then
-  TSAN_OPTIONS=halt_on_error=1 tests build-tsan build-tsan/bin/gif_painter_tests
+  TSAN_OPTIONS=halt_on_error=1 tests build-tsan cmake/run_past_crashes.sh build-tsan/bin/gif_painter_tests
   shown build-tsan
 fi
 

@@ -10,10 +10,11 @@ endfunction()
 
 # vexlo_gtest(<name> SOURCES ... LIBS ... [ENV ...] [NO_FIXTURES]): one GoogleTest program registered
 # with CTest, linked with the shared test helpers (tests/support); its tests carry the program's name as
-# a label. It links once the made fixtures are there (its sources compile meanwhile); NO_FIXTURES: it
-# needs none. In the sanitizer builds the whole program is one CTest entry, as a sanitized process
-# start costs about half a second; a failure names its tests in the output. Elsewhere each test is an
-# entry of its own.
+# a label. It links once the made fixtures are there (with Ninja its sources compile meanwhile);
+# NO_FIXTURES: it needs none. In the sanitizer builds the whole program is one CTest entry, as a
+# sanitized process start costs about half a second; a failure names its tests in the output, and
+# after a test that took the process down cmake/run_past_crashes.sh runs the tests left. Elsewhere
+# each test is an entry of its own.
 function(vexlo_gtest name)
   cmake_parse_arguments(T "NO_FIXTURES" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -31,15 +32,21 @@ function(vexlo_gtest name)
       endif()
     endforeach()
   endif()
+  # Ninja reaches the stamps of the target `fixtures` from the link step alone, so the sources
+  # compile meanwhile; Make sees only the rules of the program's own target, so there the whole
+  # program waits for `fixtures`.
   if(VEXLO_FIXTURE_STAMPS AND NOT T_NO_FIXTURES)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${VEXLO_FIXTURE_STAMPS})
+    if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+      add_dependencies(${name} fixtures)
+    endif()
   endif()
   set(properties LABELS ${name})
   if(T_ENV)
     list(APPEND properties ENVIRONMENT "${T_ENV}")
   endif()
   if(VEXLO_SANITIZE OR VEXLO_TSAN)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/cmake/run_past_crashes.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
