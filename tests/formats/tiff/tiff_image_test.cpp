@@ -203,7 +203,7 @@ TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
 // ImageMagick drops the black ink when it flattens CMYK), with ImageMagick's alpha. ImageMagick
 // misreads grey with alpha in planes and writes associated alpha over C, M and Y only: those files
 // are held against their twins. It takes an extra sample of no stated meaning for alpha: those
-// files are held against it with `-alpha off`, and must come out opaque.
+// files are held against it with `-alpha off`, and must come out opaque (alpha 255).
 struct MagickCase {
   const char* file;
   const char* reference;  // the file ImageMagick reads for it
@@ -217,11 +217,13 @@ class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
 TEST_P(TiffAsMagickShowsIt, OverWhite) {
   const std::string path = kDir + "tiff/" + GetParam().file + ".tif";
   const std::string reference = kDir + "tiff/" + GetParam().reference + ".tif";
-  const std::string alphaOff = GetParam().opaque ? "-alpha off " : "";
+  const bool opaque = GetParam().opaque;
+  const std::string alphaOff = opaque ? "-alpha off " : "";
   const std::optional<test::RgbaImage> magick =
       test::MagickDecode(reference, alphaOff + "-auto-orient -colorspace sRGB -background white -alpha remove");
-  const std::optional<test::RgbaImage> magickAlpha = test::MagickDecode(reference, alphaOff + "-auto-orient");
-  ASSERT_TRUE(magick && magickAlpha) << "ImageMagick cannot read the reference of " << path;
+  std::optional<test::RgbaImage> magickAlpha;
+  if (!opaque) magickAlpha = test::MagickDecode(reference, "-auto-orient");
+  ASSERT_TRUE(magick && (opaque || magickAlpha)) << "ImageMagick cannot read the reference of " << path;
   TTIFFImage tiff;
   tiff.LoadFromFile(path);
   ASSERT_EQ(tiff.Width(), magick->width);
@@ -238,7 +240,8 @@ TEST_P(TiffAsMagickShowsIt, OverWhite) {
       const int d = std::max({std::abs(ColorRed(c) - m[0]), std::abs(ColorGreen(c) - m[1]), std::abs(ColorBlue(c) - m[2])});
       sum += d;
       if (d > worst) worst = d, worstX = x, worstY = y;
-      worstAlpha = std::max(worstAlpha, std::abs(tiff.Pixels().ScanLine(y)[4 * x + 3] - magickAlpha->At(x, y)[3]));
+      const int alpha = magickAlpha ? magickAlpha->At(x, y)[3] : 255;
+      worstAlpha = std::max(worstAlpha, std::abs(tiff.Pixels().ScanLine(y)[4 * x + 3] - alpha));
     }
   EXPECT_LE(worst, 2) << "at (" << worstX << ", " << worstY << "), mean "
                       << static_cast<double>(sum) / (int64_t{tiff.Width()} * tiff.Height());
