@@ -8,6 +8,7 @@
 
 #include "formats/colour/color_manager.h"
 #include "formats/colour/pixel_scheme.h"
+#include "formats/tiff/tiff_image.h"
 #include "platform/exceptions.h"
 #include "platform/pixel_cap.h"
 
@@ -188,29 +189,40 @@ bool DecodeRgba(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest
   return alpha;
 }
 
-// The file's rows in order as interleaved samples (all of a pixel's samples together), from
-// strips or tiles, interleaved or in planes. Contiguous strips are read a row at a time; other
-// layouts a strip or a row of tiles at a time.
+// A buffer sized by libtiff's count of a scan line's, strip's or tile's bytes, refused above
+// kMaxSingleAllocation (extra samples multiply it).
+std::vector<uint8_t> BufferOf(uint64_t bytes) {
+  if (bytes == 0 || bytes > static_cast<uint64_t>(TTIFFImage::kMaxSingleAllocation)) Invalid();
+  return std::vector<uint8_t>(static_cast<size_t>(bytes));
+}
+
+// The file's rows in order as interleaved samples, the first `kept` samples of each pixel
+// together, from strips or tiles, interleaved or in planes; the pixel's further samples are
+// dropped (their planes not read). Contiguous strips are read a row at a time; other layouts a
+// strip or a row of tiles at a time.
 class SampleRows {
  public:
-  SampleRows(TIFF* tif, const Layout& l) : tif_(tif), l_(l), sampleBytes_(l.bits / 8) {
-    pixelBytes_ = size_t{l.samples} * sampleBytes_;
+  SampleRows(TIFF* tif, const Layout& l, uint16_t kept) : tif_(tif), l_(l), sampleBytes_(l.bits / 8), kept_(kept) {
+    filePixelBytes_ = size_t{l.samples} * sampleBytes_;
+    pixelBytes_ = size_t{kept} * sampleBytes_;
     rowBytes_ = pixelBytes_ * l.width;
     if (!l.tiled && l.planar == PLANARCONFIG_CONTIG) {
-      if (TIFFScanlineSize64(tif) < rowBytes_) Invalid();
-      line_.resize(static_cast<size_t>(TIFFScanlineSize64(tif)));
+      if (TIFFScanlineSize64(tif) < filePixelBytes_ * l.width) Invalid();
+      line_ = BufferOf(TIFFScanlineSize64(tif));
       return;
     }
+    piece_ = BufferOf(l.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif));
     band_.resize(rowBytes_ * l.bandRows);
-    const uint64_t piece = l.tiled ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
-    if (piece == 0) Invalid();
-    piece_.resize(static_cast<size_t>(piece));
   }
 
   // Row y; rows are asked for in increasing order.
   const uint8_t* Row(uint32_t y) {
     if (!line_.empty()) {
       if (TIFFReadScanline(tif_, line_.data(), y, 0) < 0) Invalid();
+      // In place: each pixel moves to the left of where it was read, or stays.
+      if (filePixelBytes_ != pixelBytes_)
+        for (uint32_t x = 1; x < l_.width; ++x)
+          std::memmove(line_.data() + x * pixelBytes_, line_.data() + x * filePixelBytes_, pixelBytes_);
       return line_.data();
     }
     if (y % l_.bandRows == 0) ReadBand(y);
@@ -221,40 +233,43 @@ class SampleRows {
   void ReadBand(uint32_t row) {
     const uint32_t rows = std::min(l_.bandRows, l_.height - row);
     const bool planes = l_.planar == PLANARCONFIG_SEPARATE;
-    const uint16_t pieces = planes ? l_.samples : 1;
-    const size_t inPixel = planes ? sampleBytes_ : pixelBytes_;  // bytes of a pixel in a piece
+    const uint16_t pieces = planes ? kept_ : 1;
+    // Per piece: the bytes of a pixel in it, and the bytes it gives each pixel of the band.
+    const size_t inPixel = planes ? sampleBytes_ : filePixelBytes_, bytes = planes ? sampleBytes_ : pixelBytes_;
     for (uint16_t s = 0; s < pieces; ++s) {
+      const size_t at = planes ? s * sampleBytes_ : 0;
       if (!l_.tiled) {
         if (TIFFReadEncodedStrip(tif_, TIFFComputeStrip(tif_, row, s), piece_.data(), -1) < 0) Invalid();
-        Spread(piece_.data(), l_.width, rows, 0, s, inPixel);
+        Spread(piece_.data(), l_.width, rows, 0, inPixel, at, bytes);
         continue;
       }
       for (uint32_t x = 0; x < l_.width; x += l_.tileWidth) {
         if (TIFFReadTile(tif_, piece_.data(), x, row, 0, s) < 0) Invalid();
-        Spread(piece_.data(), l_.tileWidth, rows, x, s, inPixel);
+        Spread(piece_.data(), l_.tileWidth, rows, x, inPixel, at, bytes);
       }
     }
   }
 
   // Copies rows of a piece (width pixels a row, inPixel bytes each) into the band from column x:
-  // whole pixels, or sample s of each pixel for planes.
-  void Spread(const uint8_t* piece, uint32_t width, uint32_t rows, uint32_t x, uint16_t s, size_t inPixel) {
+  // the first `bytes` of each pixel to byte `at` of the band's pixel.
+  void Spread(const uint8_t* piece, uint32_t width, uint32_t rows, uint32_t x, size_t inPixel, size_t at,
+              size_t bytes) {
     const uint32_t count = std::min(width, l_.width - x);
     for (uint32_t r = 0; r < rows; ++r) {
       const uint8_t* in = piece + size_t{r} * width * inPixel;
       uint8_t* out = band_.data() + rowBytes_ * r + size_t{x} * pixelBytes_;
-      if (inPixel == pixelBytes_) {
+      if (inPixel == pixelBytes_ && bytes == pixelBytes_) {
         std::memcpy(out, in, size_t{count} * pixelBytes_);
         continue;
       }
-      for (uint32_t i = 0; i < count; ++i)
-        std::memcpy(out + i * pixelBytes_ + s * sampleBytes_, in + i * inPixel, sampleBytes_);
+      for (uint32_t i = 0; i < count; ++i) std::memcpy(out + i * pixelBytes_ + at, in + i * inPixel, bytes);
     }
   }
 
   TIFF* tif_;
   const Layout& l_;
-  size_t sampleBytes_, pixelBytes_ = 0, rowBytes_ = 0;
+  size_t sampleBytes_, filePixelBytes_ = 0, pixelBytes_ = 0, rowBytes_ = 0;
+  uint16_t kept_;
   std::vector<uint8_t> line_, band_, piece_;
 };
 
@@ -270,14 +285,14 @@ bool IsGreyWithAlpha(const Layout& l) {
          (l.bits == 8 || l.bits == 16) && HasAlphaSample(l);
 }
 
-// 16-bit CMYK, and CMYK with alpha at 8 and 16 bits.
+// 16-bit CMYK, and CMYK with extra samples at 8 and 16 bits.
 bool IsCmykThroughColours(const Layout& l) {
   if (l.photometric != PHOTOMETRIC_SEPARATED || l.inkSet != INKSET_CMYK || (l.bits != 8 && l.bits != 16)) return false;
-  return (l.samples == 4 && l.bits == 16) || (l.samples == 5 && HasAlphaSample(l));
+  return l.samples >= 4 && (l.bits == 16 || l.samples > 4);
 }
 
 bool DecodeGreyWithAlpha(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
-  SampleRows rows(tif, l);
+  SampleRows rows(tif, l, 2);
   std::vector<uint32_t> out(l.width);
   const bool wide = l.bits == 16, white = l.photometric == PHOTOMETRIC_MINISWHITE;
   const bool associated = l.alpha == EXTRASAMPLE_ASSOCALPHA;
@@ -306,9 +321,10 @@ bool DecodeGreyWithAlpha(TIFF* tif, const Layout& l, const Placement& place, Bit
   return alpha;
 }
 
-// Sample: uint8_t or uint16_t, the file's depth. Associated inks are divided by their alpha
-// first: inks do not mix linearly into red, green and blue, so the colours are premultiplied
-// after the conversion, at the file's depth and rounded to 8 bits once.
+// Sample: uint8_t or uint16_t, the file's depth. The first extra sample is alpha when it says so;
+// other extra samples are dropped. Associated inks are divided by their alpha first: inks do not
+// mix linearly into red, green and blue, so the colours are premultiplied after the conversion,
+// at the file's depth and rounded to 8 bits once.
 template <typename Sample>
 bool DecodeCmyk(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest) {
   constexpr uint64_t top = (uint64_t{1} << (8 * sizeof(Sample))) - 1;
@@ -319,8 +335,10 @@ bool DecodeCmyk(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest
   colours.SetOutputScheme(PixelScheme::BGR);
   colours.SetOutputSampleBits(l.bits);
   colours.SetOutputSampleCount(3);
-  const bool withAlpha = l.samples == 5, associated = withAlpha && l.alpha == EXTRASAMPLE_ASSOCALPHA;
-  SampleRows rows(tif, l);
+  const bool withAlpha = l.samples > 4 && HasAlphaSample(l);
+  const bool associated = withAlpha && l.alpha == EXTRASAMPLE_ASSOCALPHA;
+  const uint16_t kept = withAlpha ? 5 : 4;
+  SampleRows rows(tif, l, kept);
   std::vector<Sample> inks(size_t{l.width} * 4), bgr(size_t{l.width} * 3), alpha(l.width);
   std::vector<uint32_t> out(l.width);
   bool someAlpha = false;
@@ -328,7 +346,7 @@ bool DecodeCmyk(TIFF* tif, const Layout& l, const Placement& place, Bitmap& dest
     const uint8_t* in = rows.Row(y);
     for (uint32_t x = 0; x < l.width; ++x) {
       Sample pixel[5];
-      std::memcpy(pixel, in + sizeof(Sample) * l.samples * x, sizeof(Sample) * l.samples);
+      std::memcpy(pixel, in + sizeof(Sample) * kept * x, sizeof(Sample) * kept);
       const uint64_t a = withAlpha ? pixel[4] : top;
       for (int i = 0; i < 4; ++i) {
         const uint64_t ink = !associated ? pixel[i] : a == 0 ? 0 : std::min(top, (pixel[i] * top + a / 2) / a);

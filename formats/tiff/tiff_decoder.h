@@ -6,15 +6,18 @@
 // Strips (or rows of tiles) are decoded one at a time straight into the bitmap, so besides the
 // bitmap only one strip's worth of memory is held; the bitmap's pages take memory as rows are
 // written. Before the bitmap is allocated, every strip or tile must lie inside the file with at
-// least one byte, and uncompressed ones must hold all their bytes.
+// least one byte, and uncompressed ones must hold all their bytes. A picture whose strip, tile
+// or scan line would take a buffer above TTIFFImage::kMaxSingleAllocation is refused first.
 //
 // Most layouts go through libtiff's RGBA interface (8 bits per sample out, palette, bilevel,
 // grey, RGB, YCbCr, CIELab, 8-bit CMYK, alpha premultiplied). Grey with alpha (8 and 16 bits,
-// associated or not), 16-bit CMYK and CMYK with alpha (8 and 16 bits, associated or not) are
-// read from the samples themselves: libtiff's interface premultiplies neither grey's alpha nor
-// keeps it at 16 bits, reads CMYK at 8 bits only and drops its alpha. CMYK converts through the
-// colour manager; associated inks are divided by their alpha before, and the colours
-// premultiplied after.
+// associated or not), 16-bit CMYK and CMYK with extra samples (8 and 16 bits) are read from the
+// samples themselves: libtiff's interface premultiplies neither grey's alpha nor keeps it at 16
+// bits, reads CMYK at 8 bits only and drops its alpha. CMYK converts through the colour manager.
+// Its first extra sample is alpha when ExtraSamples says so (associated inks are divided by it
+// before, and the colours premultiplied after). Other extra samples (of no stated meaning, after
+// the first, or all of them when there is no ExtraSamples tag) are dropped: with no alpha among
+// them the picture is opaque.
 #include <tiffio.h>
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // TIFF pictures, read through libtiff: the first image of the file, any compression and layout
 // libtiff reads (strips or tiles, interleaved or in planes; bilevel, grey at 1 to 16 bits per
 // sample, palette at 1 to 8, RGB and CMYK at 8 and 16, YCbCr, CIELab; with alpha, associated or
-// not), as 8-bit B, G, R premultiplied by alpha, turned upright by the Orientation tag
-// (tiff_decoder.h). Read only.
+// not; CMYK's extra samples that are no alpha dropped), as 8-bit B, G, R premultiplied by alpha,
+// turned upright by the Orientation tag (tiff_decoder.h). Read only.
 #include <cstdint>
 #include <memory>
 

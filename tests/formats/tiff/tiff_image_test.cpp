@@ -164,17 +164,23 @@ TEST(TIFFImage, StripsThatCannotHoldThePictureAreRefusedCheaply) {
   EXPECT_EQ(tiff.Pixels().GetPixel(39, 29), MakeColor(128, 128, 128));
 }
 
+// Tiles that claim buffers far beyond their file are refused before any buffer is sized.
 // Fuzzing found a 2.4 KB file of 40 x 30 grey and alpha in tiles of 3073 x 65535 under a
 // compression nothing decodes: the 403 MB tile buffer was sized and zeroed before the first
-// read failed (5 s and 390 MB). A codec libtiff does not have is refused first.
-TEST(TIFFImage, ACompressionNothingDecodesIsRefusedBeforeBuffers) {
-  MemoryStream ms(test::ReadBytes(TIFF_CORPUS "/unknown_codec_huge_tile.tif"));
-  const test::ResidentMeasure m = test::MeasureResident([&] {
-    TTIFFImage tiff;
-    EXPECT_THROW(tiff.LoadFromStream(ms), EInvalidGraphic);
-  });
-  EXPECT_LT(m.peak, 16 * test::kMiB);
-  EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+// read failed (5 s and 390 MB); a codec libtiff does not have is refused first. A 368-byte
+// file of 40 x 30 CMYK with a fifth sample in one JPEG tile of 65520 x 65520 claims 21 GB for
+// it (JPEG bounds no expansion): above the largest buffer.
+TEST(TIFFImage, TilesBeyondTheirFileAreRefusedBeforeBuffers) {
+  for (const char* file : {"unknown_codec_huge_tile.tif", "cmyk_extra_jpeg_huge_tile.tif"}) {
+    SCOPED_TRACE(file);
+    MemoryStream ms(test::ReadBytes(std::string(TIFF_CORPUS "/") + file));
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      TTIFFImage tiff;
+      EXPECT_THROW(tiff.LoadFromStream(ms), EInvalidGraphic);
+    });
+    EXPECT_LT(m.peak, 16 * test::kMiB);
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+  }
 }
 
 // A 4096 x 4096 Deflate picture of 64-row strips: while it is read, only the picture and a
@@ -196,10 +202,12 @@ TEST(TIFFImage, ReadingHoldsOnlyThePictureAndAStrip) {
 // over white (turned upright by their Orientation tag, in sRGB before the white goes under:
 // ImageMagick drops the black ink when it flattens CMYK), with ImageMagick's alpha. ImageMagick
 // misreads grey with alpha in planes and writes associated alpha over C, M and Y only: those files
-// are held against their twins.
+// are held against their twins. It takes an extra sample of no stated meaning for alpha: those
+// files are held against it with `-alpha off`, and must come out opaque (alpha 255).
 struct MagickCase {
   const char* file;
   const char* reference;  // the file ImageMagick reads for it
+  bool opaque = false;    // its extra samples are no alpha
 };
 
 void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.file; }
@@ -209,10 +217,13 @@ class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
 TEST_P(TiffAsMagickShowsIt, OverWhite) {
   const std::string path = kDir + "tiff/" + GetParam().file + ".tif";
   const std::string reference = kDir + "tiff/" + GetParam().reference + ".tif";
+  const bool opaque = GetParam().opaque;
+  const std::string alphaOff = opaque ? "-alpha off " : "";
   const std::optional<test::RgbaImage> magick =
-      test::MagickDecode(reference, "-auto-orient -colorspace sRGB -background white -alpha remove");
-  const std::optional<test::RgbaImage> magickAlpha = test::MagickDecode(reference, "-auto-orient");
-  ASSERT_TRUE(magick && magickAlpha) << "ImageMagick cannot read the reference of " << path;
+      test::MagickDecode(reference, alphaOff + "-auto-orient -colorspace sRGB -background white -alpha remove");
+  std::optional<test::RgbaImage> magickAlpha;
+  if (!opaque) magickAlpha = test::MagickDecode(reference, "-auto-orient");
+  ASSERT_TRUE(magick && (opaque || magickAlpha)) << "ImageMagick cannot read the reference of " << path;
   TTIFFImage tiff;
   tiff.LoadFromFile(path);
   ASSERT_EQ(tiff.Width(), magick->width);
@@ -229,7 +240,8 @@ TEST_P(TiffAsMagickShowsIt, OverWhite) {
       const int d = std::max({std::abs(ColorRed(c) - m[0]), std::abs(ColorGreen(c) - m[1]), std::abs(ColorBlue(c) - m[2])});
       sum += d;
       if (d > worst) worst = d, worstX = x, worstY = y;
-      worstAlpha = std::max(worstAlpha, std::abs(tiff.Pixels().ScanLine(y)[4 * x + 3] - magickAlpha->At(x, y)[3]));
+      const int alpha = magickAlpha ? magickAlpha->At(x, y)[3] : 255;
+      worstAlpha = std::max(worstAlpha, std::abs(tiff.Pixels().ScanLine(y)[4 * x + 3] - alpha));
     }
   EXPECT_LE(worst, 2) << "at (" << worstX << ", " << worstY << "), mean "
                       << static_cast<double>(sum) / (int64_t{tiff.Width()} * tiff.Height());
@@ -271,6 +283,16 @@ constexpr MagickCase kMagickCases[] = {
     {"cmyk_unassoc_alpha_16", "cmyk_unassoc_alpha_16"},
     {"cmyk_assoc_alpha_8", "cmyk_unassoc_alpha_8"},
     {"cmyk_assoc_alpha_16", "cmyk_unassoc_alpha_16"},
+    {"cmyk_alpha_extra_8", "cmyk_alpha_extra_8"},
+    {"cmyk_extra_8", "cmyk_extra_8", true},
+    {"cmyk_extra_16", "cmyk_extra_16", true},
+    {"cmyk_extra_8_tiles", "cmyk_extra_8_tiles", true},
+    {"cmyk_extra_16_tiles", "cmyk_extra_16_tiles", true},
+    {"cmyk_extra_8_planes", "cmyk_extra_8_planes", true},
+    {"cmyk_extra_8_planes_tiles", "cmyk_extra_8_planes_tiles", true},
+    {"cmyk_extra_16_planes", "cmyk_extra_16_planes", true},
+    {"cmyk_untagged_extra_16", "cmyk_untagged_extra_16", true},
+    {"cmyk_two_extra_16", "cmyk_two_extra_16", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, TiffAsMagickShowsIt, ::testing::ValuesIn(kMagickCases),
