@@ -100,7 +100,7 @@ TEST(RunPastCrashes, EveryOtherTestRunsOnceAndTheStatusTellsTheFirstFailure) {
   const std::string first_and_last =
       "Probe.First:ProbeTyped/0.Runs:Sizes/ProbeParam.Runs/1:Sizes/ProbeParam.Runs/2";
   const std::vector<Case> cases = {
-      {"no crash, death tests included: one run", "", "", "", true, "", kAllTests, 1, 0, {}},
+      {"no crash: one run", "", "", "", false, "", kAllTests, 1, 0, {}},
       {"a failure alone: one run", "", "", "Probe.Second", false, "", kAllTests, 1, 1, {}},
       {"crashes first, in typed and parameterised tests, and last", first_and_last, "", "", false, "", kAllTests, 4,
        134, {"Probe.First", "ProbeTyped/0.Runs", "Sizes/ProbeParam.Runs/1", "Sizes/ProbeParam.Runs/2"}},
@@ -110,6 +110,7 @@ TEST(RunPastCrashes, EveryOtherTestRunsOnceAndTheStatusTellsTheFirstFailure) {
        Union(kProbeTests, kParamTests), 2, 134, {"Probe.Second"}},
       {"a crash in the last test the filter selects: no run of the disabled one", "Probe.Third", "", "", false,
        "--gtest_filter='Probe.*'", kProbeTests, 1, 134, {"Probe.Third"}},
+      // The children of the death test, which exit and abort, do not count as ends of the program.
       {"death tests, an exit with status 0 in a test, a suite's set-up aborts: its tests left out",
        "ProbeSuite.SetUpTestSuite", "Probe.First", "", true, "", Minus(kAllTests, kSuiteTests), 3, 1,
        {"Probe.First", "suite ProbeSuite"}},
