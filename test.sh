@@ -38,7 +38,8 @@ step() {
 }
 
 # tests BUILD COMMAND...: runs a test command, timed, its output in BUILD/tests.log; a failure
-# records the failed CTest entries and the GoogleTest cases that failed or never ended.
+# records the failed CTest entries, the GoogleTest cases that failed and those that took their
+# program down.
 tests() {
   local build=$1 log=$1/tests.log rc names
   shift
@@ -49,10 +50,11 @@ tests() {
   [ $rc -eq 0 ] && return 0
   names=$( { sed 's/^[0-9]*://' "$build/Testing/Temporary/LastTestsFailed.log" 2>/dev/null
              sed -n 's/^.*\[  FAILED  \] \([A-Za-z0-9_/.]*\.[A-Za-z0-9_/]*\).*$/\1/p' "$log"
-             # A test that started and never ended took its program down (a sanitizer's report).
-             awk '$1 == "[" && $3 == "]" && $2 == "RUN" { run[$4] = 1 }
-                  $1 == "[" && $3 == "]" && ($2 == "OK" || $2 == "FAILED" || $2 == "SKIPPED") { done[$4] = 1 }
-                  END { for (t in run) if (!(t in done)) print t "(crashed)" }' "$log"; } | sort -u | tr '\n' ' ')
+             # The tests and suites that took their program down, each named once by
+             # cmake/run_past_crashes.sh.
+             sed -n -e 's/^run_past_crashes\.sh: suite \([^ ]*\) took the program down.*$/\1(suite crashed)/p' \
+               -e 's/^run_past_crashes\.sh: \([^ ]*\) took the program down.*$/\1(crashed)/p' "$log"; } |
+           sort -u | tr '\n' ' ')
   echo "$build: tests failed: ${names:-(see $log)}" >> "$failures"
   return $rc
 }

@@ -51,7 +51,7 @@ class Conformance : public ::testing::TestWithParam<Stream> {};
 TEST_P(Conformance, PlanesMatchFfmpeg) {
     const Stream& st = GetParam();
     const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + st.file;
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing: " << path;
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     auto reference = DecodeWithFfmpeg(path, st.width, st.height, st.chroma_format);
     ASSERT_FALSE(reference.empty()) << "ffmpeg decoded nothing";
     auto ours = DecodeWithLibrary(path, st.width, st.height);

@@ -45,7 +45,7 @@ class DamagedStream : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
     const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + GetParam();
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     const std::vector<uint8_t> clean_bytes = vexlo::test::ReadBytes(path);
     const std::vector<Frame> clean = DecodeAll(path, PixelFormatLuma);
     ASSERT_FALSE(clean.empty());

@@ -55,10 +55,9 @@ Decoded Decode(const std::string& path, int format, int idct_variant, KernelLeve
 TEST(KernelLevels, SimdAndScalarDecodeTheSameFrames) {
     const char* streams[] = {"conformance/ipb.m2v", "conformance/interlaced_tff.m2v", "conformance/ipb_422.m2v",
                              "conformance/dvd_like.vob"};
-    int decoded = 0;
     for (const char* name : streams) {
         const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/" + name;
-        if (!std::ifstream(path).good()) continue;
+        ASSERT_TRUE(std::ifstream(path).good()) << "fixture missing: " << path;
         for (int format : {PixelFormatRgb24, PixelFormatPlanar}) {
             SCOPED_TRACE(std::string(name) + " format " + std::to_string(format));
             const Decoded simd = Decode(path, format, 2, KernelLevel::kAvx512);
@@ -73,10 +72,8 @@ TEST(KernelLevels, SimdAndScalarDecodeTheSameFrames) {
                 EXPECT_EQ(Decode(path, format, 1, level).frames, simd.frames);
                 EXPECT_EQ(Decode(path, format, 3, level).frames, flt.frames);
             }
-            ++decoded;
         }
     }
-    if (decoded == 0) GTEST_SKIP() << "conformance fixtures not made";
 }
 
 }  // namespace

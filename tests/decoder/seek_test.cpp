@@ -53,7 +53,7 @@ protected:
 
 TEST_F(Seek, SeekToZeroRepeatsTheOpen) {
     const std::string path = Fixture("dvd_like.vob");
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     TVideoFileInfo opened{};
@@ -79,7 +79,7 @@ TEST_F(Seek, SeekToZeroRepeatsTheOpen) {
 // and gives exactly the frames of an uninterrupted decode from there on.
 TEST_F(Seek, ResumesAtTheFirstIPictureOfTheSector) {
     const std::string path = Fixture("seek_intra.m2v");
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     const std::vector<uint8_t> bytes = vexlo::test::ReadBytes(path);
     const std::vector<int64_t> pictures = PictureOffsets(bytes);
     ASSERT_GE(pictures.size(), 8u);
@@ -112,7 +112,7 @@ TEST_F(Seek, ResumesAtTheFirstIPictureOfTheSector) {
 
 TEST_F(Seek, SeekPastTheEndStopsAndALaterSeekRecovers) {
     const std::string path = Fixture("ipb.m2v");
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     const auto first = Collect(4);
@@ -135,7 +135,7 @@ TEST_F(Seek, SeekPastTheEndStopsAndALaterSeekRecovers) {
 
 TEST_F(Seek, SkipDecodesWithoutOutputAndKeepsThePixelFormat) {
     const std::string path = Fixture("ipb.m2v");
-    if (!testing::FileExists(path)) GTEST_SKIP() << "fixture missing";
+    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     const auto all = Collect(100);

@@ -19,9 +19,6 @@ namespace {
 
 std::string Fixture(const std::string& name) { return std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/" + name; }
 
-#define REQUIRE_FIXTURE(path) \
-    if (!FileExists(path)) GTEST_SKIP() << "fixture missing (ffmpeg not installed?): " << path
-
 // The demultiplexed stream of a whole file read through a file source.
 std::vector<uint8_t> DemultiplexFile(const std::string& path, bool programStream) {
     ByteSource* s = CreateFileSource(path.c_str(), 0, -1);
@@ -40,8 +37,8 @@ TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
         SCOPED_TRACE(name);
         std::string vob = Fixture(std::string(name) + ".vob");
         std::string oracle = Fixture(std::string(name) + ".video.m2v");
-        REQUIRE_FIXTURE(vob);
-        REQUIRE_FIXTURE(oracle);
+        ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
+        ASSERT_TRUE(FileExists(oracle)) << "fixture missing: " << oracle;
         std::vector<uint8_t> got = DemultiplexFile(vob, true);
         std::vector<uint8_t> expect = ReadBytes(oracle);
         ASSERT_FALSE(expect.empty());
@@ -52,7 +49,7 @@ TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
 
 TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
     std::string es = Fixture("elementary.m2v");
-    REQUIRE_FIXTURE(es);
+    ASSERT_TRUE(FileExists(es)) << "fixture missing: " << es;
     std::vector<uint8_t> file = ReadBytes(es);
     std::vector<uint8_t> got = DemultiplexFile(es, false);
     ASSERT_EQ(got.size(), file.size() / 2048 * 2048);
@@ -63,7 +60,7 @@ TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
 // stream.
 TEST(StreamFixtures, CallbackChunkingDoesNotChangeTheStream) {
     std::string vob = Fixture("vob_mp2.vob");
-    REQUIRE_FIXTURE(vob);
+    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
     std::vector<uint8_t> reference = DemultiplexFile(vob, true);
     MemoryStream ms;
     ms.data = ReadBytes(vob);
@@ -121,7 +118,7 @@ TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = Fixture(c.name);
-        REQUIRE_FIXTURE(path);
+        ASSERT_TRUE(FileExists(path)) << "fixture missing: " << path;
         ProbeInfo p = Probe(path, c.programStream);
         ASSERT_GT(p.width, 0);
         ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
@@ -147,7 +144,7 @@ TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
 
 TEST(StreamFixtures, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
-    REQUIRE_FIXTURE(path);
+    ASSERT_TRUE(FileExists(path)) << "fixture missing: " << path;
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     // The open decodes the first I-picture and the next non-B picture; the header holds
     // the latter's picture coding extension.
@@ -163,7 +160,7 @@ TEST(StreamFixtures, FeatureStreamHeaders) {
 // Truncated and corrupted program streams end in faults or the end of data, never a crash.
 TEST(StreamFixtures, DamagedStreamsEndCleanly) {
     std::string vob = Fixture("dvd_pal.vob");
-    REQUIRE_FIXTURE(vob);
+    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
     std::vector<uint8_t> original = ReadBytes(vob);
     original.resize(std::min<size_t>(original.size(), 160 * 1024));
     const uint32_t seed = vexlo::test::TestSeed();

@@ -239,7 +239,9 @@ TEST_P(WrittenStreams, PlanesMatchFfmpeg) {
     vexlo::test::WriteBytes(path, ws.make());
 
     auto reference = testing::DecodeWithFfmpeg(path, kWidth, kHeight, ws.chroma_format);
-    if (reference.empty()) GTEST_SKIP() << "ffmpeg not available or decoded nothing";
+    ASSERT_FALSE(reference.empty())
+        << "ffmpeg decoded nothing of " << path
+        << (vexlo::test::HaveTool("ffmpeg") ? "" : ": ffmpeg missing (scripts/deps.sh installs it)");
     auto ours = testing::DecodeWithLibrary(path, kWidth, kHeight);
     EXPECT_EQ(ours.size() + 1, reference.size());
     const int cbw = ws.chroma_format == 3 ? 16 : 8;

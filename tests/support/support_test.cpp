@@ -197,5 +197,22 @@ TEST(SyscallTrace, ShowsTheCallsWithTheirPaths) {
   EXPECT_EQ(trace->find("close("), std::string::npos) << *trace;  // only the calls asked for
 }
 
+// scripts/deps.sh installs strace: its absence is an error, not a machine that cannot trace.
+TEST(SyscallTrace, MissingStraceThrowsNamingIt) {
+  const TempDir empty;
+  const ScopedEnv path("PATH", empty.Path().string());
+  try {
+    TraceSystemCalls("fsync", [] {});
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("strace missing"), std::string::npos) << e.what();
+  }
+}
+
+TEST(SyscallTrace, WorkThatFailsThrows) {
+  if (!TraceSystemCalls("fsync", [] {})) GTEST_SKIP() << "strace cannot trace here";
+  EXPECT_THROW(TraceSystemCalls("fsync", [] { throw std::runtime_error("work failed"); }), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace vexlo::test

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -39,7 +40,7 @@ void PollPause() {
 }  // namespace
 
 std::optional<std::string> TraceSystemCalls(const std::string& calls, const std::function<void()>& work) {
-  if (!HaveTool("strace")) return std::nullopt;
+  if (!HaveTool("strace")) throw std::runtime_error("strace missing (scripts/deps.sh installs it)");
   TempDir dir("vexlo_trace_");
   const std::string log = dir.File("trace.log");
   int go[2];
@@ -88,7 +89,10 @@ std::optional<std::string> TraceSystemCalls(const std::string& calls, const std:
   int childStatus = 0, tracerStatus = 0;
   waitpid(child, &childStatus, 0);
   if (spawned) waitpid(tracer, &tracerStatus, 0);
-  if (!attached || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) return std::nullopt;
+  if (!attached) return std::nullopt;
+  if (!WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0)
+    throw std::runtime_error("the traced work did not end normally (wait status " + std::to_string(childStatus) +
+                             ")");
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();

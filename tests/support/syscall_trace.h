@@ -8,8 +8,9 @@ namespace vexlo::test {
 
 // Runs work in a child process that strace follows and returns strace's lines for the
 // calls named in calls (strace's -e trace= list, "fsync,rename"), file descriptors shown
-// with their paths (-y: "fsync(5</tmp/x>) = 0"). nullopt when strace is missing or cannot
-// trace here, or when work does not end normally.
+// with their paths (-y: "fsync(5</tmp/x>) = 0"). nullopt when strace cannot trace here (no
+// ptrace allowed); throws std::runtime_error when strace is missing or work does not end
+// normally.
 std::optional<std::string> TraceSystemCalls(const std::string& calls, const std::function<void()>& work);
 
 }  // namespace vexlo::test
