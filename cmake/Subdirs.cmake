@@ -18,7 +18,7 @@ endfunction()
 function(vexlo_gtest name)
   cmake_parse_arguments(T "NO_FIXTURES" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} vexlo_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vexlo_test_support vexlo_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE VEXLO_FIXTURE_DIR="${VEXLO_FIXTURE_DIR}"
                              VEXLO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXLO_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   target_compile_options(${name} PRIVATE ${VEXLO_TEST_OPTIMIZE})
