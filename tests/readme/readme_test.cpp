@@ -175,6 +175,16 @@ TEST(Readme, LayoutTableMatchesTheTree) {
   for (const std::string& f : required) EXPECT_TRUE(Named(folders, f)) << f << "/ is not in the layout table";
 }
 
+// formats/README.md names every folder of formats/ (a picture format in its table, the others below it).
+TEST(Readme, FormatsReadmeNamesEveryFolder) {
+  const std::string readme = test::ReadText(kRoot / "formats" / "README.md");
+  ASSERT_FALSE(readme.empty());
+  const std::vector<std::string> folders = SourceFolders(kRoot / "formats", "formats/");
+  ASSERT_GE(folders.size(), 5u);
+  for (const std::string& f : folders)
+    EXPECT_NE(readme.find("`" + f + "/`"), std::string::npos) << f << "/ is not named in formats/README.md";
+}
+
 // Paths are written from the top of the tree in every README.
 TEST(Readme, NamedPathsAndFilesExist) {
   std::set<std::string> files;
