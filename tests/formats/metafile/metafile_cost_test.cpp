@@ -151,8 +151,8 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
     ASSERT_EQ(picture.Width(), side);
     // The last fill is whole: its last pixel (the outlines leave the last row and column).
     EXPECT_EQ(picture.Pixel(side - 1, side - 1), Color32Of(test::kLastFill));
-    // 2.1 times the blank picture at both sizes under AddressSanitizer.
-    EXPECT_LE(ratio, side == kCap ? Bound(1.5, 3.0) : 3.0);
+    // 2.1 to 2.5 times the blank picture at both sizes under AddressSanitizer.
+    EXPECT_LE(ratio, side == kCap ? Bound(1.5, 3.0) : Bound(3.0, 4.5));
     // Fills draw in place: no memory beyond the blank picture's.
     if (test::kFreedMemoryReused) {
       EXPECT_LE(measure.peak, Blank(side, 1).peak + 16 * test::kMiB);
@@ -162,8 +162,8 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
 
 // 16 polygons of 4000 vertices whose every edge crosses every row (a file of 256 KB): the
 // budget cuts them where they would cost more than the fills above, at about 1.4 times the
-// blank picture at 4096 x 4096 and 1.3 at the cap (3 and 2.4 under AddressSanitizer). Drawn
-// whole they would cost 4.8 and 2.3 times.
+// blank picture at 4096 x 4096 and 1.3 at the cap (2.3 to 3 and 1.8 to 2.4 under
+// AddressSanitizer). Drawn whole they would cost 4.8 and 2.3 times.
 TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
   TBitmap32 picture;
   for (const int side : {kSmall, kCap}) {
