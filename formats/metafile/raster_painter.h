@@ -67,7 +67,8 @@ class RasterPainter {
     uint32_t polygon, vertex;
   };
   // An edge that crosses the current row: where (X, and Pixel, the first pixel whose centre
-  // is at or after X), and the edge, copied so that a row reads its crossings in order.
+  // is at or after X), its direction (1 down, -1 up) and its ends and bottom, copied so that a
+  // row reads its crossings in order.
   struct Crossing {
     double x;
     int pixel, dir;

@@ -111,22 +111,22 @@ test::ResidentMeasure Least(const std::vector<uint8_t>& file, Format format, TBi
 
 class MetafileCost : public ::testing::Test {
  protected:
-  // The blank picture of the side, measured once (Runs opens).
-  static test::ResidentMeasure Blank(int side, int runs) {
+  // The blank picture of the side, measured once: a busy machine would only lower the ratios.
+  static test::ResidentMeasure Blank(int side) {
     static std::map<int, test::ResidentMeasure> blanks;
     if (!blanks.count(side)) {
       TBitmap32 picture;
-      blanks[side] = Least(test::WholePageFills({Format::Emf, side, side}, 0).file, Format::Emf, picture, runs);
+      blanks[side] = Load(test::WholePageFills({Format::Emf, side, side}, 0).file, Format::Emf, picture);
       std::cout << "blank " << side << " x " << side << ": " << blanks[side].cpu.count() / 1000000
                 << " ms of processor time\n";
     }
     return blanks[side];
   }
 
-  // The file's processor time over the blank picture's, each the least of Runs opens.
+  // The file's processor time, the least of Runs opens, over the blank picture's.
   static double Ratio(const test::Drawing& drawing, Format format, int side, TBitmap32& picture, int runs,
                       test::ResidentMeasure* measure = nullptr) {
-    const test::ResidentMeasure blank = Blank(side, runs);
+    const test::ResidentMeasure blank = Blank(side);
     const test::ResidentMeasure file = Least(drawing.file, format, picture, runs);
     if (measure) *measure = file;
     const double ratio = double(file.cpu.count()) / double(blank.cpu.count());
@@ -143,11 +143,11 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
   for (const int side : {kSmall, kCap}) {
     SCOPED_TRACE(side);
     const Format format = side == kSmall ? Format::Wmf : Format::Emf;
-    // At the cap the bound is close (the fills take 0.9 s, the blank picture 2.5 to 3 s, and a
-    // busy machine adds a tenth to some opens): the least of two opens each.
+    // At the cap the release build's bound is close (the fills take 0.9 to 1.1 s, the blank
+    // picture 2.5 to 3.3 s, and a busy machine adds a tenth to some opens): the least of two.
+    const int runs = side == kCap && !test::kAddressSanitized ? 2 : 1;
     test::ResidentMeasure measure;
-    const double ratio =
-        Ratio(test::WholePageFills({format, side, side}, 64), format, side, picture, side == kCap ? 2 : 1, &measure);
+    const double ratio = Ratio(test::WholePageFills({format, side, side}, 64), format, side, picture, runs, &measure);
     ASSERT_EQ(picture.Width(), side);
     // The last fill is whole: its last pixel (the outlines leave the last row and column).
     EXPECT_EQ(picture.Pixel(side - 1, side - 1), Color32Of(test::kLastFill));
@@ -155,7 +155,7 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
     EXPECT_LE(ratio, side == kCap ? Bound(1.5, 3.0) : Bound(3.0, 4.5));
     // Fills draw in place: no memory beyond the blank picture's.
     if (test::kFreedMemoryReused) {
-      EXPECT_LE(measure.peak, Blank(side, 1).peak + 16 * test::kMiB);
+      EXPECT_LE(measure.peak, Blank(side).peak + 16 * test::kMiB);
     }
   }
 }
