@@ -55,7 +55,7 @@ TEST_P(MetafileBudget, OrdinaryDrawingsPlayEveryRecord) {
   MetafilePlayer player(drawing.file, header, target, Bounds(0, 0, header.Width, header.Height));
   EXPECT_EQ(player.Play(), drawing.records);
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::EndRecord);
-  // They spend 4 to 50 % of the budget (60 layers of half the page: 30 coverages); a quarter
+  // They spend 2 to 35 % of the budget (60 layers of half the page: 30 coverages); a quarter
   // left is a margin against weights that drift up.
   const int64_t budget = work_cost::WorkBudget(int64_t{header.Width} * header.Height);
   std::cout << "spent " << 100 * (budget - player.WorkLeft()) / budget << "% of the budget\n";
