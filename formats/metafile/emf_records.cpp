@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/metafile/metafile_player.h"
+#include "formats/metafile/work_cost.h"
 
 namespace vexlo {
 
@@ -63,11 +64,13 @@ enum : uint32_t {
 
 constexpr uint32_t kStockObject = 0x80000000;
 
-// Count points from offset: 32-bit x, y pairs, or 16-bit ones when Short.
-std::vector<PointF> Points(const RecordView& r, size_t offset, uint64_t count, bool shortForm) {
+// Count points from offset: 32-bit x, y pairs, or 16-bit ones when Short; charged before
+// they are read.
+std::vector<PointF> Points(const RecordView& r, size_t offset, uint64_t count, bool shortForm, RasterPainter& painter) {
   const size_t each = shortForm ? 4 : 8;
   if (count > r.Size() / each) throw ShortRecord{};
   const uint8_t* p = r.Bytes(offset, static_cast<size_t>(count) * each);
+  painter.Charge(static_cast<int64_t>(count) * work_cost::kPoint);
   std::vector<PointF> points(static_cast<size_t>(count));
   for (size_t i = 0; i < points.size(); ++i) {
     if (shortForm)
@@ -98,7 +101,7 @@ void MetafilePlayer::PlayEmfRecord(uint32_t type, const RecordView& r) {
     case kPolyBezierTo16: {
       const bool shortForm = type == kPolyBezier16 || type == kPolyBezierTo16;
       const bool to = type == kPolyBezierTo || type == kPolyBezierTo16;
-      const std::vector<PointF> p = Points(r, 28, r.U32(24), shortForm);
+      const std::vector<PointF> p = Points(r, 28, r.U32(24), shortForm, painter_);
       std::vector<PointF> line;
       size_t i = 0;
       PointF start = state_.Current;
@@ -108,22 +111,25 @@ void MetafilePlayer::PlayEmfRecord(uint32_t type, const RecordView& r) {
         i = 1;
       }
       line.push_back(start);
+      painter_.Charge(static_cast<int64_t>((p.size() - i) / 3) * kBezierSteps * work_cost::kPoint);
       for (; i + 3 <= p.size(); i += 3) Bezier(line, line.back(), p[i], p[i + 1], p[i + 2]);
-      Polyline(line);
-      if (to) state_.Current = line.back();
+      const PointF end = line.back();
+      Polyline(std::move(line));
+      if (to) state_.Current = end;
       break;
     }
     case kPolygon:
-    case kPolygon16: Shape({Points(r, 28, r.U32(24), type == kPolygon16)}, true, true); break;
+    case kPolygon16: Shape(Points(r, 28, r.U32(24), type == kPolygon16, painter_), true, true); break;
     case kPolyline:
-    case kPolyline16: Polyline(Points(r, 28, r.U32(24), type == kPolyline16)); break;
+    case kPolyline16: Polyline(Points(r, 28, r.U32(24), type == kPolyline16, painter_)); break;
     case kPolylineTo:
     case kPolylineTo16: {
-      std::vector<PointF> p = Points(r, 28, r.U32(24), type == kPolylineTo16);
+      std::vector<PointF> p = Points(r, 28, r.U32(24), type == kPolylineTo16, painter_);
       if (p.empty()) break;
       p.insert(p.begin(), state_.Current);
-      Polyline(p);
-      state_.Current = p.back();
+      const PointF end = p.back();
+      Polyline(std::move(p));
+      state_.Current = end;
       break;
     }
     case kPolyPolyline:
@@ -136,14 +142,15 @@ void MetafilePlayer::PlayEmfRecord(uint32_t type, const RecordView& r) {
       size_t offset = 32 + size_t{polygons} * 4;
       std::vector<std::vector<PointF>> shapes;
       for (uint32_t i = 0; i < polygons; ++i) {
+        painter_.Charge(work_cost::kPoint);
         const uint32_t count = r.U32(32 + 4 * size_t{i});
-        shapes.push_back(Points(r, offset, count, shortForm));
+        shapes.push_back(Points(r, offset, count, shortForm, painter_));
         offset += size_t{count} * (shortForm ? 4 : 8);
       }
       if (type == kPolyPolygon || type == kPolyPolygon16)
-        Shape(shapes, true, true);
+        Shape(std::move(shapes), true, true);
       else
-        for (const auto& s : shapes) Polyline(s);
+        for (auto& s : shapes) Polyline(std::move(s));
       break;
     }
     case kSetWindowExtEx:

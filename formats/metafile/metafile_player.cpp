@@ -7,6 +7,7 @@
 
 #include "common/clamp_to_int.h"
 #include "formats/metafile/glyph_font.h"
+#include "formats/metafile/work_cost.h"
 #include "platform/exceptions.h"
 
 namespace vexlo {
@@ -35,7 +36,7 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
     : data_(data),
       header_(header),
       dest_(dest),
-      painter_(target, WorkBudget(data.size(), int64_t{target.Width()} * target.Height())),
+      painter_(target, work_cost::WorkBudget(int64_t{target.Width()} * target.Height())),
       objects_(static_cast<size_t>(header.ObjectCount)) {
   if (header_.Kind == MetafileKind::Wmf) {
     state_.WinOrgX = header_.Window.Left;
@@ -43,15 +44,6 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
     state_.WinExtX = double(header_.Window.Right) - header_.Window.Left;
     state_.WinExtY = double(header_.Window.Bottom) - header_.Window.Top;
   }
-}
-
-int64_t MetafilePlayer::WorkBudget(size_t fileBytes, int64_t targetPixels) {
-  // Bitmaps stay within the pixel cap (2^27); bytes beyond 2^40 buy far more than 64 times
-  // the cap anyway, so holding them there changes nothing and no product overflows.
-  const int64_t area = kBudgetPerPixel * targetPixels;
-  const int64_t bytes = static_cast<int64_t>(std::min<uint64_t>(fileBytes, uint64_t{1} << 40));
-  const int64_t paid = kBudgetPerPixel * std::min(targetPixels, kFullBudgetPixels) + kBudgetPerByte * bytes;
-  return kBaseBudget + std::min(area, paid);
 }
 
 int MetafilePlayer::Play() {
@@ -76,7 +68,7 @@ int MetafilePlayer::Play() {
         ended_ = End::EndRecord;
         break;
       }
-      painter_.Charge(1);
+      painter_.Charge(work_cost::kRecord);
       const RecordView record(p, static_cast<size_t>(size));
       if (wmf)
         PlayWmfRecord(static_cast<uint16_t>(type), record);
@@ -224,28 +216,26 @@ double MetafilePlayer::PenWidth() const {
   return std::max(1.0, pen.Width * (ScaleX() + ScaleY()) / 2);
 }
 
-void MetafilePlayer::Shape(const std::vector<std::vector<PointF>>& polygons, bool fill, bool stroke) {
-  std::vector<std::vector<PointF>> mapped;
-  mapped.reserve(polygons.size());
-  for (const auto& polygon : polygons) {
-    std::vector<PointF> m;
-    m.reserve(polygon.size());
-    for (const PointF& p : polygon) m.push_back(ToTarget(p.X, p.Y));
-    mapped.push_back(std::move(m));
-  }
-  if (fill && !state_.CurrentBrush.Null) painter_.FillPolygons(mapped, state_.Winding, state_.CurrentBrush.Colour);
+void MetafilePlayer::Shape(std::vector<std::vector<PointF>> polygons, bool fill, bool stroke) {
+  for (auto& polygon : polygons)
+    for (PointF& p : polygon) p = ToTarget(p.X, p.Y);
+  if (fill && !state_.CurrentBrush.Null) painter_.FillPolygons(polygons, state_.Winding, state_.CurrentBrush.Colour);
   if (stroke && !state_.CurrentPen.Null) {
     const double width = PenWidth();
-    for (const auto& m : mapped) painter_.StrokePolyline(m, true, width, state_.CurrentPen.Colour);
+    for (const auto& polygon : polygons) painter_.StrokePolyline(polygon, true, width, state_.CurrentPen.Colour);
   }
 }
 
-void MetafilePlayer::Polyline(const std::vector<PointF>& points) {
+void MetafilePlayer::Shape(std::vector<PointF> polygon, bool fill, bool stroke) {
+  std::vector<std::vector<PointF>> polygons(1);
+  polygons[0] = std::move(polygon);
+  Shape(std::move(polygons), fill, stroke);
+}
+
+void MetafilePlayer::Polyline(std::vector<PointF> points) {
   if (state_.CurrentPen.Null || points.size() < 2) return;
-  std::vector<PointF> mapped;
-  mapped.reserve(points.size());
-  for (const PointF& p : points) mapped.push_back(ToTarget(p.X, p.Y));
-  painter_.StrokePolyline(mapped, false, PenWidth(), state_.CurrentPen.Colour);
+  for (PointF& p : points) p = ToTarget(p.X, p.Y);
+  painter_.StrokePolyline(points, false, PenWidth(), state_.CurrentPen.Colour);
 }
 
 void MetafilePlayer::PixelAt(double x, double y, Color colour) {
@@ -260,7 +250,7 @@ void MetafilePlayer::LineTo(double x, double y) {
 
 void MetafilePlayer::RectangleShape(double l, double t, double r, double b, double cornerW, double cornerH) {
   if (cornerW <= 0 || cornerH <= 0) {
-    Shape({{{l, t}, {r, t}, {r, b}, {l, b}}}, true, true);
+    Shape(std::vector<PointF>{{l, t}, {r, t}, {r, b}, {l, b}}, true, true);
     return;
   }
   // Quarter ellipses of the corner size at the four corners.
@@ -269,31 +259,32 @@ void MetafilePlayer::RectangleShape(double l, double t, double r, double b, doub
   const PointF centres[4] = {{right - rx, top + ry}, {left + rx, top + ry}, {left + rx, bottom - ry}, {right - rx, bottom - ry}};
   std::vector<PointF> points;
   constexpr int kSteps = 8;
+  painter_.Charge(4 * (kSteps + 1) * work_cost::kPoint);
   for (int c = 0; c < 4; ++c) {
     for (int i = 0; i <= kSteps; ++i) {
       const double a = (c + double(i) / kSteps) * std::numbers::pi / 2;
       points.push_back(PointF{centres[c].X + rx * std::cos(a), centres[c].Y - ry * std::sin(a)});
     }
   }
-  Shape({points}, true, true);
+  Shape(std::move(points), true, true);
 }
 
 void MetafilePlayer::EllipseShape(double l, double t, double r, double b) {
   const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
   const double around = 2 * std::numbers::pi * std::max(rx * ScaleX(), ry * ScaleY());
   const int n = std::isfinite(around) ? ClampToInt(around / 3, 12, 720) : 12;
+  painter_.Charge(n * work_cost::kPoint);
   std::vector<PointF> points(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = 2 * std::numbers::pi * i / n;
     points[static_cast<size_t>(i)] = PointF{cx + rx * std::cos(a), cy + ry * std::sin(a)};
   }
-  Shape({points}, true, true);
+  Shape(std::move(points), true, true);
 }
 
 void MetafilePlayer::Bezier(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3) const {
-  constexpr int kSteps = 16;
-  for (int i = 1; i <= kSteps; ++i) {
-    const double t = double(i) / kSteps, u = 1 - t;
+  for (int i = 1; i <= kBezierSteps; ++i) {
+    const double t = double(i) / kBezierSteps, u = 1 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
     out.push_back(PointF{a * p0.X + b * p1.X + c * p2.X + d * p3.X, a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
   }
@@ -352,6 +343,7 @@ void MetafilePlayer::Blit(const uint8_t* dib, size_t dibSize, double x, double y
     const int64_t w = core ? U16At(dib + 4) : std::abs(int64_t{S32At(dib + 4)});
     const int64_t h = core ? U16At(dib + 6) : std::abs(int64_t{S32At(dib + 8)});
     if (w == 0 || h == 0 || w * h > 64 * static_cast<int64_t>(dibSize) + 65536) return;
+    painter_.Charge(w * h * work_cost::kSourcePixel);
   }
   Bitmap picture;
   try {

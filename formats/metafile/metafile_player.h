@@ -15,9 +15,10 @@
 //
 // Playback ends at the end-of-file record, at the first record that is shorter than its
 // minimum or than the fields it names, or that reaches past the data, and when the work
-// budget (WorkBudget) is spent. What was drawn until then stays. Object tables hold at most
-// the number of objects the header names (65535 at most), the saved states at most
-// kMaxSavedStates.
+// budget is spent (work_cost.h: 64 fills of the whole target and a base, every record, point,
+// edge and pixel charged what it costs), which only a drawing that would cost more than that
+// reaches. What was drawn until then stays. Object tables hold at most the number of objects
+// the header names (65535 at most), the saved states at most kMaxSavedStates.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,24 +37,6 @@ class MetafilePlayer {
  public:
   static constexpr size_t kMaxSavedStates = 1024;
 
-  // The work budget of one playback, in units of the painter (pixels written, polygon edges
-  // met on each row, points, records). A file of B bytes drawn onto a target of A pixels gets
-  //     kBaseBudget + min(kBudgetPerPixel * A,
-  //                       kBudgetPerPixel * min(A, kFullBudgetPixels) + kBudgetPerByte * B).
-  // Up to kFullBudgetPixels (2048 x 2048) that is 64 times the area whatever the file: real
-  // drawings cover their picture a few times over, so no real file runs out, and a hostile one
-  // costs at most 64 fills of a picture of ordinary size. Beyond it the area's allowance stays
-  // at 256 Mi units, which fill a 4096 x 4096 picture 16 times and one at the pixel cap twice,
-  // little beside the cost of making, filling and converting its blank canvas. Work above that
-  // is paid by the file's bytes, 256 units a byte (a 24-byte rectangle record buys a square of
-  // 78 x 78 pixels), up to 64 times the area. A small file of a huge picture thus costs about
-  // its blank canvas, a large one in proportion to its bytes.
-  static constexpr int64_t kBaseBudget = int64_t{1} << 22;
-  static constexpr int64_t kBudgetPerPixel = 64;
-  static constexpr int64_t kFullBudgetPixels = int64_t{1} << 22;
-  static constexpr int64_t kBudgetPerByte = 256;
-  static int64_t WorkBudget(size_t fileBytes, int64_t targetPixels);
-
   // Data: the whole file, parsed into Header. The target must be 24 or 32 bits.
   MetafilePlayer(const std::vector<uint8_t>& data, const MetafileHeader& header, Bitmap& target, const Rect& dest);
 
@@ -62,6 +45,8 @@ class MetafilePlayer {
   // Why playback ended.
   enum class End { EndRecord, DataEnd, ShortRecord, Budget };
   End Ended() const { return ended_; }
+  // The units of the work budget left.
+  int64_t WorkLeft() const { return painter_.Budget(); }
 
  private:
   struct Pen {
@@ -124,13 +109,17 @@ class MetafilePlayer {
   void RestoreState(int32_t which);
 
   // Drawing, in logical coordinates.
-  void Shape(const std::vector<std::vector<PointF>>& polygons, bool fill, bool stroke);
-  void Polyline(const std::vector<PointF>& points);
+  // The shapes take their points and map them in place.
+  void Shape(std::vector<std::vector<PointF>> polygons, bool fill, bool stroke);
+  void Shape(std::vector<PointF> polygon, bool fill, bool stroke);
+  void Polyline(std::vector<PointF> points);
   void LineTo(double x, double y);
   // The pixel of logical point (x, y).
   void PixelAt(double x, double y, Color colour);
   void RectangleShape(double l, double t, double r, double b, double cornerW, double cornerH);
   void EllipseShape(double l, double t, double r, double b);
+  // Appends the points of a cubic Bezier curve after P0, kBezierSteps of them.
+  static constexpr int kBezierSteps = 16;
   void Bezier(std::vector<PointF>& out, PointF p0, PointF p1, PointF p2, PointF p3) const;
   void Text(double x, double y, const std::vector<uint32_t>& codes, uint32_t options, const RectL* opaqueRect);
   void Blit(const uint8_t* dib, size_t dibSize, double x, double y, double w, double h, uint32_t rop);

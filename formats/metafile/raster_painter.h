@@ -2,8 +2,9 @@
 // Aliased drawing on a 24- or 32-bit bitmap in target pixel coordinates (pixel (i, j) covers
 // [i, i + 1) x [j, j + 1)): polygon fills, lines of any width, scaled one-bit glyphs and
 // stretched bitmaps. Every operation is clipped to the target and charged against a budget of
-// work; when the budget is spent an operation throws BudgetExhausted before drawing more.
-// Written pixels get a fourth byte of 0, like the canvas's fills.
+// work, in the units and weights of work_cost.h; when the budget is spent an operation throws
+// BudgetExhausted before drawing more. Written pixels get a fourth byte of 0, like the
+// canvas's fills.
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,8 @@ class RasterPainter {
 
   // Fills the pixels whose centres lie inside the polygons (together, so that holes stay
   // open): by the winding rule when Winding, else alternately (even-odd). Shapes with a
-  // coordinate that is not finite draw nothing.
+  // coordinate that is not finite draw nothing. Costs its vertices, the edges met on each row
+  // and the moves that keep their crossings in order, and the pixels filled.
   void FillPolygons(const std::vector<std::vector<PointF>>& polygons, bool winding, Color colour);
   // A line through the points (closed back to the first when Closed), Width pixels wide:
   // one pixel wide lines step from pixel to pixel (a point names the pixel it rounds to),
@@ -45,20 +47,52 @@ class RasterPainter {
   void StretchBitmap(const Bitmap& source, double left, double top, double right, double bottom, RasterOp op);
   // The pixels whose centres lie in the rectangle (its sides in either order) combined by Op
   // with Colour and a fourth byte of 0 (SrcCopy fills, SrcInvert inverts with it, ...), row by
-  // row; it costs the pixels it covers within the target.
+  // row; it costs the pixels and rows it covers within the target.
   void FillRectOp(double left, double top, double right, double bottom, Color colour, RasterOp op);
   // Takes units of work from the budget; BudgetExhausted when fewer are left.
-  void Charge(int64_t units);
+  void Charge(int64_t units) {
+    if (units > budget_) {
+      budget_ = 0;
+      throw BudgetExhausted{};
+    }
+    budget_ -= units;
+  }
 
  private:
+  // A polygon edge that is not horizontal: the smaller y of its ends, the row it enters, and
+  // its first end (vertex Vertex of polygon Polygon; the next vertex is the other).
+  struct Edge {
+    double top;
+    int row;
+    uint32_t polygon, vertex;
+  };
+  // An edge that crosses the current row: where (X, and Pixel, the first pixel whose centre
+  // is at or after X), its direction (1 down, -1 up) and its ends and bottom, copied so that a
+  // row reads its crossings in order.
+  struct Crossing {
+    double x;
+    int pixel, dir;
+    double x0, y0, x1, y1, bottom;
+  };
+
   void Line(PointF a, PointF b, Color colour);
-  void Span(int y, int x0, int x1, Color colour);
-  // Count pixels from P combined by Op with Colour.
-  void CombineRow(uint8_t* p, int count, Color colour, RasterOp op) const;
+  // Whether a fill of the pixels of Box lies apart from the fill before (more than kNear
+  // pixels away): then its rows are likely out of the processor's caches and address
+  // translations, and cost work_cost::kColdRow more. Remembers Box.
+  static constexpr int kNear = 64;
+  bool Apart(const Rect& box);
+  // Puts the active crossings back in order (they were in order on the row before, so few
+  // move), charging the moves.
+  void OrderCrossings();
 
   Bitmap& target_;
   int64_t budget_;
   int step_;
+  // Kept between fills, so that the many small fills of wide lines allocate nothing.
+  std::vector<Edge> edges_, sorted_;
+  std::vector<uint32_t> rowStarts_;
+  std::vector<Crossing> active_, entering_;
+  Rect lastFill_{};
 };
 
 }  // namespace vexlo

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/metafile/metafile_player.h"
+#include "formats/metafile/work_cost.h"
 
 namespace vexlo {
 
@@ -49,9 +50,10 @@ enum : uint16_t {
   kDibBitBlt = 0x0940,
 };
 
-// Count points of x, y pairs (16 bits each) from offset.
-std::vector<PointF> Points(const RecordView& r, size_t offset, size_t count) {
+// Count points of x, y pairs (16 bits each) from offset; charged before they are read.
+std::vector<PointF> Points(const RecordView& r, size_t offset, size_t count, RasterPainter& painter) {
   const uint8_t* p = r.Bytes(offset, count * 4);
+  painter.Charge(static_cast<int64_t>(count) * work_cost::kPoint);
   std::vector<PointF> points(count);
   for (size_t i = 0; i < count; ++i) points[i] = PointF{double(S16At(p + 4 * i)), double(S16At(p + 4 * i + 2))};
   return points;
@@ -88,18 +90,19 @@ void MetafilePlayer::PlayWmfRecord(uint16_t function, const RecordView& r) {
     case kRectangle: RectangleShape(w(3), w(2), w(1), w(0), 0, 0); break;
     case kRoundRect: RectangleShape(w(5), w(4), w(3), w(2), w(1), w(0)); break;
     case kEllipse: EllipseShape(w(3), w(2), w(1), w(0)); break;
-    case kPolygon: Shape({Points(r, kParams + 2, r.U16(kParams))}, true, true); break;
-    case kPolyline: Polyline(Points(r, kParams + 2, r.U16(kParams))); break;
+    case kPolygon: Shape(Points(r, kParams + 2, r.U16(kParams), painter_), true, true); break;
+    case kPolyline: Polyline(Points(r, kParams + 2, r.U16(kParams), painter_)); break;
     case kPolyPolygon: {
       const size_t polygons = r.U16(kParams);
       size_t offset = kParams + 2 + polygons * 2;
       std::vector<std::vector<PointF>> shapes;
       for (size_t i = 0; i < polygons; ++i) {
+        painter_.Charge(work_cost::kPoint);
         const size_t count = r.U16(kParams + 2 + 2 * i);
-        shapes.push_back(Points(r, offset, count));
+        shapes.push_back(Points(r, offset, count, painter_));
         offset += count * 4;
       }
-      Shape(shapes, true, true);
+      Shape(std::move(shapes), true, true);
       break;
     }
     case kPatBlt: PatBlt(w(5), w(4), w(3), w(2), r.U32(kParams)); break;

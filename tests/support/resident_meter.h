@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "support/sanitizer_build.h"
+
 namespace vexlo::test {
 
 struct ResidentMeasure {
@@ -25,16 +27,6 @@ inline constexpr int64_t kMiB = int64_t{1} << 20;
 // Whether the growth measured is the program's own: under AddressSanitizer memory freed during the
 // call waits in a quarantine (up to 256 MiB) and stays resident, so a call that frees and
 // allocates row after row grows by what it freed. Tests bound the growth of such calls only here.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kFreedMemoryReused = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kFreedMemoryReused = false;
-#else
-inline constexpr bool kFreedMemoryReused = true;
-#endif
-#else
-inline constexpr bool kFreedMemoryReused = true;
-#endif
+inline constexpr bool kFreedMemoryReused = !kAddressSanitized;
 
 }  // namespace vexlo::test

@@ -7,10 +7,10 @@ namespace vexlo::test {
 namespace {
 
 // The 22 words of an EMF header of the given bounds and frame, then the records.
-std::vector<uint8_t> EmfFile(uint32_t right, uint32_t bottom, uint32_t frame,
+std::vector<uint8_t> EmfFile(uint32_t right, uint32_t bottom, uint32_t frameRight, uint32_t frameBottom,
                              const std::vector<std::vector<uint32_t>>& records) {
-  std::vector<uint32_t> words = {1,     88, 0, 0, right, bottom, 0, 0, frame, frame, 0x464D4520,
-                                 0x10000, 0, 0, 8,     0,      0, 0, 960, 960,   254,   254};
+  std::vector<uint32_t> words = {1,       88, 0, 0, right, bottom, 0, 0, frameRight, frameBottom, 0x464D4520,
+                                 0x10000, 0,  0, 8, 0,     0,      0, 960, 960,   254,         254};
   for (const auto& r : records) {
     words.push_back(r[0]);
     words.push_back(static_cast<uint32_t>(4 * (r.size() + 1)));
@@ -24,10 +24,16 @@ std::vector<uint8_t> EmfFile(uint32_t right, uint32_t bottom, uint32_t frame,
 
 }  // namespace
 
-std::vector<uint8_t> Emf(const std::vector<std::vector<uint32_t>>& records) { return EmfFile(99, 99, 2646, records); }
+std::vector<uint8_t> Emf(const std::vector<std::vector<uint32_t>>& records) {
+  return EmfFile(99, 99, 2646, 2646, records);
+}
 
 std::vector<uint8_t> Emf(int width, int height, const std::vector<std::vector<uint32_t>>& records) {
-  return EmfFile(static_cast<uint32_t>(width - 1), static_cast<uint32_t>(height - 1), 0, records);
+  return EmfFile(static_cast<uint32_t>(width - 1), static_cast<uint32_t>(height - 1), 0, 0, records);
+}
+
+std::vector<uint8_t> EmfOfFrame(int frameWidth, int frameHeight, const std::vector<std::vector<uint32_t>>& records) {
+  return EmfFile(0, 0, static_cast<uint32_t>(frameWidth), static_cast<uint32_t>(frameHeight), records);
 }
 
 std::vector<uint8_t> Wmf(int width, int height, const std::vector<std::vector<uint16_t>>& records) {

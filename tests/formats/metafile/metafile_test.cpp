@@ -13,6 +13,7 @@
 #include "formats/gif/gif_picture.h"
 #include "formats/metafile/metafile_header.h"
 #include "formats/metafile/metafile_player.h"
+#include "formats/metafile/work_cost.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
@@ -173,8 +174,9 @@ TEST(MetafilePlayer, ObjectTablesStayBounded) {
   EXPECT_EQ(b.GetPixel(50, 85), kBlue);
 }
 
-TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
-  // 200000 rectangles, each over the whole picture: playback stops when the budget is spent.
+TEST(MetafilePlayer, WorkIsBoundedByTheBudget) {
+  // 200000 rectangles, each over the whole picture: playback stops when the budget is spent,
+  // and no sooner than its pixels alone (10000 units a rectangle) would spend it.
   std::vector<std::vector<uint32_t>> records(200000, std::vector<uint32_t>{43, 0, 0, 100, 100});
   records.insert(records.begin(), std::vector<uint32_t>{37, 0x80000004});  // BLACK_BRUSH
   const std::vector<uint8_t> data = test::Emf(records);
@@ -184,7 +186,7 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   const std::chrono::nanoseconds start = test::ThreadCpuTime();
   const int played = player.Play();
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::Budget);
-  EXPECT_LT(played, 1000);
+  EXPECT_LT(played, work_cost::WorkBudget(100 * 100) / (100 * 100 * work_cost::kFillPixel));
   EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
   // Far coordinates and huge counts cost nothing beyond the target.
   const std::vector<uint8_t> far = test::Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},
@@ -193,7 +195,7 @@ TEST(MetafilePlayer, WorkIsBoundedByTheTargetsArea) {
   MetafilePlayer farPlayer(far, ParseMetafileHeader(far), target, Bounds(0, 0, 100, 100));
   farPlayer.Play();
   EXPECT_EQ(farPlayer.Ended(), MetafilePlayer::End::ShortRecord);
-  // Both plays take about 50 ms of processor time under the sanitizers; drawing every record
+  // Both plays take about 0.5 s of processor time under the sanitizers; drawing every record
   // (2 * 10^9 pixels), or every far pixel, takes far longer.
   EXPECT_LT(test::ThreadCpuTime() - start, std::chrono::seconds(2));
 }

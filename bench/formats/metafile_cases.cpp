@@ -1,0 +1,120 @@
+// Ordinary drawings and costly metafiles at large sizes: the records played of the file's
+// records (played onto a 24-bit bitmap), and the processor time of opening the file as the
+// tools open it (LoadPictureFile) beside that of a blank picture of the same size.
+// Usage: metafile_cases [--no-load] [NAME-PART]
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "formats/loaders/bitmap32.h"
+#include "formats/loaders/picture_loaders.h"
+#include "formats/metafile/metafile_header.h"
+#include "formats/metafile/metafile_player.h"
+#include "metafile_drawings.h"
+#include "platform/bitmap.h"
+
+namespace {
+
+using vexlo::test::Drawing;
+using vexlo::test::Format;
+using vexlo::test::Page;
+
+struct Case {
+  std::string name;
+  Page page;
+  std::function<Drawing(const Page&)> make;
+};
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+std::string Write(const std::vector<uint8_t>& bytes, const Page& page) {
+  const std::string path = (std::filesystem::temp_directory_path() / "metafile_cases").string() +
+                           (page.format == Format::Wmf ? ".wmf" : ".emf");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+double LoadSeconds(const std::vector<uint8_t>& bytes, const Page& page) {
+  const std::string path = Write(bytes, page);
+  vexlo::TBitmap32 picture;
+  const double start = CpuSeconds();
+  vexlo::LoadPictureFile(picture, path);
+  const double seconds = CpuSeconds() - start;
+  std::filesystem::remove(path);
+  return seconds;
+}
+
+std::vector<Case> Cases() {
+  using namespace vexlo::test;
+  const auto layered = [](int shapes) { return [shapes](const Page& p) { return LayeredShapes(p, shapes, 7); }; };
+  const auto chart = [](const Page& p) { return BarChart(p, 36, 7); };
+  const auto fills = [](const Page& p) { return WholePageFills(p, 64); };
+  const auto teeth = [](const Page& p) { return SawTeeth(p, 16, 4000); };
+  std::vector<Case> cases;
+  for (const Format f : {Format::Wmf, Format::Emf}) {
+    const std::string kind = f == Format::Wmf ? "wmf" : "emf";
+    cases.push_back({"layered15_8192x6000_" + kind, {f, 8192, 6000}, layered(15)});
+    cases.push_back({"layered5_11585x11585_" + kind, {f, 11585, 11585}, layered(5)});
+    cases.push_back({"layered60_4000x3000_" + kind, {f, 4000, 3000}, layered(60)});
+    cases.push_back({"chart36_11585x11585_" + kind, {f, 11585, 11585}, chart});
+    cases.push_back({"fills64_4096x4096_" + kind, {f, 4096, 4096}, fills});
+  }
+  // An A0 page: a frame of 841 x 1189 mm, 3179 x 4494 pixels at 96 per inch.
+  cases.push_back({"layered40_a0_emf", {Format::Emf, 3179, 4494, 84100, 118900}, layered(40)});
+  cases.push_back({"fills64_32767x4096_wmf", {Format::Wmf, 32767, 4096}, fills});
+  cases.push_back({"fills64_11585x11585_emf", {Format::Emf, 11585, 11585}, fills});
+  cases.push_back({"teeth16x4000_4096x4096_emf", {Format::Emf, 4096, 4096}, teeth});
+  cases.push_back({"teeth16x4000_11585x11585_emf", {Format::Emf, 11585, 11585}, teeth});
+  return cases;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool load = true;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-load") == 0)
+      load = false;
+    else
+      only = argv[i];
+  }
+  std::map<std::string, double> blanks;
+  std::printf("%-30s %7s %16s %8s %9s %9s %6s\n", "case", "bytes", "records played", "end", "blank s", "file s",
+              "ratio");
+  for (const Case& c : Cases()) {
+    if (c.name.find(only) == std::string::npos) continue;
+    const Drawing drawing = c.make(c.page);
+    const vexlo::MetafileHeader header = vexlo::ParseMetafileHeader(drawing.file);
+    int played = 0;
+    const char* end = "?";
+    {
+      vexlo::Bitmap target(header.Width, header.Height, vexlo::PixelFormat::pf24bit);
+      vexlo::MetafilePlayer player(drawing.file, header, target, vexlo::Bounds(0, 0, header.Width, header.Height));
+      played = player.Play();
+      const char* const ends[] = {"end", "data", "short", "budget"};
+      end = ends[int(player.Ended())];
+    }
+    std::printf("%-30s %7zu %7d of %6d %8s", c.name.c_str(), drawing.file.size(), played, drawing.records, end);
+    if (load) {
+      const std::string size = std::to_string(header.Width) + "x" + std::to_string(header.Height) +
+                               (c.page.format == Format::Wmf ? "w" : "e");
+      if (!blanks.count(size)) blanks[size] = LoadSeconds(vexlo::test::WholePageFills(c.page, 0).file, c.page);
+      const double file = LoadSeconds(drawing.file, c.page);
+      std::printf(" %9.2f %9.2f %6.2f", blanks[size], file, file / blanks[size]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+}

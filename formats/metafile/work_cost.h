@@ -1,0 +1,86 @@
+#pragma once
+// What playing a metafile costs, and how much one playback may spend.
+//
+// Work is counted in units of one pixel of a large row fill (a rectangle of 3/4 x 3/4 of a
+// 4096 x 4096 24-bit picture: 0.16 to 0.18 ns of processor time; fills of whole rows, which
+// run on from row to row in memory, cost half that, and runs of a few hundred pixels up to
+// 1.4 times as much). Every other kind of work is charged what it costs in those units: the
+// weights below, measured by bench/formats/metafile_bench.cpp in a release build (its
+// "weight" column gives the weight each kind needs for the units charged to match its
+// processor time) and set above the highest of several runs, which differ by up to a third on
+// a shared machine. Each is charged before the work it pays for.
+//
+// A playback onto a target of A pixels may spend
+//     kBaseBudget + kCoverages * A
+// units, whatever the size of the file. Real drawings cover their picture a few times over
+// (layers of large shapes, charts, text: 2 to 40 % of the budget from 2049 x 2049 to the
+// pixel cap), so only a drawing that would cost more than 64 fills of its whole picture and
+// the base is cut. That bounds what any file costs: 64 fills of the whole picture cost 1.3
+// times the blank picture the file opens into at the pixel cap, polygons that the budget cuts
+// 1.2 to 1.5 times at 4096 x 4096 and at the cap.
+#include <cstdint>
+
+namespace vexlo::work_cost {
+
+// A pixel written by a span of a polygon or a fill of a rectangle.
+inline constexpr int64_t kFillPixel = 1;
+// A row of a rectangle fill, of a glyph's box or of a stretched bitmap, and a column of the
+// latter two: finding it and starting its runs (8 ns; 14 ns for rectangles scattered over the
+// picture).
+inline constexpr int64_t kRow = 128;
+// A row between the top and the bottom of a polygon fill, whether an edge crosses it or not:
+// its edges counted (1 ns).
+inline constexpr int64_t kSpannedRow = 8;
+// A row of a polygon fill: its crossings brought up to date and its spans started (discs of
+// 64 vertices side by side: 55 to 87 ns a row with their other charges).
+inline constexpr int64_t kPolygonRow = 256;
+// More for each row of a polygon fill or a glyph that lies apart from the fill before: its
+// rows are likely out of the caches and the address translations (discs scattered over the
+// picture: 115 to 158 ns a row with their other charges).
+inline constexpr int64_t kColdRow = 512;
+// An edge of a polygon met on a row: its crossing, its place among the row's crossings and
+// the span it opens (5 ns, saw-tooth polygons of 4000 edges and spans of a pixel or two).
+inline constexpr int64_t kEdgeRow = 64;
+// A crossing moved past another to keep the row's crossings in order (1.3 to 2.3 ns, 2000
+// edges that all cross each other).
+inline constexpr int64_t kEdgeMove = 12;
+// A point read from a record, or made for a curve, and mapped to the target (4.4 to 9 ns).
+inline constexpr int64_t kPoint = 64;
+// A vertex of a polygon filled: made an edge, counted into the row it enters, entered into
+// that row's crossings (32 to 48 ns, polygons of 4096 vertices whose edges each cross a row).
+inline constexpr int64_t kVertex = 224;
+// More for each vertex of a fill beyond its first kCachedVertices, whose edges and points no
+// longer stay in the processor's caches (70 to 260 ns in all, polygons of 10^5 and 10^6
+// vertices, the most when their memory is new to the process).
+inline constexpr int64_t kCachedVertices = 4096;
+inline constexpr int64_t kUncachedVertex = 1536;
+// A segment of a line one pixel wide: clipped and set up (57 to 89 ns, segments of a pixel or
+// two).
+inline constexpr int64_t kSegment = 384;
+// A pixel of a line one pixel wide (1.8 to 4 ns along a row, 13 ns down lines scattered over
+// the picture).
+inline constexpr int64_t kLinePixel = 96;
+// A point of a line wider than one pixel, and each segment's band: the round join's disc and
+// the band filled, beyond their vertices, edges and pixels (180 to 310 ns each in all for a
+// pen of 3 pixels, which their other charges cover).
+inline constexpr int64_t kPenPoint = 64;
+// A glyph: its box found; its pixels are charged as fill pixels, its rows and columns as kRow
+// (200 to 440 ns in all for a glyph of 8 x 16 pixels in lines of text, 500 to 975 ns
+// scattered).
+inline constexpr int64_t kGlyph = 512;
+// A pixel of a stretched bitmap (1.6 to 3.1 ns, 64 x 64 pixels stretched over 4096 x 4096).
+inline constexpr int64_t kStretchPixel = 24;
+// A pixel of a record's bitmap, read and decoded, and again when it is stretched (0.2 ns).
+inline constexpr int64_t kSourcePixel = 4;
+// A record read and played, beyond what it draws (4.1 to 5.4 ns, records that set a colour).
+inline constexpr int64_t kRecord = 48;
+
+// Fills of the whole picture a playback may pay for, beside a base for the records, points,
+// edges and rows of small pictures and of the fills themselves (about 0.2 s of drawing).
+inline constexpr int64_t kCoverages = 64;
+inline constexpr int64_t kBaseBudget = int64_t{1} << 30;
+
+// The budget of a playback onto a target of targetPixels pixels (within the pixel cap).
+constexpr int64_t WorkBudget(int64_t targetPixels) { return kBaseBudget + kCoverages * targetPixels; }
+
+}  // namespace vexlo::work_cost

@@ -1,0 +1,279 @@
+#include "metafile_drawings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "metafile_records.h"
+
+namespace vexlo::test {
+
+namespace {
+
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }  // a COLORREF
+
+constexpr uint32_t kWhite = Rgb(255, 255, 255), kBlack = Rgb(0, 0, 0);
+constexpr int kSlots = 8;  // the object table both file builders declare
+
+using Points = std::vector<std::pair<int, int>>;
+
+// Records of either format, with the objects they create, select and delete.
+class Records {
+ public:
+  explicit Records(const Page& page) : page_(page) {}
+
+  // A solid brush, or a pen Width pixels wide (0: one pixel; -1: none), selected for what
+  // follows; the one it replaces is deleted.
+  void Brush(uint32_t colour) {
+    Replace(brush_, W{0x02FC, 0, Low(colour), High(colour), 0}, E{39, 0, 0, colour, 0});
+  }
+  void Pen(uint32_t colour, int width) {
+    const uint32_t style = width < 0 ? 5 : 0, w = static_cast<uint32_t>(std::max(width, 0));
+    Replace(pen_, W{0x02FA, uint16_t(style), uint16_t(w), 0, Low(colour), High(colour)}, E{38, 0, style, w, 0, colour});
+  }
+  // A font of the face Arial whose cells are Height pixels high.
+  void Font(int height) {
+    // Height, width, escapement, orientation, weight, four bytes (italic ... charset), four
+    // more (precisions, quality, pitch), the face name: 32 bytes in WMF, 32 UTF-16 units in EMF.
+    W w = {0x02FB, U(height), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'};
+    w.resize(10 + 16);
+    E e = {82, 0, S(height), 0, 0, 0, 400, 0, 0, 'A' | 'r' << 16, 'i' | 'a' << 16, 'l'};
+    e.resize(9 + 16);
+    Replace(font_, std::move(w), std::move(e));
+  }
+  // Black text over a transparent background.
+  void TextStyle() {
+    Add(W{0x0209, Low(kBlack), High(kBlack)}, E{24, kBlack});
+    Add(W{0x0102, 1}, E{18, 1});
+  }
+
+  void Rectangle(int l, int t, int r, int b) { Add(W{0x041B, U(b), U(r), U(t), U(l)}, E{43, S(l), S(t), S(r), S(b)}); }
+  void Ellipse(int l, int t, int r, int b) { Add(W{0x0418, U(b), U(r), U(t), U(l)}, E{42, S(l), S(t), S(r), S(b)}); }
+  void RoundRect(int l, int t, int r, int b, int corner) {
+    Add(W{0x061C, U(corner), U(corner), U(b), U(r), U(t), U(l)}, E{44, S(l), S(t), S(r), S(b), S(corner), S(corner)});
+  }
+  // 32-bit points in EMF unless Short.
+  void Polygon(const Points& points, bool shortForm = false) {
+    W w = {0x0324, U(int(points.size()))};
+    int l = page_.width, t = page_.height, r = 0, b = 0;
+    for (const auto& [x, y] : points) {
+      w.push_back(U(x));
+      w.push_back(U(y));
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    }
+    E e = {shortForm ? 86u : 3u, S(l), S(t), S(r), S(b), uint32_t(points.size())};
+    for (const auto& [x, y] : points) {
+      if (shortForm) {
+        e.push_back(U(x) | uint32_t{U(y)} << 16);
+      } else {
+        e.push_back(S(x));
+        e.push_back(S(y));
+      }
+    }
+    Add(std::move(w), std::move(e));
+  }
+  void Line(int x0, int y0, int x1, int y1) {
+    Add(W{0x0214, U(y0), U(x0)}, E{27, S(x0), S(y0)});
+    Add(W{0x0213, U(y1), U(x1)}, E{54, S(x1), S(y1)});
+  }
+  // Text with its cell's top-left corner at (x, y).
+  void Text(int x, int y, const std::string& text, int advance) {
+    W w = {0x0521, U(int(text.size()))};
+    for (size_t i = 0; i < text.size(); i += 2)
+      w.push_back(uint16_t(uint8_t(text[i]) | (i + 1 < text.size() ? uint8_t(text[i + 1]) : 0) << 8));
+    w.push_back(U(y));
+    w.push_back(U(x));
+    // Bounds, graphics mode, scales, then the reference point, count, offset of the string,
+    // options, rectangle, offset of the advances; the string in UTF-16 and the advances.
+    const auto count = uint32_t(text.size()), offDx = 76 + (2 * count + 3) / 4 * 4;
+    E e = {84, S(x), S(y), S(x + advance * int(count)), S(y + 2 * advance), 1, 0, 0, S(x), S(y), count, 76, 0,
+           0, 0, 0, 0, offDx};
+    for (size_t i = 0; i < text.size(); i += 2)
+      e.push_back(uint8_t(text[i]) | (i + 1 < text.size() ? uint32_t(uint8_t(text[i + 1])) << 16 : 0));
+    for (uint32_t i = 0; i < count; ++i) e.push_back(uint32_t(advance));
+    Add(std::move(w), std::move(e));
+  }
+
+  // Records as they stand, of one format only.
+  void Wmf(std::vector<uint16_t> r) { wmf_.push_back(std::move(r)); }
+  void Emf(std::vector<uint32_t> r) { emf_.push_back(std::move(r)); }
+
+  Drawing Finish() {
+    if (page_.format == Format::Wmf) {
+      // The file starts with the window's origin and extent.
+      return {test::Wmf(page_.width, page_.height, wmf_), int(wmf_.size()) + 2};
+    }
+    const int records = int(emf_.size());
+    emf_.push_back({14, 0, 0, 0});
+    if (page_.frameWidth > 0) return {EmfOfFrame(page_.frameWidth, page_.frameHeight, emf_), records};
+    return {test::Emf(page_.width, page_.height, emf_), records};
+  }
+
+ private:
+  using W = std::vector<uint16_t>;
+  using E = std::vector<uint32_t>;
+
+  static uint16_t U(int v) { return static_cast<uint16_t>(v); }
+  static uint32_t S(int v) { return static_cast<uint32_t>(v); }
+  static uint16_t Low(uint32_t v) { return uint16_t(v); }
+  static uint16_t High(uint32_t v) { return uint16_t(v >> 16); }
+
+  void Add(W w, E e) {
+    if (page_.format == Format::Wmf)
+      wmf_.push_back(std::move(w));
+    else
+      emf_.push_back(std::move(e));
+  }
+
+  // Creates the object (its slot: the first free one, as a WMF table fills; EMF names it,
+  // above 0), selects it and deletes the one in Slot, which it replaces.
+  void Replace(int& slot, W w, E e) {
+    const int index = int(std::find(used_, used_ + kSlots, false) - used_);
+    used_[index] = true;
+    e[1] = uint32_t(index + 1);
+    const int old = slot;
+    slot = index;
+    Add(std::move(w), std::move(e));
+    Add(W{0x012D, U(index)}, E{37, S(index + 1)});
+    if (old >= 0) {
+      used_[old] = false;
+      Add(W{0x01F0, U(old)}, E{40, S(old + 1)});
+    }
+  }
+
+  Page page_;
+  std::vector<W> wmf_;
+  std::vector<E> emf_;
+  bool used_[kSlots] = {};
+  int brush_ = -1, pen_ = -1, font_ = -1;
+};
+
+uint32_t RandomColour(std::mt19937& rng) { return Rgb(rng() % 256, rng() % 256, rng() % 256); }
+
+// An offset that keeps a side of Size within Whole.
+int Place(std::mt19937& rng, int whole, int size) { return whole > size ? int(rng() % uint32_t(whole - size + 1)) : 0; }
+
+}  // namespace
+
+Drawing LayeredShapes(const Page& page, int shapes, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const int w = page.width, h = page.height;
+  const int widePen = std::max(2, std::min(w, h) / 300);
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(kWhite);
+  records.Rectangle(0, 0, w, h);
+  for (int i = 0; i < shapes; ++i) {
+    records.Brush(RandomColour(rng));
+    records.Pen(RandomColour(rng), i % 2 == 0 ? 0 : widePen);
+    // Each covers about half the page: a rectangle of 0.71 x 0.71 of its sides, an ellipse
+    // in 0.8 x 0.8 (pi / 4 * 0.64), a rounded rectangle of 0.72 x 0.72, a twelve-sided
+    // polygon in an ellipse of 0.8 x 0.8 (3 * 0.4 * 0.4 of the page).
+    const double side = i % 4 == 0 ? 0.71 : i % 4 == 2 ? 0.72 : 0.8;
+    const int bw = int(w * side), bh = int(h * side);
+    const int l = Place(rng, w, bw), t = Place(rng, h, bh);
+    switch (i % 4) {
+      case 0: records.Rectangle(l, t, l + bw, t + bh); break;
+      case 1: records.Ellipse(l, t, l + bw, t + bh); break;
+      case 2: records.RoundRect(l, t, l + bw, t + bh, std::min(bw, bh) / 8); break;
+      default: {
+        Points points;
+        for (int k = 0; k < 12; ++k) {
+          const double a = 2 * std::numbers::pi * k / 12;
+          points.emplace_back(l + int(bw / 2.0 * (1 + std::cos(a))), t + int(bh / 2.0 * (1 + std::sin(a))));
+        }
+        records.Polygon(points);
+      }
+    }
+  }
+  return records.Finish();
+}
+
+Drawing BarChart(const Page& page, int bars, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const int w = page.width, h = page.height;
+  const int l = w * 8 / 100, r = w * 95 / 100, t = h * 8 / 100, b = h * 88 / 100;
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(kWhite);
+  records.Rectangle(0, 0, w, h);
+  records.Pen(Rgb(128, 128, 128), 0);
+  records.Brush(Rgb(240, 240, 240));
+  records.Rectangle(l, t, r, b);
+  records.Pen(Rgb(200, 200, 200), 0);
+  for (int k = 0; k < 10; ++k) records.Line(l, t + k * (b - t) / 10, r, t + k * (b - t) / 10);
+  for (int k = 1; k <= 12; ++k) records.Line(l + k * (r - l) / 12, t, l + k * (r - l) / 12, b);
+  const uint32_t series[3] = {Rgb(70, 110, 190), Rgb(220, 120, 40), Rgb(90, 170, 90)};
+  records.Pen(kBlack, 0);
+  const int slot = (r - l) / bars;
+  for (int i = 0; i < bars; ++i) {
+    records.Brush(series[i % 3]);
+    const int top = b - int((0.15 + 0.75 * (rng() % 1000) / 1000.0) * (b - t));
+    records.Rectangle(l + i * slot + slot / 5, top, l + i * slot + slot * 4 / 5, b);
+  }
+  records.Pen(0, -1);
+  records.Brush(Rgb(160, 190, 255));
+  Points area;
+  for (int k = 0; k < 40; ++k) {
+    const double s = double(k) / 39;
+    area.emplace_back(l + int(s * (r - l)), b - int((0.3 + 0.15 * std::sin(6 * s)) * (b - t)));
+  }
+  area.emplace_back(r, b);
+  area.emplace_back(l, b);
+  records.Polygon(area);
+  records.Pen(kBlack, std::max(2, w / 800));
+  records.Line(l, b, r, b);
+  records.Line(l, t, l, b);
+  const int cell = std::max(12, h / 60), advance = cell / 2;
+  records.Font(cell);
+  records.TextStyle();
+  records.Text(l, t / 3, "Sales by month", advance);
+  for (int k = 0; k < 6; ++k)
+    records.Text(l / 8, b - k * (b - t) / 5 - cell / 2, std::to_string(k * 20), advance);
+  const char* const months[6] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"};
+  for (int k = 0; k < 6; ++k) records.Text(l + k * (r - l) / 6, b + cell / 2, months[k], advance);
+  return records.Finish();
+}
+
+Drawing WholePageFills(const Page& page, int fills) {
+  const auto w = uint16_t(page.width), h = uint16_t(page.height);
+  const uint32_t colours[3] = {Rgb(255, 0, 0), Rgb(0, 0, 255), Rgb(0, 160, 0)};
+  // The brush of fill I: red and blue in turn, green for the last.
+  const auto brush = [fills](int i) { return i == fills - 1 ? 2 : i % 2; };
+  Records records(page);
+  if (page.format == Format::Wmf) {
+    for (const uint32_t c : colours) records.Wmf({0x02FC, 0, uint16_t(c), uint16_t(c >> 16), 0});
+    for (int i = 0; i < fills; ++i) {
+      records.Wmf({0x012D, uint16_t(brush(i))});
+      if (i % 2 == 0)
+        records.Wmf({0x061D, 0x0021, 0x00F0, h, w, 0, 0});  // PATCOPY
+      else
+        records.Wmf({0x041B, h, w, 0, 0});
+    }
+  } else {
+    for (uint32_t k = 0; k < 3; ++k) records.Emf({39, k + 1, 0, colours[k], 0});
+    for (int i = 0; i < fills; ++i) {
+      records.Emf({37, uint32_t(1 + brush(i))});
+      records.Emf({43, 0, 0, uint32_t(page.width), uint32_t(page.height)});
+    }
+  }
+  return records.Finish();
+}
+
+Drawing SawTeeth(const Page& page, int polygons, int vertices) {
+  Records records(page);
+  records.Pen(0, -1);
+  for (int p = 0; p < polygons; ++p) {
+    records.Brush(p % 2 == 0 ? Rgb(200, 0, 0) : Rgb(0, 0, 200));
+    Points points;
+    for (int i = 0; i < vertices; ++i)
+      points.emplace_back(int(int64_t{i} * (page.width - 1) / std::max(1, vertices - 1)), i % 2 == 0 ? 0 : page.height);
+    records.Polygon(points, true);
+  }
+  return records.Finish();
+}
+
+}  // namespace vexlo::test
