@@ -111,7 +111,7 @@ test::ResidentMeasure Least(const std::vector<uint8_t>& file, Format format, TBi
 
 class MetafileCost : public ::testing::Test {
  protected:
-  // The blank picture of the side, measured once: a busy machine would only lower the ratios.
+  // The blank picture of the side, measured once.
   static test::ResidentMeasure Blank(int side) {
     static std::map<int, test::ResidentMeasure> blanks;
     if (!blanks.count(side)) {
@@ -151,8 +151,11 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
     ASSERT_EQ(picture.Width(), side);
     // The last fill is whole: its last pixel (the outlines leave the last row and column).
     EXPECT_EQ(picture.Pixel(side - 1, side - 1), Color32Of(test::kLastFill));
-    // 2.1 to 2.5 times the blank picture at both sizes under AddressSanitizer.
-    EXPECT_LE(ratio, side == kCap ? Bound(1.5, 3.0) : Bound(3.0, 4.5));
+    // 2.1 to 2.5 times the blank picture at both sizes under AddressSanitizer. At the cap the
+    // release build's fills cost 1.3 to 1.46 times the blank picture (metafile_cases prints it),
+    // but the blank picture's page faults cost a third more or less from one open to another (as
+    // the kernel finds huge pages or not), so the bound leaves room for that.
+    EXPECT_LE(ratio, side == kCap ? Bound(1.75, 3.0) : Bound(3.0, 4.5));
     // Fills draw in place: no memory beyond the blank picture's.
     if (test::kFreedMemoryReused) {
       EXPECT_LE(measure.peak, Blank(side).peak + 16 * test::kMiB);
