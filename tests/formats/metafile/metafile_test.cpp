@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Files, MetafileScene, ::testing::Values("scene_placeabl
                          });
 
 // The shapes another converter finds in the same file, at points inside each, in our playback.
-// Convert is a shell command line reading $0 and writing $1.
+// Convert is a shell command line reading $0 and writing $1. It reads a copy: a converter may
+// write files beside its input, which must not land among the fixtures.
 void ExpectShapesOfConverter(const std::string& file, const std::string& convert) {
   test::TempDir dir;
-  const std::string svg = dir.File("out.svg");
-  ASSERT_EQ(test::RunTool("sh -c " + test::ShellQuote(convert) + " " + test::ShellQuote(Metafile(file)) + " " +
+  const std::string svg = dir.File("out.svg"), copy = dir.File(file);
+  std::filesystem::copy_file(Metafile(file), copy);
+  ASSERT_EQ(test::RunTool("sh -c " + test::ShellQuote(convert) + " " + test::ShellQuote(copy) + " " +
                           test::ShellQuote(svg))
                 .status,
             0);
