@@ -1,20 +1,43 @@
 #include "support/file_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace vexlo::test {
 
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+namespace {
+
+// The bytes of the file; throws naming it when it cannot be opened or read.
+template <typename Buffer>
+Buffer ReadAll(const std::filesystem::path& path) {
+  Buffer out;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  char block[1 << 16];
+  while (error == 0) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n > 0)
+      out.insert(out.end(), block, block + n);
+    else if (n == 0)
+      break;
+    else if (errno != EINTR)
+      error = errno;
+  }
+  if (fd >= 0) close(fd);
+  if (error != 0) throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(error));
+  return out;
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+}  // namespace
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) { return ReadAll<std::vector<uint8_t>>(path); }
+
+std::string ReadText(const std::filesystem::path& path) { return ReadAll<std::string>(path); }
 
 void WriteText(const std::filesystem::path& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -8,7 +8,7 @@
 
 namespace vexlo::test {
 
-// The bytes of a file; empty when it cannot be read.
+// The bytes of a file; throws std::runtime_error naming the file when it cannot be read.
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 std::string ReadText(const std::filesystem::path& path);
 

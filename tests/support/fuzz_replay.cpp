@@ -1,6 +1,7 @@
 #include "support/fuzz_replay.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "support/file_io.h"
 
@@ -11,8 +12,9 @@ namespace fs = std::filesystem;
 std::vector<fs::path> CorpusFiles(const fs::path& folder, const std::string& extension) {
   std::vector<fs::path> files;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
+  auto it = fs::recursive_directory_iterator(folder, ec);
+  if (ec) throw std::runtime_error("cannot read the folder " + folder.string() + ": " + ec.message());
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     if (it->is_regular_file() && (extension.empty() || it->path().extension() == extension))
       files.push_back(it->path());
   std::sort(files.begin(), files.end());

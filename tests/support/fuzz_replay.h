@@ -13,7 +13,7 @@ namespace vexlo::test {
 using FuzzTarget = int (*)(const uint8_t* data, size_t size);
 
 // The regular files of folder (and its subfolders), sorted; only those ending in extension
-// when one is given (".png").
+// when one is given (".png"). Throws std::runtime_error naming the folder when it cannot be read.
 std::vector<std::filesystem::path> CorpusFiles(const std::filesystem::path& folder,
                                                const std::string& extension = "");
 

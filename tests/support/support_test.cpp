@@ -14,6 +14,7 @@
 
 #include "support/child_process.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
@@ -26,6 +27,17 @@ namespace vexlo::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The message of the std::runtime_error that call throws; empty when it throws none.
+template <typename Call>
+std::string ErrorOf(Call call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
 
 TEST(TempDir, FreshFoldersRemovedWithReadOnlyContents) {
   fs::path kept;
@@ -86,9 +98,19 @@ TEST(FileIo, BytesRoundTripAndMissingFiles) {
   WriteBytes(dir.File("b"), bytes);
   EXPECT_EQ(ReadBytes(dir.File("b")), bytes);
   EXPECT_EQ(ReadText(dir.File("b")).size(), bytes.size());
-  EXPECT_TRUE(ReadBytes(dir.File("none")).empty());
+  // A missing file, and a folder: the error names it.
+  for (const std::string& unreadable : {dir.File("none"), dir.Path().string()}) {
+    EXPECT_NE(ErrorOf([&] { ReadBytes(unreadable); }).find("cannot read " + unreadable + ": "), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { ReadText(unreadable); }).find("cannot read " + unreadable + ": "), std::string::npos);
+  }
   EXPECT_FALSE(FileExists(dir.File("none")));
   EXPECT_THROW(WriteText(dir.File("none/x"), "x"), std::runtime_error);
+}
+
+TEST(FixturePath, TheMadeFixtureOrAnErrorNamingIt) {
+  EXPECT_EQ(FixturePath("locale/de_DE.UTF-8"), VEXLO_FIXTURE_DIR "/locale/de_DE.UTF-8");
+  EXPECT_NE(ErrorOf([] { FixturePath("locale/none"); }).find("fixture missing: " VEXLO_FIXTURE_DIR "/locale/none"),
+            std::string::npos);
 }
 
 TEST(ToolRunner, StatusOutputAndStandardError) {
@@ -119,6 +141,7 @@ TEST(FuzzReplay, FilesTruncationsAndDamage) {
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].filename(), "a.png");
   EXPECT_EQ(CorpusFiles(dir.Path(), ".png").size(), 2u);
+  EXPECT_NE(ErrorOf([&] { CorpusFiles(dir.File("none")); }).find(dir.File("none")), std::string::npos);
 
   g_seen.clear();
   EXPECT_EQ(ReplayFiles(&Record, files), 3u);

@@ -657,7 +657,7 @@ std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
 
 TEST_F(MainForm, RealDecoderPlaysAVob) {
   const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
-  ASSERT_TRUE(std::ifstream(vob).good()) << vob;
+  ASSERT_TRUE(std::ifstream(vob).good()) << "fixture missing: " << vob;
   services_.decoderFolder = VEXLO_BIN_DIR;
   Open(vob);
   auto& ui = Form().Ui();

@@ -7,6 +7,7 @@
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/test_seed.h"
 
@@ -50,7 +51,7 @@ TEST(GIFFaultFiles, EndInTheirError) {
     TGIFPicture gif;
     std::string error;
     try {
-      gif.LoadFromFile(kDir + c.file);
+      gif.LoadFromFile(test::FixturePath(std::string("gif/") + c.file));
     } catch (const GIFException& e) {
       error = e.what();
     }

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
+#include "support/fixture_path.h"
 #include "support/temp_dir.h"
 #include "test_util.h"
 
@@ -92,8 +93,7 @@ namespace vexlo {
 namespace {
 
 TEST(GIFIcon, AndMaskBecomesTransparency) {
-  const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/quarter_transparent.ico";
-  FileStream fs(path, FileMode::OpenRead);
+  FileStream fs(test::FixturePath("gif/quarter_transparent.ico"), FileMode::OpenRead);
   const IconImage icon = ReadIconFile(fs);
   ASSERT_EQ(icon.Image.Width(), 16);
   ASSERT_EQ(icon.Image.Height(), 16);

@@ -24,7 +24,7 @@ Bitmap MakeBitmap(int width, int height, F colour) {
   return b;
 }
 // A binary PPM (P6, maxval 255) as a 24-bit bitmap; an empty bitmap when the
-// file is missing or not such a PPM.
+// file is not such a PPM (a file that cannot be read throws, as test::ReadBytes).
 Bitmap ReadPPM(const std::string& path);
 // A picture of at most 256 colours (gradients and blocks).
 Bitmap FewColourPicture(int width, int height);

@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
+#include "support/fixture_path.h"
 #include "support/magick_decode.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -19,8 +20,10 @@
 namespace vexlo {
 namespace {
 
-const std::string kIco = VEXLO_FIXTURE_DIR "/loaders/ico/";
-const std::string kIcotool = VEXLO_FIXTURE_DIR "/loaders/icotool/";
+// Icons of tests/fixtures/make_loaders.sh, ico_files.py's and icotool's; each throws naming the
+// file when it is missing.
+std::string Ico(const std::string& name) { return test::FixturePath("loaders/ico/" + name); }
+std::string Icotool(const std::string& name) { return test::FixturePath("loaders/icotool/" + name); }
 
 TEST(IconPicture, OpensThroughTheRegistryAndDrawsStretched) {
   ASSERT_TRUE(test::HaveTool("icotool")) << "icotool missing (scripts/deps.sh installs it)";
@@ -30,13 +33,13 @@ TEST(IconPicture, OpensThroughTheRegistryAndDrawsStretched) {
   EXPECT_NE(registry.FileFilter().find("Icons (*.ico)|*.ico"), std::string::npos) << registry.FileFilter();
   std::unique_ptr<Graphic> picture = registry.Create("ICO");
   ASSERT_NE(dynamic_cast<IconPicture*>(picture.get()), nullptr);
-  picture->LoadFromFile(kIcotool + "mixed.ico");
+  picture->LoadFromFile(Icotool("mixed.ico"));
   ASSERT_EQ(picture->Width(), 48);
   ASSERT_EQ(picture->Height(), 48);
 
   test::TempDir dir;
   const std::string png = dir.File("extracted.png");
-  ASSERT_EQ(test::RunTool("icotool -x -i 3 -o " + test::ShellQuote(png) + " " + test::ShellQuote(kIcotool + "mixed.ico"))
+  ASSERT_EQ(test::RunTool("icotool -x -i 3 -o " + test::ShellQuote(png) + " " + test::ShellQuote(Icotool("mixed.ico")))
                 .status,
             0);
   const auto expected = test::MagickDecode(png, "-background white -alpha remove");
@@ -63,14 +66,14 @@ TEST(IconPicture, OpensThroughTheRegistryAndDrawsStretched) {
 
 TEST(IconPicture, DamagedFileRaisesAndKeepsThePicture) {
   IconPicture picture;
-  EXPECT_THROW(picture.LoadFromFile(kIco + "not_an_icon.ico"), Exception);
+  EXPECT_THROW(picture.LoadFromFile(Ico("not_an_icon.ico")), Exception);
   EXPECT_TRUE(picture.Empty());
-  picture.LoadFromFile(kIco + "choice_48_of_four.ico");
+  picture.LoadFromFile(Ico("choice_48_of_four.ico"));
   EXPECT_EQ(picture.Width(), 48);
-  EXPECT_THROW(picture.LoadFromFile(kIco + "fault_rows_cut.ico"), Exception);
+  EXPECT_THROW(picture.LoadFromFile(Ico("fault_rows_cut.ico")), Exception);
   EXPECT_EQ(picture.Width(), 48);
   // A file without images opens empty.
-  picture.LoadFromFile(kIco + "no_images.ico");
+  picture.LoadFromFile(Ico("no_images.ico"));
   EXPECT_TRUE(picture.Empty());
   MemoryStream out;
   EXPECT_THROW(picture.SaveToStream(out), EInvalidGraphicOperation);

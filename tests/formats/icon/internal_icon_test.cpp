@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
+#include "support/fixture_path.h"
 #include "support/magick_decode.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -18,8 +19,10 @@
 namespace vexlo {
 namespace {
 
-const std::string kIco = VEXLO_FIXTURE_DIR "/loaders/ico/";
-const std::string kIcotool = VEXLO_FIXTURE_DIR "/loaders/icotool/";
+// Icons of tests/fixtures/make_loaders.sh, ico_files.py's and icotool's; each throws naming the
+// file when it is missing.
+std::string Ico(const std::string& name) { return test::FixturePath("loaders/ico/" + name); }
+std::string Icotool(const std::string& name) { return test::FixturePath("loaders/icotool/" + name); }
 
 // The colours ico_files.py gives its entries, in entry order.
 constexpr Color kEntryColours[] = {MakeColor(255, 0, 0), MakeColor(0, 160, 0), MakeColor(0, 0, 255),
@@ -47,7 +50,7 @@ class IconChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(IconChoice, ChoosesTheToolsImage) {
   const ChoiceCase& c = GetParam();
   TInternalIcon icon;
-  icon.LoadFromFile(kIco + c.file);
+  icon.LoadFromFile(Ico(c.file));
   EXPECT_TRUE(icon.FromFile());
   EXPECT_EQ(icon.BestIndex(), c.best);
   const TIconImage* image = icon.IconImageAt(icon.BestIndex());
@@ -72,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InternalIcon, KeepsEveryImageWithItsPaletteSize) {
   TInternalIcon icon;
-  icon.LoadFromFile(kIco + "choice_48_of_four.ico");
+  icon.LoadFromFile(Ico("choice_48_of_four.ico"));
   EXPECT_EQ(icon.ImageCount(), 4);
   ASSERT_EQ(icon.Count(), 4);
   EXPECT_EQ(icon.FirstWidth(), 16);
@@ -88,7 +91,7 @@ TEST(InternalIcon, KeepsEveryImageWithItsPaletteSize) {
 
 TEST(InternalIcon, OneBitImageFindsItsMaskAfterSixtyFourBytes) {
   TInternalIcon icon;
-  icon.LoadFromFile(kIco + "mono_16.ico");
+  icon.LoadFromFile(Ico("mono_16.ico"));
   const TIconImage* image = icon.IconImageAt(0);
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->PaletteSize, 2);
@@ -105,7 +108,7 @@ TEST(InternalIcon, OneBitImageFindsItsMaskAfterSixtyFourBytes) {
 TEST(InternalIcon, MaskedPixelsShowTheBackgroundWhateverTheCornerColour) {
   // Every pixel is red, the bottom-left one too; only the masked ones show the background.
   TInternalIcon icon;
-  icon.LoadFromFile(kIco + "red_masked_top.ico");
+  icon.LoadFromFile(Ico("red_masked_top.ico"));
   const Bitmap drawn = Drawn(*icon.IconImageAt(0), MakeColor(0, 255, 0));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
@@ -115,10 +118,10 @@ TEST(InternalIcon, MaskedPixelsShowTheBackgroundWhateverTheCornerColour) {
 TEST(InternalIcon, ReadsLayoutsBeyondThePlainOnes) {
   TInternalIcon icon;
   // A colour table of 3 entries at 8 bits, as the header names it.
-  icon.LoadFromFile(kIco + "short_colour_table.ico");
+  icon.LoadFromFile(Ico("short_colour_table.ico"));
   EXPECT_EQ(Drawn(*icon.IconImageAt(0), kColorWhite).GetPixel(7, 7), kEntryColours[4]);
   // The directory's size wins over the header's.
-  icon.LoadFromFile(kIco + "stretched_16_to_32.ico");
+  icon.LoadFromFile(Ico("stretched_16_to_32.ico"));
   EXPECT_EQ(icon.IconImageAt(0)->Width, 32);
   EXPECT_EQ(icon.IconImageAt(0)->Colors.Width(), 16);
   const Bitmap stretched = Drawn(*icon.IconImageAt(0), kColorWhite);
@@ -126,7 +129,7 @@ TEST(InternalIcon, ReadsLayoutsBeyondThePlainOnes) {
   EXPECT_EQ(stretched.GetPixel(15, 1), kColorWhite);
   EXPECT_EQ(stretched.GetPixel(16, 0), kEntryColours[0]);
   // 32 bits with alpha and an empty mask: transparent by alpha.
-  icon.LoadFromFile(kIco + "alpha_only_32.ico");
+  icon.LoadFromFile(Ico("alpha_only_32.ico"));
   EXPECT_TRUE(icon.IconImageAt(0)->HasAlpha);
   const Bitmap blended = Drawn(*icon.IconImageAt(0), MakeColor(10, 20, 30));
   EXPECT_EQ(blended.GetPixel(0, 0), MakeColor(10, 20, 30));
@@ -134,17 +137,17 @@ TEST(InternalIcon, ReadsLayoutsBeyondThePlainOnes) {
   EXPECT_EQ(icon.IconImageAt(0)->TransparencyMask()[0], 1);
   EXPECT_EQ(icon.IconImageAt(0)->TransparencyMask()[5 * 8 + 5], 0);
   // A cursor reads alike.
-  icon.LoadFromFile(kIco + "cursor.cur");
+  icon.LoadFromFile(Ico("cursor.cur"));
   EXPECT_EQ(Drawn(*icon.IconImageAt(0), kColorWhite).GetPixel(3, 3), kEntryColours[1]);
   // A PNG image, half transparent blue over white: (a s + (255 - a) d + 255) shr 8.
-  icon.LoadFromFile(kIco + "png_entry.ico");
+  icon.LoadFromFile(Ico("png_entry.ico"));
   EXPECT_EQ(icon.Colors(1), 0);
   EXPECT_EQ(Drawn(*icon.IconImageAt(1), kColorWhite).GetPixel(100, 100), MakeColor(127, 127, 255));
 }
 
 TEST(InternalIcon, FileWithoutImagesHasNone) {
   TInternalIcon icon;
-  icon.LoadFromFile(kIco + "no_images.ico");
+  icon.LoadFromFile(Ico("no_images.ico"));
   EXPECT_EQ(icon.Count(), 0);
   EXPECT_EQ(icon.IconImageAt(icon.BestIndex()), nullptr);
 }
@@ -153,7 +156,7 @@ TEST(InternalIcon, ImageOffsetsCountFromTheHeader) {
   // The same file behind 100 bytes of something else.
   std::vector<uint8_t> bytes(100, 0xAB);
   MemoryStream file;
-  file.LoadFromFile(kIco + "choice_48_of_four.ico");
+  file.LoadFromFile(Ico("choice_48_of_four.ico"));
   bytes.insert(bytes.end(), file.Data().begin(), file.Data().end());
   MemoryStream ms(bytes);
   ms.SetPosition(100);
@@ -172,7 +175,7 @@ TEST(InternalIcon, DamagedFilesRaise) {
                          "fault_png_too_large.ico",   "not_an_icon.ico"};
   for (const char* file : files) {
     TInternalIcon icon;
-    EXPECT_THROW(icon.LoadFromFile(kIco + file), Exception) << file;
+    EXPECT_THROW(icon.LoadFromFile(Ico(file)), Exception) << file;
   }
   // Shorter than the header: the stream's read error.
   MemoryStream tiny(std::vector<uint8_t>{0, 0, 1});
@@ -195,14 +198,14 @@ TEST_P(IcotoolFiles, ChosenImageMatchesIcotoolsExtraction) {
   const IcotoolCase& c = GetParam();
   ASSERT_TRUE(test::HaveTool("icotool")) << "icotool missing (scripts/deps.sh installs it)";
   TInternalIcon icon;
-  icon.LoadFromFile(kIcotool + c.file);
+  icon.LoadFromFile(Icotool(c.file));
   ASSERT_EQ(icon.BestIndex(), c.best);
   const TIconImage* image = icon.IconImageAt(c.best);
   ASSERT_EQ(image->Width, c.width);
   test::TempDir dir;
   const std::string png = dir.File("extracted.png");
   ASSERT_EQ(test::RunTool("icotool -x -i " + std::to_string(c.best + 1) + " -o " + test::ShellQuote(png) + " " +
-                          test::ShellQuote(kIcotool + c.file))
+                          test::ShellQuote(Icotool(c.file)))
                 .status,
             0);
   const auto expected = test::MagickDecode(png, "-background white -alpha remove");

@@ -28,6 +28,7 @@
 #include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/magick_decode.h"
 #include "support/resident_meter.h"
 #include "support/temp_dir.h"
@@ -36,7 +37,8 @@
 namespace vexlo {
 namespace {
 
-const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/";
+// A file of tests/fixtures/make_loaders.sh; throws naming it when it is missing.
+std::string Fixture(const std::string& relative) { return test::FixturePath("loaders/" + relative); }
 
 // The registry as the program fills it at start-up.
 void RegisterEveryFormat() {
@@ -95,7 +97,7 @@ class LoadedLikeImageMagick : public Loaders, public ::testing::WithParamInterfa
 
 TEST_P(LoadedLikeImageMagick, OnWhite) {
   const FileCase& c = GetParam();
-  const std::string path = kDir + c.file;
+  const std::string path = Fixture(c.file);
   ASSERT_TRUE(test::FileExists(path)) << path;
   TBitmap32 picture;
   LoadPictureFile(picture, path);
@@ -131,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
 class TiffcpFiles : public Loaders, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(TiffcpFiles, MatchTheReferencePicture) {
-  const std::string path = kDir + "tiff/" + GetParam() + ".tif";
+  const std::string path = Fixture("tiff/" + GetParam() + ".tif");
   ASSERT_TRUE(test::FileExists(path)) << path;
   TBitmap32 picture;
   LoadPictureFile(picture, path);
-  const auto reference = test::MagickDecode(kDir + "im/reference.ppm");
+  const auto reference = test::MagickDecode(Fixture("im/reference.ppm"));
   ASSERT_TRUE(reference);
   const int worst = WorstDifference(picture, *reference);
   EXPECT_GE(worst, 0) << "sizes differ";
@@ -165,8 +167,8 @@ TEST_F(Loaders, PngAlphaPlanesAreKept) {
   for (const char* file : {"png/rgba.png", "png/grey_alpha.png"}) {
     SCOPED_TRACE(file);
     TBitmap32 picture;
-    LoadPictureFile(picture, kDir + file);
-    const auto straight = test::MagickDecode(kDir + file);
+    LoadPictureFile(picture, Fixture(file));
+    const auto straight = test::MagickDecode(Fixture(file));
     ASSERT_TRUE(straight);
     ASSERT_EQ(picture.Width(), straight->width);
     int worst = 0;
@@ -189,7 +191,7 @@ TEST_F(Loaders, PngAlphaPlanesAreKept) {
 
 TEST_F(Loaders, PngKeyColourPixelsAreTransparent) {
   TBitmap32 picture;
-  LoadPictureFile(picture, kDir + "png/rgb_key.png");
+  LoadPictureFile(picture, Fixture("png/rgb_key.png"));
   ASSERT_EQ(picture.Width(), 40);
   EXPECT_EQ(picture.Pixel(5, 5), 0x000000FFu);      // the key (blue), alpha 0
   EXPECT_EQ(picture.Pixel(30, 5), 0xFFFFFFFFu);     // opaque white
@@ -197,15 +199,15 @@ TEST_F(Loaders, PngKeyColourPixelsAreTransparent) {
 
 TEST_F(Loaders, PngPaletteKeyIsTransparent) {
   TBitmap32 picture;
-  LoadPictureFile(picture, kDir + "png/palette_key.png");
+  LoadPictureFile(picture, Fixture("png/palette_key.png"));
   EXPECT_EQ(picture.Pixel(5, 5), 0x000000FFu);
   EXPECT_EQ(picture.Pixel(30, 5), 0xFFFFFFFFu);
 }
 
 TEST_F(Loaders, PngPalettesWithPartialAlphaKeepTheirAlpha) {
   TBitmap32 picture;
-  LoadPictureFile(picture, kDir + "png/palette_partial.png");
-  const auto straight = test::MagickDecode(kDir + "png/palette_partial.png");
+  LoadPictureFile(picture, Fixture("png/palette_partial.png"));
+  const auto straight = test::MagickDecode(Fixture("png/palette_partial.png"));
   ASSERT_TRUE(straight);
   for (int y = 0; y < picture.Height(); ++y)
     for (int x = 0; x < picture.Width(); ++x) ASSERT_EQ(Alpha(picture.Pixel(x, y)), straight->At(x, y)[3]) << x << "," << y;
@@ -216,7 +218,7 @@ TEST_F(Loaders, PngPalettesWithPartialAlphaKeepTheirAlpha) {
 
 TEST_F(Loaders, PngOverABackground) {
   TBitmap32 picture;
-  ASSERT_EQ(LoadPngInto32(kDir + "png/rgb_key.png", picture, true, MakeColor(0, 255, 0)), 0);
+  ASSERT_EQ(LoadPngInto32(Fixture("png/rgb_key.png"), picture, true, MakeColor(0, 255, 0)), 0);
   EXPECT_EQ(picture.Pixel(5, 5), 0x0000FF00u);  // the background where the key was, alpha 0
   EXPECT_EQ(picture.Pixel(30, 5), 0xFFFFFFFFu);
 }
@@ -224,8 +226,8 @@ TEST_F(Loaders, PngOverABackground) {
 TEST_F(Loaders, RouteByTheLowerCasedExtension) {
   test::TempDir dir;
   const std::string png = dir.File("PICTURE.PNG"), icon = dir.File("mono.ICON");
-  std::filesystem::copy_file(kDir + "png/rgba.png", png);
-  std::filesystem::copy_file(kDir + "ico/mono_16.ico", icon);
+  std::filesystem::copy_file(Fixture("png/rgba.png"), png);
+  std::filesystem::copy_file(Fixture("ico/mono_16.ico"), icon);
   // Without any registered class, only the routes of the special loaders can open these.
   PictureRegistry::Instance().Clear();
   TBitmap32 picture;
@@ -244,9 +246,9 @@ TEST_F(Loaders, AnyErrorGivesAnEmptyPicture) {
   dir.Write("picture.xyz", "whatever");
   dir.Write("noextension", "BM");
   for (const std::string& path :
-       {kDir + "ico/not_an_icon.ico", kDir + "ico/fault_offset_past_end.ico", kDir + "metafile/size_beyond_cap.wmf",
-        text, dir.File("empty.tif"), dir.File("broken.png"), dir.File("picture.xyz"), dir.File("noextension"),
-        dir.File("missing.bmp"), dir.File("missing.png")}) {
+       {Fixture("ico/not_an_icon.ico"), Fixture("ico/fault_offset_past_end.ico"),
+        Fixture("metafile/size_beyond_cap.wmf"), text, dir.File("empty.tif"), dir.File("broken.png"),
+        dir.File("picture.xyz"), dir.File("noextension"), dir.File("missing.bmp"), dir.File("missing.png")}) {
     TBitmap32 picture(5, 5);
     LoadPictureFile(picture, path);
     EXPECT_EQ(picture.Width(), 0) << path;
@@ -333,33 +335,33 @@ TEST_F(Loaders, AValidPictureHoldsAtMostTwoPictureSizedBuffers) {
 
 TEST_F(Loaders, GifOfSeveralFramesShowsItsFirstFrame) {
   TBitmap32 picture;
-  LoadPictureFile(picture, kDir + "im/three_frames.gif");
+  LoadPictureFile(picture, Fixture("im/three_frames.gif"));
   ASSERT_EQ(picture.Width(), 40);
   for (Color32 c : picture.Bits()) ASSERT_EQ(c, 0xFFFF0000u);
   // The first frame's transparent pixels show the background.
-  LoadGifInto32(kDir + "im/two_frames_first_transparent.gif", picture, MakeColor(0, 0, 77));
+  LoadGifInto32(Fixture("im/two_frames_first_transparent.gif"), picture, MakeColor(0, 0, 77));
   EXPECT_EQ(picture.Pixel(5, 5), 0xFF00004Du);
   EXPECT_EQ(picture.Pixel(30, 5), 0xFFFF0000u);
 }
 
 TEST_F(Loaders, MetafilesAndIcons) {
   TBitmap32 picture;
-  LoadPictureFile(picture, kDir + "metafile/scene.emf");
+  LoadPictureFile(picture, Fixture("metafile/scene.emf"));
   ASSERT_EQ(picture.Width(), 200);
   ASSERT_EQ(picture.Height(), 100);
   EXPECT_EQ(picture.Pixel(50, 25), 0xFFFF0000u);
   EXPECT_EQ(picture.Pixel(102, 2), 0xFFFFFFFFu);
   EXPECT_TRUE(AllOpaque(picture));
   // The icon's masked pixels show the background, the others its colours.
-  LoadIconInto32(kDir + "ico/red_masked_top.ico", picture, MakeColor(0, 0, 99));
+  LoadIconInto32(Fixture("ico/red_masked_top.ico"), picture, MakeColor(0, 0, 99));
   ASSERT_EQ(picture.Width(), 8);
   EXPECT_EQ(picture.Pixel(0, 0), 0xFF000063u);
   EXPECT_EQ(picture.Pixel(0, 7), 0xFFFF0000u);
-  LoadPictureFile(picture, kDir + "ico/choice_48_of_four.ico");
+  LoadPictureFile(picture, Fixture("ico/choice_48_of_four.ico"));
   EXPECT_EQ(picture.Width(), 48);
   // An icon file without images: 0 x 0, not an error.
   picture.SetSize(3, 3);
-  EXPECT_EQ(LoadIconInto32(kDir + "ico/no_images.ico", picture, kColorWhite), 0);
+  EXPECT_EQ(LoadIconInto32(Fixture("ico/no_images.ico"), picture, kColorWhite), 0);
   EXPECT_TRUE(picture.Empty());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/stream.h"
 #include "metafile_records.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/cpu_time.h"
 #include "support/resident_meter.h"
 #include "support/temp_dir.h"
@@ -29,14 +31,15 @@
 namespace vexlo {
 namespace {
 
-const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/metafile/";
+// A metafile of tests/fixtures/make_loaders.sh; throws naming it when it is missing.
+std::string Metafile(const std::string& name) { return test::FixturePath("loaders/metafile/" + name); }
 
 constexpr Color kRed = MakeColor(255, 0, 0), kBlue = MakeColor(0, 0, 255), kGreen = MakeColor(0, 255, 0);
 constexpr Color kYellow = MakeColor(255, 255, 0), kCyan = MakeColor(0, 255, 255), kMagenta = MakeColor(255, 0, 255);
 
 // The metafile played onto a white bitmap of its size.
 Bitmap Played(const std::string& file, MetafilePlayer::End* end = nullptr) {
-  const std::vector<uint8_t> data = test::ReadBytes(kDir + file);
+  const std::vector<uint8_t> data = test::ReadBytes(Metafile(file));
   const MetafileHeader header = ParseMetafileHeader(data);
   Bitmap target(header.Width, header.Height, PixelFormat::pf24bit);
   FillRect(target, Bounds(0, 0, header.Width, header.Height), kColorWhite);
@@ -48,18 +51,18 @@ Bitmap Played(const std::string& file, MetafilePlayer::End* end = nullptr) {
 
 TEST(MetafileHeader, SizesAtNinetySixPixelsPerInch) {
   for (const char* file : {"scene_placeable.wmf", "scene_plain.wmf", "scene.emf", "scene_moved.emf"}) {
-    const MetafileHeader h = ParseMetafileHeader(test::ReadBytes(kDir + file));
+    const MetafileHeader h = ParseMetafileHeader(test::ReadBytes(Metafile(file)));
     EXPECT_EQ(h.Width, 200) << file;
     EXPECT_EQ(h.Height, 100) << file;
   }
-  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(kDir + "scene.emf")).Kind, MetafileKind::Emf);
-  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(kDir + "scene_plain.wmf")).Kind, MetafileKind::Wmf);
+  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(Metafile("scene.emf"))).Kind, MetafileKind::Emf);
+  EXPECT_EQ(ParseMetafileHeader(test::ReadBytes(Metafile("scene_plain.wmf"))).Kind, MetafileKind::Wmf);
 }
 
 TEST(MetafileHeader, RefusesWhatCannotBeSized) {
-  const std::vector<uint8_t> scene = test::ReadBytes(kDir + "scene.emf");
+  const std::vector<uint8_t> scene = test::ReadBytes(Metafile("scene.emf"));
   const std::vector<std::vector<uint8_t>> cases = {
-      test::ReadBytes(kDir + "size_beyond_cap.wmf"), test::ReadBytes(kDir + "empty_frame.emf"),
+      test::ReadBytes(Metafile("size_beyond_cap.wmf")), test::ReadBytes(Metafile("empty_frame.emf")),
       std::vector<uint8_t>(scene.begin(), scene.begin() + 60), std::vector<uint8_t>{1, 2, 3},
       std::vector<uint8_t>(40, 'x'), {}};
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_THROW(ParseMetafileHeader(cases[i]), EInvalidGraphic) << i;
@@ -100,11 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Files, MetafileScene, ::testing::Values("scene_placeabl
                          });
 
 // The shapes another converter finds in the same file, at points inside each, in our playback.
-// Convert is a shell command line reading $0 and writing $1.
+// Convert is a shell command line reading $0 and writing $1. It reads a copy: a converter may
+// write files beside its input, which must not land among the fixtures.
 void ExpectShapesOfConverter(const std::string& file, const std::string& convert) {
   test::TempDir dir;
-  const std::string svg = dir.File("out.svg");
-  ASSERT_EQ(test::RunTool("sh -c " + test::ShellQuote(convert) + " " + test::ShellQuote(kDir + file) + " " +
+  const std::string svg = dir.File("out.svg"), copy = dir.File(file);
+  std::filesystem::copy_file(Metafile(file), copy);
+  ASSERT_EQ(test::RunTool("sh -c " + test::ShellQuote(convert) + " " + test::ShellQuote(copy) + " " +
                           test::ShellQuote(svg))
                 .status,
             0);
@@ -238,7 +243,7 @@ TEST(MetafilePlayer, BitmapsNamingMorePixelsThanTheyHoldAreLeftOut) {
 TEST(Metafile, IsAPictureOfTheRegistry) {
   RegisterMetafileFormats();
   Picture picture;
-  picture.LoadFromFile(kDir + "scene.emf");
+  picture.LoadFromFile(Metafile("scene.emf"));
   auto* metafile = dynamic_cast<TMetafile*>(picture.GetGraphic());
   ASSERT_NE(metafile, nullptr);
   EXPECT_TRUE(metafile->Enhanced());
@@ -248,16 +253,16 @@ TEST(Metafile, IsAPictureOfTheRegistry) {
   EXPECT_EQ(b.GetPixel(100, 50), kRed);
   EXPECT_EQ(b.GetPixel(300, 50), kBlue);
   EXPECT_EQ(b.GetPixel(350, 175), kColorBlack);
-  picture.LoadFromFile(kDir + "scene_placeable.wmf");
+  picture.LoadFromFile(Metafile("scene_placeable.wmf"));
   EXPECT_FALSE(dynamic_cast<TMetafile*>(picture.GetGraphic())->Enhanced());
-  EXPECT_THROW(picture.LoadFromFile(kDir + "size_beyond_cap.wmf"), EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile(Metafile("size_beyond_cap.wmf")), EInvalidGraphic);
   UnregisterMetafileFormats();
   EXPECT_FALSE(PictureRegistry::Instance().Contains("wmf"));
 }
 
 TEST(Metafile, BecomesATransparentGifFrame) {
   TMetafile metafile;
-  metafile.LoadFromFile(kDir + "scene.emf");
+  metafile.LoadFromFile(Metafile("scene.emf"));
   TGIFPicture gif;
   gif.Assign(metafile);
   ASSERT_EQ(gif.Frames().Count(), 1);

@@ -13,6 +13,7 @@
 #include "formats/png/png_object.h"
 #include "png_chunk_walk.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/tool_runner.h"
 
@@ -43,7 +44,7 @@ TEST(PngChunkReplay, FaultFilesEndInTheirError) {
       {"truncated_before_iend.png", &typeid(EPngUnexpectedEnd), 0},
   };
   for (const Case& c : cases) {
-    const std::string path = kCorpus + "/" + c.file;
+    const std::string path = test::FixturePath(std::string("png/") + c.file);
     // pngcheck, an independent checker, agrees on which files are bad.
     const int check = test::RunTool("pngcheck -q " + path).status;
     EXPECT_EQ(check == 0, c.error == nullptr) << "pngcheck on " << c.file;

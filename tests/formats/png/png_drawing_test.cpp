@@ -19,12 +19,12 @@
 namespace vexlo {
 namespace {
 
-using pngtest::kReaderDir;
+using pngtest::ReaderFile;
 
 // A reader file with extra chunks inserted after the chunk named after.
 std::vector<uint8_t> WithChunks(const std::string& file, const std::string& after,
                                 const std::vector<pngtest::RawChunk>& extra) {
-  const std::vector<uint8_t> in = test::ReadBytes(kReaderDir + file);
+  const std::vector<uint8_t> in = test::ReadBytes(ReaderFile(file));
   std::vector<uint8_t> out(in.begin(), in.begin() + 8);
   for (const auto& c : pngtest::SplitChunks(in)) {
     pngtest::AppendChunk(out, c.Type, c.Data);
@@ -41,7 +41,7 @@ void Load(TPNGObject& png, const std::vector<uint8_t>& bytes) {
 
 // The colour of PLTE entry i of a file, read from its bytes.
 Color PlteEntry(const std::string& file, size_t i) {
-  for (const auto& c : pngtest::SplitChunks(test::ReadBytes(kReaderDir + file)))
+  for (const auto& c : pngtest::SplitChunks(test::ReadBytes(ReaderFile(file))))
     if (c.Type == "PLTE") return MakeColor(c.Data[i * 3], c.Data[i * 3 + 1], c.Data[i * 3 + 2]);
   return 0xFFFFFFFF;
 }
@@ -68,7 +68,7 @@ TEST(PngTransparency, KeyColorIsTheColourTheKeyPixelsShow) {
   };
   for (const Case& c : cases) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + c.file);
+    png.LoadFromFile(ReaderFile(c.file));
     EXPECT_EQ(png.AlphaKind(), c.alphaKind) << c.file;
     EXPECT_EQ(png.Transparent(), c.alphaKind != 0) << c.file;
     EXPECT_EQ(png.KeyColor(), c.key) << c.file;
@@ -104,7 +104,7 @@ TEST(PngTransparency, UnmatchableKeysAreOpaque) {
 TEST(PngDrawing, AlphaPicturesKeepTheirSizeOthersStretch) {
   for (const char* file : {"t6_d8_7x9_plain.png", "t2_d8_7x9_plain.png", "trns_rgb8.png"}) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + file);
+    png.LoadFromFile(ReaderFile(file));
     const int w = png.Width(), h = png.Height();
     Bitmap target(2 * w + 4, 2 * h + 4);
     const Color d = MakeColor(7, 8, 9);
@@ -163,7 +163,7 @@ TEST(PngDrawing, BlendEnds) {
 
 TEST(PngDrawing, ClippedAtTheTargetsEdges) {
   TPNGObject png;
-  png.LoadFromFile(kReaderDir + "t6_d8_33x5_adam7.png");
+  png.LoadFromFile(ReaderFile("t6_d8_33x5_adam7.png"));
   Bitmap target(10, 3, PixelFormat::pf32bit);
   for (const Rect r : {Bounds(-20, -2, 33, 5), Bounds(8, 1, 33, 5), Bounds(50, 50, 33, 5), Bounds(-40, 0, 33, 5)}) {
     png.Draw(target, r);
@@ -186,7 +186,7 @@ TEST(PngDrawing, ClippedAtTheTargetsEdges) {
 
 TEST(PngDrawing, PaletteIndexBeyondTheEntriesRaisesAndLeavesTheTarget) {
   TPNGObject png;
-  png.LoadFromFile(kReaderDir + "palette_index_beyond_plte.png");
+  png.LoadFromFile(ReaderFile("palette_index_beyond_plte.png"));
   ASSERT_EQ(png.AlphaKind(), 2);
   Bitmap target(8, 2);
   FillRect(target, Bounds(0, 0, 8, 2), MakeColor(10, 20, 30));
@@ -202,8 +202,8 @@ TEST(PngDrawing, PaletteIndexBeyondTheEntriesRaisesAndLeavesTheTarget) {
 
 TEST(PngPixels, Rows) {
   TPNGObject rgb, rgba;
-  rgb.LoadFromFile(kReaderDir + "t2_d8_7x9_plain.png");
-  rgba.LoadFromFile(kReaderDir + "t6_d8_7x9_plain.png");
+  rgb.LoadFromFile(ReaderFile("t2_d8_7x9_plain.png"));
+  rgba.LoadFromFile(ReaderFile("t6_d8_7x9_plain.png"));
   EXPECT_EQ(rgb.AlphaRow(0), nullptr);
   ASSERT_NE(rgba.AlphaRow(0), nullptr);
   TChunkIHDR& h = rgba.HeaderChunk();
@@ -246,7 +246,7 @@ TEST(PngPixels, ReadAndWrite) {
 
   // Grey with alpha: the nearest ramp level; the alpha plane stays.
   TPNGObject ga;
-  ga.LoadFromFile(kReaderDir + "t4_d8_7x9_plain.png");
+  ga.LoadFromFile(ReaderFile("t4_d8_7x9_plain.png"));
   const LazyRows alpha = ga.HeaderChunk().AlphaPlane;
   ga.WritePixel(3, 3, MakeColor(100, 102, 104));
   EXPECT_EQ(ga.ReadPixel(3, 3), MakeColor(102, 102, 102));
@@ -254,7 +254,7 @@ TEST(PngPixels, ReadAndWrite) {
 
   // Two-bit grey: the 4-bit DIB's ramp.
   TPNGObject grey2;
-  grey2.LoadFromFile(kReaderDir + "t0_d2_7x9_plain.png");
+  grey2.LoadFromFile(ReaderFile("t0_d2_7x9_plain.png"));
   grey2.WritePixel(0, 0, MakeColor(80, 90, 85));
   EXPECT_EQ(grey2.ReadPixel(0, 0), MakeColor(85, 85, 85));
 }
@@ -268,7 +268,7 @@ TEST(PngPixels, Palette) {
                        Case{"t2_d8_7x9_plain.png", 0}, Case{"t4_d8_7x9_plain.png", 0},
                        Case{"t6_d8_7x9_plain.png", 0}}) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + c.file);
+    png.LoadFromFile(ReaderFile(c.file));
     const std::vector<RGBQuad> palette = png.GetPalette();
     ASSERT_EQ(palette.size(), c.entries) << c.file;
     if (c.entries != 0) {
@@ -276,7 +276,7 @@ TEST(PngPixels, Palette) {
     }
   }
   TPNGObject grey2;
-  grey2.LoadFromFile(kReaderDir + "t0_d2_7x9_plain.png");
+  grey2.LoadFromFile(ReaderFile("t0_d2_7x9_plain.png"));
   EXPECT_EQ(grey2.GetPalette()[15], MakeQuad(255, 255, 255));
   EXPECT_EQ(grey2.GetPalette()[5], MakeQuad(85, 85, 85));
 }
@@ -295,7 +295,7 @@ TEST(PngPixels, AssignToBitmap) {
                        Case{"trns_palette_single_key.png", PixelFormat::pf4bit, true},
                        Case{"trns_palette_partial.png", PixelFormat::pf4bit, false}}) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + c.file);
+    png.LoadFromFile(ReaderFile(c.file));
     Bitmap b;
     b.Assign(png);
     EXPECT_EQ(b.GetPixelFormat(), c.pf) << c.file;
@@ -311,7 +311,7 @@ TEST(PngPixels, AssignToBitmap) {
 TEST(PngClipboard, ThroughTheClipboardService) {
   MemoryClipboard clipboard;
   TPNGObject rgb;
-  rgb.LoadFromFile(kReaderDir + "t2_d16_33x5_adam7.png");
+  rgb.LoadFromFile(ReaderFile("t2_d16_33x5_adam7.png"));
   rgb.SaveToClipboard(clipboard);
   ASSERT_TRUE(clipboard.HasFormat(kClipboardFormatDib));
   TPNGObject back;
@@ -323,7 +323,7 @@ TEST(PngClipboard, ThroughTheClipboardService) {
 
   // A picture with alpha goes as drawn on black.
   TPNGObject rgba;
-  rgba.LoadFromFile(kReaderDir + "t6_d8_7x9_plain.png");
+  rgba.LoadFromFile(ReaderFile("t6_d8_7x9_plain.png"));
   rgba.SaveToClipboard(clipboard);
   Bitmap onBlack(7, 9);
   rgba.Draw(onBlack, Bounds(0, 0, 7, 9));

@@ -33,7 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pngtest::Expected;
-using pngtest::kReaderDir;
+using pngtest::ReaderFile;
 
 // The damaged files and what reading them raises (id 0: no message of the PNG texts).
 struct Fault {
@@ -74,7 +74,7 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
   for (const Fault& f : kFaults) {
     TPNGObject png;
     try {
-      png.LoadFromFile(kReaderDir + f.file);
+      png.LoadFromFile(ReaderFile(f.file));
       ADD_FAILURE() << f.file << " was read";
     } catch (const Exception& e) {
       EXPECT_EQ(typeid(e), *f.error) << f.file << ": " << e.what();
@@ -89,7 +89,7 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
   for (auto [file, description] : zlibFaults) {
     TPNGObject png;
     try {
-      png.LoadFromFile(kReaderDir + file);
+      png.LoadFromFile(ReaderFile(file));
       ADD_FAILURE() << file << " was read";
     } catch (const EPNGZLIBError& e) {
       EXPECT_EQ(e.what(), PngText(kPngZlibError) + description) << file;
@@ -102,13 +102,13 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
 // target, with transparency as pypng's alpha says.
 TEST(PngReader, EveryFileShowsPypngsPixels) {
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(kReaderDir + "expected")) {
+  for (const auto& entry : fs::directory_iterator(ReaderFile("expected"))) {
     const std::string name = entry.path().stem().string() + ".png";
     if (FaultOf(name) != nullptr) continue;
     SCOPED_TRACE(name);
     const Expected expect = pngtest::LoadExpected(entry.path().string());
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + name);
+    png.LoadFromFile(ReaderFile(name));
     ASSERT_EQ(png.Width(), expect.Width);
     ASSERT_EQ(png.Height(), expect.Height);
     for (int y = 0; y < expect.Height; ++y)
@@ -123,7 +123,7 @@ TEST(PngReader, EveryFileShowsPypngsPixels) {
 TEST(PngReader, ThroughThePictureRegistry) {
   RegisterPNGFormat();
   Picture picture;
-  picture.LoadFromFile(kReaderDir + "t6_d8_33x5_adam7.png");
+  picture.LoadFromFile(ReaderFile("t6_d8_33x5_adam7.png"));
   auto* png = dynamic_cast<TPNGObject*>(picture.GetGraphic());
   ASSERT_NE(png, nullptr);
   EXPECT_EQ(picture.Width(), 33);
@@ -133,14 +133,14 @@ TEST(PngReader, ThroughThePictureRegistry) {
 
 TEST(PngReader, ImageMagickFilesRead) {
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(kReaderDir))
+  for (const auto& entry : fs::directory_iterator(ReaderFile("")))
     if (entry.path().filename().string().rfind("im_", 0) == 0) ++files;
   EXPECT_GE(files, 7u) << "ImageMagick made no files";
 }
 
 TEST(PngReader, ChunksKeptAndSkipped) {
   TPNGObject png;
-  png.LoadFromFile(kReaderDir + "ancillary_chunks.png");
+  png.LoadFromFile(ReaderFile("ancillary_chunks.png"));
   std::vector<std::string> types;
   for (uint32_t i = 0; i < png.Chunks.Count(); ++i) types.emplace_back(ChunkTypeText(png.Chunks.Item(i)->Type()));
   // cHRM is dropped; unknown ancillary chunks are kept with their data.
@@ -172,7 +172,7 @@ TEST(PngReader, ChunksKeptAndSkipped) {
 TEST(PngReader, SplitImageDataIsReadByTheFirstIdatChunk) {
   for (const char* file : {"split_idat_1_byte.png", "split_idat_zero_length.png", "idat_65535_and_rest.png"}) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + file);
+    png.LoadFromFile(ReaderFile(file));
     uint32_t idats = 0;
     for (uint32_t i = 0; i < png.Chunks.Count(); ++i) idats += dynamic_cast<TChunkIDAT*>(png.Chunks.Item(i)) != nullptr;
     EXPECT_EQ(idats, 1u) << file;
@@ -180,7 +180,7 @@ TEST(PngReader, SplitImageDataIsReadByTheFirstIdatChunk) {
   }
   // Interlace kind comes from the file and is kept by a save.
   TPNGObject png;
-  png.LoadFromFile(kReaderDir + "split_idat_1_byte.png");
+  png.LoadFromFile(ReaderFile("split_idat_1_byte.png"));
   EXPECT_EQ(png.InterlaceKind, 1);
 }
 
@@ -190,7 +190,7 @@ TEST(PngReader, TolerableFaults) {
     // The zlib stream ends after half of the rows with 70000 bytes left in the chunk: the rows
     // end there (the rest stays black) and the CRC covers the whole chunk.
     TPNGObject png;
-    MemoryStream ms(test::ReadBytes(kReaderDir + "zlib_ends_early_long_idat.png"));
+    MemoryStream ms(test::ReadBytes(ReaderFile("zlib_ends_early_long_idat.png")));
     const int64_t size = ms.Size();
     ms.Data().insert(ms.Data().end(), {'j', 'u', 'n', 'k'});
     png.LoadFromStream(ms);
@@ -199,12 +199,12 @@ TEST(PngReader, TolerableFaults) {
   }
   {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + "long_idat_padded.png");
+    png.LoadFromFile(ReaderFile("long_idat_padded.png"));
     EXPECT_EQ(png.Width(), 7);
   }
   {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + "ztxt_64_mib.png");
+    png.LoadFromFile(ReaderFile("ztxt_64_mib.png"));
     const auto* ztxt = png.Chunks.FirstOfClass<TChunkzTXt>();
     ASSERT_NE(ztxt, nullptr);
     EXPECT_EQ(ztxt->Keyword, "Bomb");
@@ -212,7 +212,7 @@ TEST(PngReader, TolerableFaults) {
   }
   {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + "text_without_zero_byte.png");
+    png.LoadFromFile(ReaderFile("text_without_zero_byte.png"));
     const auto* text = png.Chunks.FirstOfClass<TChunktEXt>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->Keyword, "abcdef");
@@ -221,7 +221,7 @@ TEST(PngReader, TolerableFaults) {
   {
     // A second header is ignored: the picture keeps the first one's size and format.
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + "ihdr_twice.png");
+    png.LoadFromFile(ReaderFile("ihdr_twice.png"));
     EXPECT_EQ(png.Width(), 7);
     EXPECT_EQ(png.Height(), 9);
     EXPECT_EQ(png.InterlaceKind, 0);
@@ -230,7 +230,7 @@ TEST(PngReader, TolerableFaults) {
 }
 
 TEST(PngReader, SignatureIsCheckedBeforeAnyChunk) {
-  MemoryStream ms(test::ReadBytes(kReaderDir + "t2_d8_7x9_plain.png"));
+  MemoryStream ms(test::ReadBytes(ReaderFile("t2_d8_7x9_plain.png")));
   ms.Data()[7] ^= 1;
   TPNGObject png;
   png.Assign(pngtest::RandomBitmap(2, 2, 1));
@@ -243,7 +243,7 @@ TEST(PngReader, SignatureIsCheckedBeforeAnyChunk) {
 // A header refused before buffers exist keeps no size, so nothing reads pixels that are not there.
 TEST(PngReader, RefusedHeaderLeavesNoPixelsToRead) {
   TPNGObject png;
-  EXPECT_THROW(png.LoadFromFile(kReaderDir + "ihdr_65535x65535.png"), EInvalidGraphic);
+  EXPECT_THROW(png.LoadFromFile(ReaderFile("ihdr_65535x65535.png")), EInvalidGraphic);
   EXPECT_EQ(png.Width(), 0);
   EXPECT_EQ(png.ReadPixel(0, 0), 0u);
   EXPECT_EQ(png.PixelRow(0), nullptr);
@@ -255,7 +255,7 @@ TEST(PngReader, RefusedHeaderLeavesNoPixelsToRead) {
 
 TEST(PngReader, GammaCurve) {
   TPNGObject png;
-  png.LoadFromFile(kReaderDir + "gama_rgb8.png");
+  png.LoadFromFile(ReaderFile("gama_rgb8.png"));
   EXPECT_EQ(png.LoadCurve[128], 186);
   EXPECT_EQ(png.LoadCurve[0], 0);
   EXPECT_EQ(png.LoadCurve[255], 255);
@@ -344,7 +344,7 @@ TEST(PngReader, WriterRoundTrip) {
 TEST(PngReader, TwoBitPicturesSurviveASave) {
   for (const char* file : {"t0_d2_33x5_plain.png", "t3_d2_33x5_adam7.png"}) {
     TPNGObject png;
-    png.LoadFromFile(kReaderDir + file);
+    png.LoadFromFile(ReaderFile(file));
     MemoryStream ms(pngtest::SaveToBytes(png));
     TPNGObject back;
     back.LoadFromStream(ms);

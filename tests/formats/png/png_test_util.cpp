@@ -10,6 +10,7 @@
 #include "formats/png/png_crc.h"
 #include "platform/canvas.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 
 namespace vexlo::pngtest {
 
@@ -56,6 +57,8 @@ Color Expected::ColorAt(int x, int y) const {
 }
 
 uint8_t Expected::AlphaAt(int x, int y) const { return Rgba[(static_cast<size_t>(y) * Width + x) * 4 + 3]; }
+
+std::string ReaderFile(const std::string& name) { return test::FixturePath("png_reader/" + name); }
 
 Expected LoadExpected(const std::string& path) {
   const std::vector<uint8_t> d = test::ReadBytes(path);

@@ -84,8 +84,9 @@ void AppendChunk(std::vector<uint8_t>& file, const std::string& type, const std:
 void FillRandomHeader(TPNGObject& png, uint8_t colorType, uint8_t bitDepth, uint32_t width, uint32_t height,
                       uint32_t seed);
 
-// The reader's files (tests/fixtures/make_png_reader.sh) and pypng's pixels of them.
-inline const std::string kReaderDir = VEXLO_FIXTURE_DIR "/png_reader/";
+// The reader's files (tests/fixtures/make_png_reader.sh) and pypng's pixels of them: the path of
+// name in their folder; throws naming it when it is missing.
+std::string ReaderFile(const std::string& name);
 
 struct Expected {
   int Width = 0, Height = 0;

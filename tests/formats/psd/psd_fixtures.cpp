@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 
 namespace vexlo::test {
 
-std::string PsdFixture(const std::string& relative) { return std::string(VEXLO_FIXTURE_DIR) + "/psd/" + relative; }
+std::string PsdFixture(const std::string& relative) { return FixturePath("psd/" + relative); }
 
 Rgba ReadRgbaFile(const std::string& path) {
   const std::vector<uint8_t> d = ReadBytes(path);

@@ -8,7 +8,8 @@
 
 namespace vexlo::test {
 
-std::string PsdFixture(const std::string& relative);  // under the fixture folder's psd/
+// A path under the fixture folder's psd/; throws naming it when it is missing (FixturePath).
+std::string PsdFixture(const std::string& relative);
 
 // Pixels as red, green, blue, alpha bytes, row after row.
 struct Rgba {
@@ -16,7 +17,7 @@ struct Rgba {
   std::vector<uint8_t> pixels;
 };
 
-// A NAME.rgba file of make_psd.py; width 0 when missing.
+// A NAME.rgba file of make_psd.py; width 0 when it is not one.
 Rgba ReadRgbaFile(const std::string& path);
 // The bitmap's pixels; alpha is the fourth byte of 32-bit bitmaps, else 255.
 Rgba BitmapRgba(const Bitmap& bitmap);

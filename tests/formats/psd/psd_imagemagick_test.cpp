@@ -12,16 +12,17 @@
 namespace vexlo {
 namespace {
 
-// The oracle of make_psd.sh as 8-bit RGBA.
+// The oracle of make_psd.sh as 8-bit RGBA: NAME.rgb, or NAME.rgb16 for the 16-bit pictures (NAME
+// ends in 16).
 test::Rgba ReadOracle(const std::string& name, int width, int height) {
   test::Rgba r{width, height, {}};
-  std::vector<uint8_t> d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb"));
-  if (!d.empty()) {
+  if (!name.ends_with("16")) {
+    const std::vector<uint8_t> d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb"));
     if (d.size() != size_t(width) * size_t(height) * 3) return {};
     for (size_t i = 0; i < d.size(); i += 3) r.pixels.insert(r.pixels.end(), {d[i], d[i + 1], d[i + 2], 255});
     return r;
   }
-  d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb16"));
+  const std::vector<uint8_t> d = test::ReadBytes(test::PsdFixture("im/" + name + ".rgb16"));
   if (d.size() != size_t(width) * size_t(height) * 6) return {};
   for (size_t i = 0; i < d.size(); i += 6) {
     for (size_t k = 0; k < 6; k += 2) r.pixels.push_back(uint8_t(((d[i + k] << 8) | d[i + k + 1]) * 255 / 65535));

@@ -21,6 +21,7 @@
 #include "platform/picture_registry.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/heap_meter.h"
 #include "support/magick_decode.h"
 #include "support/resident_meter.h"
@@ -30,11 +31,12 @@
 namespace vexlo {
 namespace {
 
-const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/";
+// A file of tests/fixtures/make_loaders.sh; throws naming it when it is missing.
+std::string Fixture(const std::string& relative) { return test::FixturePath("loaders/" + relative); }
 
 TEST(TIFFImage, ReadsTheFirstImageAtEightBitsPerSample) {
   TTIFFImage tiff;
-  tiff.LoadFromFile(kDir + "tiff/tiles_16_lzw.tif");
+  tiff.LoadFromFile(Fixture("tiff/tiles_16_lzw.tif"));
   ASSERT_EQ(tiff.Width(), 40);
   ASSERT_EQ(tiff.Height(), 30);
   EXPECT_FALSE(tiff.HasAlpha());
@@ -52,7 +54,7 @@ TEST(TIFFImage, ReadsTheFirstImageAtEightBitsPerSample) {
 
 TEST(TIFFImage, AlphaIsBlendedOverTheTarget) {
   TTIFFImage tiff;
-  tiff.LoadFromFile(kDir + "im/alpha.tif");
+  tiff.LoadFromFile(Fixture("im/alpha.tif"));
   ASSERT_TRUE(tiff.HasAlpha());
   Bitmap target(10, 10, PixelFormat::pf24bit);
   FillRect(target, Bounds(0, 0, 10, 10), kColorWhite);
@@ -82,7 +84,7 @@ std::string StderrOf(const std::function<void()>& call) {
 }
 
 TEST(TIFFImage, DamagedFilesFailSilently) {
-  std::vector<uint8_t> data = test::ReadBytes(kDir + "tiff/strips_8_lzw.tif");
+  std::vector<uint8_t> data = test::ReadBytes(Fixture("tiff/strips_8_lzw.tif"));
   ASSERT_GT(data.size(), 200u);
   std::vector<std::vector<uint8_t>> cases = {{}, {'I', 'I', 42, 0}, std::vector<uint8_t>(data.begin(), data.begin() + 150)};
   std::vector<uint8_t> wrongOffset = data;
@@ -215,8 +217,8 @@ void PrintTo(const MagickCase& c, std::ostream* os) { *os << c.file; }
 class TiffAsMagickShowsIt : public ::testing::TestWithParam<MagickCase> {};
 
 TEST_P(TiffAsMagickShowsIt, OverWhite) {
-  const std::string path = kDir + "tiff/" + GetParam().file + ".tif";
-  const std::string reference = kDir + "tiff/" + GetParam().reference + ".tif";
+  const std::string path = Fixture(std::string("tiff/") + GetParam().file + ".tif");
+  const std::string reference = Fixture(std::string("tiff/") + GetParam().reference + ".tif");
   const bool opaque = GetParam().opaque;
   const std::string alphaOff = opaque ? "-alpha off " : "";
   const std::optional<test::RgbaImage> magick =
@@ -304,7 +306,7 @@ TEST(TIFFImage, GreyWithUnassociatedAlphaIsNotTooLight) {
   for (const char* file : {"grey50_alpha50_8", "grey50_alpha50_16"}) {
     SCOPED_TRACE(file);
     TTIFFImage tiff;
-    tiff.LoadFromFile(kDir + "tiff/" + file + ".tif");
+    tiff.LoadFromFile(Fixture(std::string("tiff/") + file + ".tif"));
     ASSERT_EQ(tiff.Width(), 2);
     EXPECT_TRUE(tiff.HasAlpha());
     const uint8_t* p = tiff.Pixels().ScanLine(0);
