@@ -32,7 +32,9 @@ void FillRect(Bitmap& target, const Rect& r, Color colour);
 void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src);
 
 // StretchCopy combining through Op. A 1-bit source reads through its palette,
-// so a black-and-white mask gives 0x00 and 0xFF bytes.
+// so a black-and-white mask gives 0x00 and 0xFF bytes. Each source row read is
+// stretched once; target rows that read it again are combined with it as a
+// whole, so an enlarged bitmap costs little more than a fill of its rows.
 void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op);
 
 // Copies Source at its own size with its top-left corner at (X, Y).
