@@ -24,36 +24,14 @@ int SourceCoord(int src_start, int src_len, int i, int dst_len) {
 
 enum class Mode { Copy, Key, Mask };
 
-template <RasterOp Op, typename T>
-void CombineWith(T& t, T s) {
-  if constexpr (Op == RasterOp::SrcAnd) t &= s;
-  if constexpr (Op == RasterOp::SrcInvert) t ^= s;
-  if constexpr (Op == RasterOp::SrcPaint) t |= s;
-}
-
-// 8 bytes at a time (a few operations a row even at -O1), then byte by byte.
-template <RasterOp Op>
-void CombineRun(uint8_t* target, const uint8_t* source, size_t bytes) {
-  size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
-    uint64_t t, s;
-    std::memcpy(&t, target + i, 8);
-    std::memcpy(&s, source + i, 8);
-    CombineWith<Op>(t, s);
-    std::memcpy(target + i, &t, 8);
-  }
-  for (; i < bytes; ++i) CombineWith<Op>(target[i], source[i]);
-}
-
-// Bytes bytes from Target combined by Op (SrcAnd, SrcInvert or SrcPaint) with as many from
-// Source, which must not overlap them.
-void CombineBytes(uint8_t* target, const uint8_t* source, size_t bytes, RasterOp op) {
+// CombineBytes with Op known only at run time.
+void Combine(uint8_t* target, const uint8_t* source, size_t bytes, RasterOp op) {
   if (op == RasterOp::SrcAnd)
-    CombineRun<RasterOp::SrcAnd>(target, source, bytes);
+    CombineBytes<RasterOp::SrcAnd>(target, source, bytes);
   else if (op == RasterOp::SrcInvert)
-    CombineRun<RasterOp::SrcInvert>(target, source, bytes);
+    CombineBytes<RasterOp::SrcInvert>(target, source, bytes);
   else
-    CombineRun<RasterOp::SrcPaint>(target, source, bytes);
+    CombineBytes<RasterOp::SrcPaint>(target, source, bytes);
 }
 
 // Mode::Copy: each source row read is stretched once into a run of target pixels, which every
@@ -79,7 +57,7 @@ void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source,
     if (op == RasterOp::SrcCopy || op == RasterOp::NotSrcCopy)
       std::memcpy(out, run.data(), bytes);
     else
-      CombineBytes(out, run.data(), bytes, op);
+      Combine(out, run.data(), bytes, op);
   }
 }
 

@@ -10,6 +10,10 @@
 // and rows alike. Target pixels outside the target bitmap and samples
 // outside the source bitmap are skipped (those target pixels keep their
 // value). Rectangles of zero or negative size draw nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/rect.h"
@@ -24,6 +28,28 @@ enum class RasterOp {
   SrcPaint,    // t = t OR s
   NotSrcCopy,  // t = NOT s
 };
+
+// Bytes bytes from Target combined by Op (SrcAnd, SrcInvert or SrcPaint) with as many from
+// Source, which must not overlap them: 8 bytes at a time (a few operations even at -O1), then
+// byte by byte.
+template <RasterOp Op>
+inline void CombineBytes(uint8_t* target, const uint8_t* source, size_t bytes) {
+  static_assert(Op == RasterOp::SrcAnd || Op == RasterOp::SrcInvert || Op == RasterOp::SrcPaint);
+  const auto combine = [](auto& t, auto s) {
+    if constexpr (Op == RasterOp::SrcAnd) t &= s;
+    if constexpr (Op == RasterOp::SrcInvert) t ^= s;
+    if constexpr (Op == RasterOp::SrcPaint) t |= s;
+  };
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t t, s;
+    std::memcpy(&t, target + i, 8);
+    std::memcpy(&s, source + i, 8);
+    combine(t, s);
+    std::memcpy(target + i, &t, 8);
+  }
+  for (; i < bytes; ++i) combine(target[i], source[i]);
+}
 
 // Fills R (clipped to the bitmap) with Colour.
 void FillRect(Bitmap& target, const Rect& r, Color colour);

@@ -95,13 +95,14 @@ std::vector<Case> Cases() {
         cases.push_back({std::string("ops256_") + name + "_" + size + (f == Format::Wmf ? "_wmf" : "_emf"), {f, side, side},
                          [rop](const Page& p) { return WholePageOps(p, rop, 256); }});
       }
-  // Page-sized images of a 64 x 64 bitmap and a square: 8, and as many as are drawn whole.
+  // Page-sized images of a 64 x 64 bitmap and a square: 8, and more than the budget pays for
+  // (the records played are the images drawn whole, after a WMF's 2 window records).
   for (const Page& page : {Page{Format::Wmf, 4096, 4096}, Page{Format::Emf, 8192, 6000}, Page{Format::Wmf, 11585, 11585},
                            Page{Format::Emf, 11585, 11585}}) {
     const std::string size = std::to_string(page.width) + "x" + std::to_string(page.height) +
                              (page.format == Format::Wmf ? "_wmf" : "_emf");
     cases.push_back({"images8_" + size, page, [](const Page& p) { return PageImages(p, 8, 64, 64); }});
-    cases.push_back({"images64_" + size, page, [](const Page& p) { return PageImages(p, 64, 64, 64); }});
+    cases.push_back({"images160_" + size, page, [](const Page& p) { return PageImages(p, 160, 64, 64); }});
   }
   // Images of many rows: enlarged four times, a column, halved.
   cases.push_back({"images20of1024_4096x4096_emf", {Format::Emf, 4096, 4096},

@@ -34,38 +34,23 @@ double CrossingX(const Edge& e, double yc) {
 constexpr int kBlock = 48;
 constexpr int64_t kChunk = kBlock << 5;  // 1536 bytes
 
-template <RasterOp Op, typename T>
-void CombineWith(T& target, T source) {
-  if constexpr (Op == RasterOp::SrcAnd) target &= source;
-  if constexpr (Op == RasterOp::SrcInvert) target ^= source;
-  if constexpr (Op == RasterOp::SrcPaint) target |= source;
-}
-
-// Bytes bytes of the target set to (SrcCopy) or combined by Op with Block repeated; a block is
-// combined 8 bytes at a time, a few operations even in the sanitizer builds (-O1).
+// Bytes bytes of the target set to (SrcCopy) or combined by Op with Block repeated.
 template <RasterOp Op>
 void CombineRepeated(uint8_t* target, int64_t bytes, const uint8_t* block) {
-  uint64_t words[kBlock / 8];
-  std::memcpy(words, block, kBlock);
+  // A copy of the block, which the target cannot overlap.
+  uint8_t b[kBlock];
+  std::memcpy(b, block, kBlock);
   int64_t i = 0;
   for (; i + kBlock <= bytes; i += kBlock) {
-    if constexpr (Op == RasterOp::SrcCopy) {
-      std::memcpy(target + i, words, kBlock);
-    } else {
-      for (int k = 0; k < kBlock / 8; ++k) {
-        uint64_t t;
-        std::memcpy(&t, target + i + 8 * k, 8);
-        CombineWith<Op>(t, words[k]);
-        std::memcpy(target + i + 8 * k, &t, 8);
-      }
-    }
-  }
-  for (int k = 0; i + k < bytes; ++k) {
     if constexpr (Op == RasterOp::SrcCopy)
-      target[i + k] = block[k];
+      std::memcpy(target + i, b, kBlock);
     else
-      CombineWith<Op>(target[i + k], block[k]);
+      CombineBytes<Op>(target + i, b, kBlock);
   }
+  if constexpr (Op == RasterOp::SrcCopy)
+    std::memcpy(target + i, b, static_cast<size_t>(bytes - i));
+  else
+    CombineBytes<Op>(target + i, b, static_cast<size_t>(bytes - i));
 }
 
 // Bytes bytes of the target set to Block repeated, copying the first kChunk of them along:

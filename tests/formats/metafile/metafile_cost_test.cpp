@@ -1,7 +1,8 @@
 // What the work budget lets through and what it costs. Ordinary drawings larger than 2048 x
-// 2048, up to the pixel cap, play every record. Costly files, opened as the tools open them,
-// cost little more processor time than the blank picture of their size: 64 fills of the whole
-// picture, and polygons whose every edge crosses every row.
+// 2048, up to the pixel cap, play every record. Costly files cost little more processor time
+// than the blank picture of their size: 64 fills of the whole picture, opened as the tools open
+// them; polygons whose every edge crosses every row, and files of each costly kind of work,
+// which the budget cuts, drawn alone.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -60,7 +61,9 @@ TEST_P(MetafileBudget, OrdinaryDrawingsPlayEveryRecord) {
   MetafilePlayer player(drawing.file, header, target, Bounds(0, 0, header.Width, header.Height));
   EXPECT_EQ(player.Play(), drawing.records);
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::EndRecord);
-  if (c.images > 0) EXPECT_EQ(target.GetPixel(header.Width / 2, header.Height / 2), kColorBlack);
+  if (c.images > 0) {
+    EXPECT_EQ(target.GetPixel(header.Width / 2, header.Height / 2), kColorBlack);
+  }
   // They spend 2 to 35 % of the budget (60 layers of half the page: 30 coverages); a quarter
   // left is a margin against weights that drift up.
   const int64_t budget = work_cost::WorkBudget(int64_t{header.Width} * header.Height);
@@ -204,9 +207,9 @@ double DrawingRatio(const Playback& drawn, const test::ResidentMeasure& blank) {
 }
 
 // 16 polygons of 4000 vertices whose every edge crosses every row (a file of 256 KB): the
-// budget cuts them where they would cost more than the fills above, their drawing at 0.2 to
-// 0.4 times the blank picture at 4096 x 4096 and at the cap. Playback whole they would cost 3.8
-// and 1.3 times.
+// budget cuts them where they would cost more than the fills above, their drawing at about 0.5
+// times the blank picture at 4096 x 4096 and 0.3 at the cap (0.6 under AddressSanitizer). Drawn
+// whole they would cost 4 and 1.6 times.
 TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
   for (const int side : {kSmall, kCap}) {
     SCOPED_TRACE(side);
@@ -220,8 +223,10 @@ TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
 }
 
 // Files of one costly kind of work each, more of it than the budget pays for, played onto a
-// 4096 x 4096 picture: the budget cuts each, within the bound above. Each leans on a weight of
-// work_cost.h, named in the case: set to 0, its file plays whole, or costs more.
+// 4096 x 4096 picture: the budget cuts each, within the bound above (under AddressSanitizer
+// 6: a source row stretched over a row, every pixel checked, runs 7 to 9 times slower there).
+// Each leans on a weight of work_cost.h, named in the case: set to 0, its file plays whole, or
+// costs more.
 struct CostCase {
   const char* name;
   Format format;
@@ -236,7 +241,7 @@ TEST_P(MetafileCostTable, TheBudgetCutsEachKindOfWork) {
   const CostCase& c = GetParam();
   const Playback drawn = Play(c.make({c.format, kSmall, kSmall}), SmallTarget());
   EXPECT_EQ(drawn.end, MetafilePlayer::End::Budget);
-  EXPECT_LE(DrawingRatio(drawn, Blank(kSmall)), Bound(2.0, 3.5));
+  EXPECT_LE(DrawingRatio(drawn, Blank(kSmall)), Bound(2.0, 6.0));
 }
 
 using test::Rop;

@@ -56,42 +56,9 @@ class Records {
     Add(W{0x061C, U(corner), U(corner), U(b), U(r), U(t), U(l)}, E{44, S(l), S(t), S(r), S(b), S(corner), S(corner)});
   }
   // 32-bit points in EMF unless Short.
-  void Polygon(const Points& points, bool shortForm = false) {
-    W w = {0x0324, U(int(points.size()))};
-    int l = page_.width, t = page_.height, r = 0, b = 0;
-    for (const auto& [x, y] : points) {
-      w.push_back(U(x));
-      w.push_back(U(y));
-      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-    }
-    E e = {shortForm ? 86u : 3u, S(l), S(t), S(r), S(b), uint32_t(points.size())};
-    for (const auto& [x, y] : points) {
-      if (shortForm) {
-        e.push_back(U(x) | uint32_t{U(y)} << 16);
-      } else {
-        e.push_back(S(x));
-        e.push_back(S(y));
-      }
-    }
-    Add(std::move(w), std::move(e));
-  }
+  void Polygon(const Points& points, bool shortForm = false) { Poly(0x0324, shortForm ? 86 : 3, points, shortForm); }
+  void Polyline(const Points& points) { Poly(0x0325, 4, points, false); }
   void NullBrush() { Replace(brush_, W{0x02FC, 1, 0, 0, 0}, E{39, 0, 1, 0, 0}); }
-  // 32-bit points in EMF.
-  void Polyline(const Points& points) {
-    W w = {0x0325, U(int(points.size()))};
-    int l = page_.width, t = page_.height, r = 0, b = 0;
-    for (const auto& [x, y] : points) {
-      w.push_back(U(x));
-      w.push_back(U(y));
-      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-    }
-    E e = {4, S(l), S(t), S(r), S(b), uint32_t(points.size())};
-    for (const auto& [x, y] : points) {
-      e.push_back(S(x));
-      e.push_back(S(y));
-    }
-    Add(std::move(w), std::move(e));
-  }
   void Line(int x0, int y0, int x1, int y1) {
     Add(W{0x0214, U(y0), U(x0)}, E{27, S(x0), S(y0)});
     Add(W{0x0213, U(y1), U(x1)}, E{54, S(x1), S(y1)});
@@ -156,6 +123,27 @@ class Records {
  private:
   using W = std::vector<uint16_t>;
   using E = std::vector<uint32_t>;
+
+  // A record of points: WMF function Function, EMF record Type (after its bounds and count).
+  void Poly(uint16_t function, uint32_t type, const Points& points, bool shortForm) {
+    W w = {function, U(int(points.size()))};
+    int l = page_.width, t = page_.height, r = 0, b = 0;
+    for (const auto& [x, y] : points) {
+      w.push_back(U(x));
+      w.push_back(U(y));
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    }
+    E e = {type, S(l), S(t), S(r), S(b), uint32_t(points.size())};
+    for (const auto& [x, y] : points) {
+      if (shortForm) {
+        e.push_back(U(x) | uint32_t{U(y)} << 16);
+      } else {
+        e.push_back(S(x));
+        e.push_back(S(y));
+      }
+    }
+    Add(std::move(w), std::move(e));
+  }
 
   static uint16_t U(int v) { return static_cast<uint16_t>(v); }
   static uint32_t S(int v) { return static_cast<uint32_t>(v); }
