@@ -104,13 +104,12 @@ std::vector<Case> Cases() {
     cases.push_back({"images8_" + size, page, [](const Page& p) { return PageImages(p, 8, 64, 64); }});
     cases.push_back({"images160_" + size, page, [](const Page& p) { return PageImages(p, 160, 64, 64); }});
   }
-  // Images of many rows: enlarged four times, a column, halved.
+  // Images of many rows: as many 1024 x 1024 bitmaps as a file holds, enlarged four times, and
+  // columns stretched over the page.
   cases.push_back({"images20of1024_4096x4096_emf", {Format::Emf, 4096, 4096},
                    [](const Page& p) { return PageImages(p, 20, 1024, 1024); }});
   cases.push_back({"images256of1x4096_4096x4096_wmf", {Format::Wmf, 4096, 4096},
                    [](const Page& p) { return PageImages(p, 256, 1, 4096); }});
-  cases.push_back({"images1of4096_2048x2048_emf", {Format::Emf, 2048, 2048},
-                   [](const Page& p) { return PageImages(p, 1, 4096, 4096); }});
   // Lines, short segments, outlines cut away, text.
   cases.push_back({"lines8000_4096x4096_emf", {Format::Emf, 4096, 4096}, [](const Page& p) { return PageLines(p, 8000); }});
   cases.push_back({"segments_4096x4096_wmf", {Format::Wmf, 4096, 4096}, [](const Page& p) { return ShortSegments(p, 2000, 2000); }});

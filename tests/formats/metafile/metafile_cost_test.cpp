@@ -199,7 +199,7 @@ Bitmap& SmallTarget() {
 }
 
 // Files whose drawing the budget cuts cost at most three times the blank picture to open: their
-// drawing, played alone, at most twice (Bound(2.0, 3.5)).
+// drawing, played alone, at most twice.
 double DrawingRatio(const Playback& drawn, const test::ResidentMeasure& blank) {
   const double ratio = double(drawn.cpu.count()) / double(blank.cpu.count());
   std::cout << "drawing: " << drawn.cpu.count() / 1000000 << " ms, " << ratio << " times the blank picture\n";
@@ -208,8 +208,8 @@ double DrawingRatio(const Playback& drawn, const test::ResidentMeasure& blank) {
 
 // 16 polygons of 4000 vertices whose every edge crosses every row (a file of 256 KB): the
 // budget cuts them where they would cost more than the fills above, their drawing at about 0.5
-// times the blank picture at 4096 x 4096 and 0.3 at the cap (0.6 under AddressSanitizer). Drawn
-// whole they would cost 4 and 1.6 times.
+// times the blank picture at 4096 x 4096 and 0.3 at the cap (1 to 1.8 and 0.6 under
+// AddressSanitizer). Drawn whole they would cost 4 and 1.6 times.
 TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
   for (const int side : {kSmall, kCap}) {
     SCOPED_TRACE(side);
