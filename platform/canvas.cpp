@@ -24,12 +24,50 @@ int SourceCoord(int src_start, int src_len, int i, int dst_len) {
 
 enum class Mode { Copy, Key, Mask };
 
+// CombineBytes with Op known only at run time.
+void Combine(uint8_t* target, const uint8_t* source, size_t bytes, RasterOp op) {
+  if (op == RasterOp::SrcAnd)
+    CombineBytes<RasterOp::SrcAnd>(target, source, bytes);
+  else if (op == RasterOp::SrcInvert)
+    CombineBytes<RasterOp::SrcInvert>(target, source, bytes);
+  else
+    CombineBytes<RasterOp::SrcPaint>(target, source, bytes);
+}
+
+// Mode::Copy: each source row read is stretched once into a run of target pixels, which every
+// target row that reads it is combined with.
+void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source, const Rect& src,
+                 const std::vector<int>& cols, const std::vector<int>& scols, RasterOp op) {
+  const size_t bytes = cols.size() * size_t(tb);
+  // A 3-byte pixel is stored as 4 bytes, the next pixel overwriting the fourth: one byte more.
+  std::vector<uint8_t> row(size_t(source.Width()) * 4 + 4), run(bytes + 1);
+  const int64_t offset = int64_t(cols.front()) * tb;
+  int decoded = -1;
+  for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y) {
+    const int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dest.Height());
+    if (sy < 0 || sy >= source.Height()) continue;
+    if (sy != decoded) {
+      DecodeRow(source.ScanLine(sy), source.GetPixelFormat(), source.Width(), source.Palette(), row.data());
+      for (size_t i = 0; i < scols.size(); ++i) std::memcpy(run.data() + i * size_t(tb), row.data() + 4 * scols[i], 4);
+      if (op == RasterOp::NotSrcCopy)
+        for (size_t i = 0; i < bytes; ++i) run[i] = uint8_t(~run[i]);
+      decoded = sy;
+    }
+    uint8_t* const out = target.ScanLine(y) + offset;
+    if (op == RasterOp::SrcCopy || op == RasterOp::NotSrcCopy)
+      std::memcpy(out, run.data(), bytes);
+    else
+      Combine(out, run.data(), bytes, op);
+  }
+}
+
 void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Mode mode, Color key,
              const Bitmap* mask, RasterOp op = RasterOp::SrcCopy) {
   const int tb = TargetBytes(target);
   if (dest.IsEmpty() || src.IsEmpty() || source.Empty() || target.Empty()) return;
   const int dw = dest.Width(), dh = dest.Height();
-  // Target columns that land inside both bitmaps, and where they read.
+  // Target columns that land inside both bitmaps, and where they read: a run of columns, as
+  // the source column never falls as the target column grows.
   std::vector<int> cols;   // target x
   std::vector<int> scols;  // source x
   for (int x = std::max(dest.Left, 0); x < std::min(dest.Right, target.Width()); ++x) {
@@ -39,6 +77,11 @@ void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect&
     scols.push_back(sx);
   }
   if (cols.empty()) return;
+  if (mode == Mode::Copy) {
+    StretchRows(target, tb, dest, source, src, cols, scols, op);
+    target.Changed(&target);
+    return;
+  }
   const int sw = source.Width();
   std::vector<uint8_t> row(size_t(sw) * 4 + 4);
   std::vector<uint8_t> mrow(mode == Mode::Mask ? size_t(mask->Width()) * 4 + 4 : 0);
@@ -71,23 +114,7 @@ void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect&
         if (bit) continue;
       }
       uint8_t* q = out + int64_t(cols[i]) * tb;
-      switch (op) {
-        case RasterOp::SrcCopy:
-          for (int k = 0; k < tb; ++k) q[k] = p[k];
-          break;
-        case RasterOp::SrcAnd:
-          for (int k = 0; k < tb; ++k) q[k] &= p[k];
-          break;
-        case RasterOp::SrcInvert:
-          for (int k = 0; k < tb; ++k) q[k] ^= p[k];
-          break;
-        case RasterOp::SrcPaint:
-          for (int k = 0; k < tb; ++k) q[k] |= p[k];
-          break;
-        case RasterOp::NotSrcCopy:
-          for (int k = 0; k < tb; ++k) q[k] = uint8_t(~p[k]);
-          break;
-      }
+      for (int k = 0; k < tb; ++k) q[k] = p[k];
     }
   }
   target.Changed(&target);

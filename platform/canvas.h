@@ -10,6 +10,10 @@
 // and rows alike. Target pixels outside the target bitmap and samples
 // outside the source bitmap are skipped (those target pixels keep their
 // value). Rectangles of zero or negative size draw nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/rect.h"
@@ -25,6 +29,28 @@ enum class RasterOp {
   NotSrcCopy,  // t = NOT s
 };
 
+// Bytes bytes from Target combined by Op (SrcAnd, SrcInvert or SrcPaint) with as many from
+// Source, which must not overlap them: 8 bytes at a time (a few operations even at -O1), then
+// byte by byte.
+template <RasterOp Op>
+inline void CombineBytes(uint8_t* target, const uint8_t* source, size_t bytes) {
+  static_assert(Op == RasterOp::SrcAnd || Op == RasterOp::SrcInvert || Op == RasterOp::SrcPaint);
+  const auto combine = [](auto& t, auto s) {
+    if constexpr (Op == RasterOp::SrcAnd) t &= s;
+    if constexpr (Op == RasterOp::SrcInvert) t ^= s;
+    if constexpr (Op == RasterOp::SrcPaint) t |= s;
+  };
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t t, s;
+    std::memcpy(&t, target + i, 8);
+    std::memcpy(&s, source + i, 8);
+    combine(t, s);
+    std::memcpy(target + i, &t, 8);
+  }
+  for (; i < bytes; ++i) combine(target[i], source[i]);
+}
+
 // Fills R (clipped to the bitmap) with Colour.
 void FillRect(Bitmap& target, const Rect& r, Color colour);
 
@@ -32,7 +58,9 @@ void FillRect(Bitmap& target, const Rect& r, Color colour);
 void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src);
 
 // StretchCopy combining through Op. A 1-bit source reads through its palette,
-// so a black-and-white mask gives 0x00 and 0xFF bytes.
+// so a black-and-white mask gives 0x00 and 0xFF bytes. Each source row read is
+// stretched once; target rows that read it again are combined with it as a
+// whole, so an enlarged bitmap costs little more than a fill of its rows.
 void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op);
 
 // Copies Source at its own size with its top-left corner at (X, Y).

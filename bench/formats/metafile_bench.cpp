@@ -336,13 +336,90 @@ void BM_Glyph(benchmark::State& state) { Glyphs(state, 1); }
 void BM_GlyphLarge(benchmark::State& state) { Glyphs(state, 64); }
 void BM_ScatteredGlyph(benchmark::State& state) { Glyphs(state, 1, true); }
 
-// A 64 x 64 bitmap stretched over the picture.
-void BM_StretchPixel(benchmark::State& state) {
+// The raster operations of fills and stretched bitmaps, with the weight each is charged.
+constexpr RasterOp kOps[] = {RasterOp::SrcCopy, RasterOp::SrcAnd, RasterOp::SrcInvert, RasterOp::SrcPaint,
+                             RasterOp::NotSrcCopy};
+int64_t PixelWeight(RasterOp op, bool fill) {
+  if (op == RasterOp::SrcCopy || op == RasterOp::NotSrcCopy) return fill ? wc::kFillPixel : wc::kCopyPixel;
+  return wc::kCombinePixel;
+}
+
+// Large row fills combined by each raster operation (Arg: its index in kOps).
+void BM_FillOpPixel(benchmark::State& state) {
+  const RasterOp op = kOps[state.range(0)];
+  Bitmap& target = Target();
+  Weigh(state, kUnitPixels, PixelWeight(op, true), [&] {
+    return Painted(target, [&](RasterPainter& p) { p.FillRectOp(kUnitFrom, kUnitFrom, kUnitTo, kUnitTo, kColour, op); });
+  });
+}
+
+// Rectangles of 32 x 32 pixels scattered over the picture, combined by each raster operation.
+void BM_SmallFillOp(benchmark::State& state) {
+  const RasterOp op = kOps[state.range(0)];
+  constexpr int kRects = 100000, kSize = 32;
+  Bitmap& target = Target();
+  Weigh(state, double(kRects) * kSize * kSize, PixelWeight(op, true), [&] {
+    return Painted(target, [&](RasterPainter& p) {
+      for (int i = 0; i < kRects; ++i) {
+        const int x = i * 1031 % (kSide - kSize), y = i * 7919 % (kSide - kSize);
+        p.FillRectOp(x, y, x + kSize, y + kSize, kColour, op);
+      }
+    });
+  });
+}
+
+// A 64 x 64 bitmap stretched over the picture by each raster operation: each of its rows
+// stretched once, and 64 target rows combined with it.
+void BM_StretchOpPixel(benchmark::State& state) {
+  const RasterOp op = kOps[state.range(0)];
   Bitmap source(64, 64, PixelFormat::pf24bit);
   FillRect(source, Bounds(0, 0, 32, 64), kColour);
   Bitmap& target = Target();
+  Weigh(state, double(kSide) * kSide, PixelWeight(op, false), [&] {
+    return Painted(target, [&](RasterPainter& p) { p.StretchBitmap(source, 0, 0, kSide, kSide, op); });
+  });
+}
+
+// Files of 8 whole-page operations of each raster operation (Arg: its index in kRops): pattern
+// fills, and an 8 x 8 bitmap stretched over the page.
+constexpr test::Rop kRops[] = {test::Rop::PatCopy,   test::Rop::PatInvert, test::Rop::DstInvert, test::Rop::Blackness,
+                               test::Rop::Whiteness, test::Rop::SrcCopy,   test::Rop::SrcAnd,    test::Rop::SrcPaint,
+                               test::Rop::SrcInvert, test::Rop::NotSrcCopy};
+void BM_PageOpPixel(benchmark::State& state) {
+  const test::Rop rop = kRops[state.range(0)];
+  const RasterOp op = rop == test::Rop::PatInvert || rop == test::Rop::DstInvert ? RasterOp::SrcInvert
+                      : rop == test::Rop::SrcAnd                                  ? RasterOp::SrcAnd
+                      : rop == test::Rop::SrcPaint                                ? RasterOp::SrcPaint
+                      : rop == test::Rop::SrcInvert                               ? RasterOp::SrcInvert
+                      : rop == test::Rop::NotSrcCopy                              ? RasterOp::NotSrcCopy
+                                                                                  : RasterOp::SrcCopy;
+  const std::vector<uint8_t> file = test::WholePageOps({test::Format::Emf, kSide, kSide}, rop, 8).file;
+  Bitmap& target = Target();
+  Weigh(state, 8.0 * kSide * kSide, PixelWeight(op, !test::TakesBitmap(rop)), [&] { return Played(file, target); });
+}
+
+// Bitmaps whose every row is read (Args: their width and height), stretched over the picture
+// by SrcCopy: of the picture's size (each row stretched once and copied), twice its size
+// (halved), and a column (each row a pixel, stretched over a row).
+void BM_StretchPixel(benchmark::State& state) {
+  const int width = int(state.range(0)), height = int(state.range(1));
+  Bitmap source(width, height, PixelFormat::pf24bit);
+  FillRect(source, Bounds(0, 0, width, height), kColorWhite);  // its pages touched
+  for (int y = 0; y < height; y += 2) FillRect(source, Bounds(0, y, (width + 1) / 2, 1), kColour);
+  Bitmap& target = Target();
   Weigh(state, double(kSide) * kSide, wc::kStretchPixel, [&] {
     return Painted(target, [&](RasterPainter& p) { p.StretchBitmap(source, 0, 0, kSide, kSide, RasterOp::SrcCopy); });
+  });
+}
+
+// A 64 x 64 bitmap stretched over 3/4 x 3/4 of the picture by each raster operation.
+void BM_StretchPartOpPixel(benchmark::State& state) {
+  const RasterOp op = kOps[state.range(0)];
+  Bitmap source(64, 64, PixelFormat::pf24bit);
+  FillRect(source, Bounds(0, 0, 32, 64), kColour);
+  Bitmap& target = Target();
+  Weigh(state, kUnitPixels, PixelWeight(op, false), [&] {
+    return Painted(target, [&](RasterPainter& p) { p.StretchBitmap(source, kUnitFrom, kUnitFrom, kUnitTo, kUnitTo, op); });
   });
 }
 
@@ -419,7 +496,12 @@ BENCHMARK(BM_PenPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Glyph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlyphLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScatteredGlyph)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StretchPixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillOpPixel)->Unit(benchmark::kMillisecond)->DenseRange(0, 4);
+BENCHMARK(BM_SmallFillOp)->Unit(benchmark::kMillisecond)->DenseRange(0, 4);
+BENCHMARK(BM_StretchOpPixel)->Unit(benchmark::kMillisecond)->DenseRange(0, 4);
+BENCHMARK(BM_PageOpPixel)->Unit(benchmark::kMillisecond)->DenseRange(0, 9);
+BENCHMARK(BM_StretchPartOpPixel)->Unit(benchmark::kMillisecond)->DenseRange(0, 4);
+BENCHMARK(BM_StretchPixel)->Unit(benchmark::kMillisecond)->Args({kSide, kSide})->Args({2 * kSide, 2 * kSide})->Args({1, kSide});
 BENCHMARK(BM_SourcePixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RectangleRecord)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,13 @@
 // Ordinary drawings and costly metafiles at large sizes: the records played of the file's
 // records (played onto a 24-bit bitmap), and the processor time of opening the file as the
 // tools open it (LoadPictureFile) beside that of a blank picture of the same size.
-// Usage: metafile_cases [--no-load] [NAME-PART]
+// Usage: metafile_cases [--no-load] [--runs N] [NAME-PART]: the least processor time of N opens
+// (1 by default) of each file and of each blank picture.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,14 +48,17 @@ std::string Write(const std::vector<uint8_t>& bytes, const Page& page) {
   return path;
 }
 
-double LoadSeconds(const std::vector<uint8_t>& bytes, const Page& page) {
+double LoadSeconds(const std::vector<uint8_t>& bytes, const Page& page, int runs) {
   const std::string path = Write(bytes, page);
-  vexlo::TBitmap32 picture;
-  const double start = CpuSeconds();
-  vexlo::LoadPictureFile(picture, path);
-  const double seconds = CpuSeconds() - start;
+  double least = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    vexlo::TBitmap32 picture;
+    const double start = CpuSeconds();
+    vexlo::LoadPictureFile(picture, path);
+    least = std::min(least, CpuSeconds() - start);
+  }
   std::filesystem::remove(path);
-  return seconds;
+  return least;
 }
 
 std::vector<Case> Cases() {
@@ -76,6 +82,46 @@ std::vector<Case> Cases() {
   cases.push_back({"fills64_11585x11585_emf", {Format::Emf, 11585, 11585}, fills});
   cases.push_back({"teeth16x4000_4096x4096_emf", {Format::Emf, 4096, 4096}, teeth});
   cases.push_back({"teeth16x4000_11585x11585_emf", {Format::Emf, 11585, 11585}, teeth});
+  // Whole-page operations of each raster operation, as many as the budget pays for and more.
+  const std::pair<const char*, Rop> rops[] = {
+      {"patcopy", Rop::PatCopy},     {"patinvert", Rop::PatInvert}, {"dstinvert", Rop::DstInvert},
+      {"blackness", Rop::Blackness}, {"whiteness", Rop::Whiteness}, {"srccopy", Rop::SrcCopy},
+      {"srcand", Rop::SrcAnd},       {"srcpaint", Rop::SrcPaint},   {"srcinvert", Rop::SrcInvert},
+      {"notsrccopy", Rop::NotSrcCopy}};
+  for (const auto& [name, rop] : rops)
+    for (const int side : {4096, 11585})
+      for (const Format f : {Format::Wmf, Format::Emf}) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        cases.push_back({std::string("ops256_") + name + "_" + size + (f == Format::Wmf ? "_wmf" : "_emf"), {f, side, side},
+                         [rop](const Page& p) { return WholePageOps(p, rop, 256); }});
+      }
+  // Page-sized images of a 64 x 64 bitmap and a square: 8, and more than the budget pays for
+  // (the records played are the images drawn whole, after a WMF's 2 window records).
+  for (const Page& page : {Page{Format::Wmf, 4096, 4096}, Page{Format::Emf, 8192, 6000}, Page{Format::Wmf, 11585, 11585},
+                           Page{Format::Emf, 11585, 11585}}) {
+    const std::string size = std::to_string(page.width) + "x" + std::to_string(page.height) +
+                             (page.format == Format::Wmf ? "_wmf" : "_emf");
+    cases.push_back({"images8_" + size, page, [](const Page& p) { return PageImages(p, 8, 64, 64); }});
+    cases.push_back({"images160_" + size, page, [](const Page& p) { return PageImages(p, 160, 64, 64); }});
+  }
+  // Images of many rows: as many 1024 x 1024 bitmaps as a file holds, enlarged four times, and
+  // columns stretched over the page.
+  cases.push_back({"images20of1024_4096x4096_emf", {Format::Emf, 4096, 4096},
+                   [](const Page& p) { return PageImages(p, 20, 1024, 1024); }});
+  cases.push_back({"images256of1x4096_4096x4096_wmf", {Format::Wmf, 4096, 4096},
+                   [](const Page& p) { return PageImages(p, 256, 1, 4096); }});
+  // Lines, short segments, outlines cut away, text.
+  cases.push_back({"lines8000_4096x4096_emf", {Format::Emf, 4096, 4096}, [](const Page& p) { return PageLines(p, 8000); }});
+  cases.push_back({"segments_4096x4096_wmf", {Format::Wmf, 4096, 4096}, [](const Page& p) { return ShortSegments(p, 2000, 2000); }});
+  cases.push_back({"outlines_4096x4096_emf", {Format::Emf, 4096, 4096}, [](const Page& p) { return OutlinesBeyondThePage(p, 60000); }});
+  cases.push_back({"text_4096x4096_wmf", {Format::Wmf, 4096, 4096}, [](const Page& p) { return TextLines(p, 4000, 2000, 4); }});
+  // 200,000 small inverting fills.
+  for (const int side : {256, 1024})
+    for (const int size : {8, 32, 100}) {
+      cases.push_back({"dstinvert200k_" + std::to_string(size) + "px_" + std::to_string(side) + "_wmf",
+                       {Format::Wmf, side, side},
+                       [size](const Page& p) { return SmallPatBlts(p, Rop::DstInvert, 200000, size); }});
+    }
   return cases;
 }
 
@@ -83,10 +129,13 @@ std::vector<Case> Cases() {
 
 int main(int argc, char** argv) {
   bool load = true;
+  int runs = 1;
   std::string only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-load") == 0)
       load = false;
+    else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
     else
       only = argv[i];
   }
@@ -110,8 +159,8 @@ int main(int argc, char** argv) {
     if (load) {
       const std::string size = std::to_string(header.Width) + "x" + std::to_string(header.Height) +
                                (c.page.format == Format::Wmf ? "w" : "e");
-      if (!blanks.count(size)) blanks[size] = LoadSeconds(vexlo::test::WholePageFills(c.page, 0).file, c.page);
-      const double file = LoadSeconds(drawing.file, c.page);
+      if (!blanks.count(size)) blanks[size] = LoadSeconds(vexlo::test::WholePageFills(c.page, 0).file, c.page, runs);
+      const double file = LoadSeconds(drawing.file, c.page, runs);
       std::printf(" %9.2f %9.2f %6.2f", blanks[size], file, file / blanks[size]);
     }
     std::printf("\n");

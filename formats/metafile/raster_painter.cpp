@@ -29,31 +29,28 @@ double CrossingX(const Edge& e, double yc) {
   return e.x0 * (1 - t) + e.x1 * t;
 }
 
-// Rows are combined a block of 48 bytes at a time (16 pixels of 3 bytes or 12 of 4): a size the
-// compiler knows, so that a block is a few vector operations.
+// Rows are set or combined a block of 48 bytes at a time (16 pixels of 3 bytes or 12 of 4): a
+// size the compiler knows, so that a block is a few operations.
 constexpr int kBlock = 48;
 constexpr int64_t kChunk = kBlock << 5;  // 1536 bytes
 
-template <RasterOp Op>
-void CombineByte(uint8_t& target, uint8_t source) {
-  if constexpr (Op == RasterOp::SrcCopy) target = source;
-  if constexpr (Op == RasterOp::SrcAnd) target &= source;
-  if constexpr (Op == RasterOp::SrcInvert) target ^= source;
-  if constexpr (Op == RasterOp::SrcPaint) target |= source;
-  if constexpr (Op == RasterOp::NotSrcCopy) target = static_cast<uint8_t>(~source);
-}
-
-// Bytes bytes of the target combined by Op with Block repeated.
+// Bytes bytes of the target set to (SrcCopy) or combined by Op with Block repeated.
 template <RasterOp Op>
 void CombineRepeated(uint8_t* target, int64_t bytes, const uint8_t* block) {
+  // A copy of the block, which the target cannot overlap.
+  uint8_t b[kBlock];
+  std::memcpy(b, block, kBlock);
   int64_t i = 0;
   for (; i + kBlock <= bytes; i += kBlock) {
     if constexpr (Op == RasterOp::SrcCopy)
-      std::memcpy(target + i, block, kBlock);
+      std::memcpy(target + i, b, kBlock);
     else
-      for (int k = 0; k < kBlock; ++k) CombineByte<Op>(target[i + k], block[k]);
+      CombineBytes<Op>(target + i, b, kBlock);
   }
-  for (int k = 0; i + k < bytes; ++k) CombineByte<Op>(target[i + k], block[k]);
+  if constexpr (Op == RasterOp::SrcCopy)
+    std::memcpy(target + i, b, static_cast<size_t>(bytes - i));
+  else
+    CombineBytes<Op>(target + i, b, static_cast<size_t>(bytes - i));
 }
 
 // Bytes bytes of the target set to Block repeated, copying the first kChunk of them along:
@@ -67,11 +64,11 @@ void CopyChunked(uint8_t* target, int64_t bytes, const uint8_t* block) {
   std::memcpy(target + done, target, static_cast<size_t>(bytes - done));
 }
 
-// A colour's pixels repeated over a block, combined into runs of pixels.
+// A colour's pixels (and a fourth byte) repeated over a block, combined into runs of pixels.
 class ColourBlock {
  public:
-  ColourBlock(Color colour, int step) : step_(step) {
-    const uint8_t pixel[4] = {ColorBlue(colour), ColorGreen(colour), ColorRed(colour), 0};
+  ColourBlock(Color colour, int step, uint8_t fourth = 0) : step_(step) {
+    const uint8_t pixel[4] = {ColorBlue(colour), ColorGreen(colour), ColorRed(colour), fourth};
     for (int k = 0; k + step <= kBlock; k += step)
       for (int c = 0; c < step; ++c) block_[k + c] = pixel[c];
   }
@@ -92,20 +89,19 @@ class ColourBlock {
       p[0] = block_[0];
       p[1] = block_[1];
       p[2] = block_[2];
-      if (step_ == 4) p[3] = 0;
+      if (step_ == 4) p[3] = block_[3];
     }
   }
 
-  // Count pixels from P combined by Op with the colour.
+  // Count pixels from P combined by Op (AND, XOR or OR) with the colour.
   void Combine(uint8_t* p, int count, RasterOp op) const {
     const int64_t bytes = int64_t{count} * step_;
-    switch (op) {
-      case RasterOp::SrcCopy: CombineRepeated<RasterOp::SrcCopy>(p, bytes, block_); break;
-      case RasterOp::SrcAnd: CombineRepeated<RasterOp::SrcAnd>(p, bytes, block_); break;
-      case RasterOp::SrcInvert: CombineRepeated<RasterOp::SrcInvert>(p, bytes, block_); break;
-      case RasterOp::SrcPaint: CombineRepeated<RasterOp::SrcPaint>(p, bytes, block_); break;
-      case RasterOp::NotSrcCopy: CombineRepeated<RasterOp::NotSrcCopy>(p, bytes, block_); break;
-    }
+    if (op == RasterOp::SrcAnd)
+      CombineRepeated<RasterOp::SrcAnd>(p, bytes, block_);
+    else if (op == RasterOp::SrcInvert)
+      CombineRepeated<RasterOp::SrcInvert>(p, bytes, block_);
+    else
+      CombineRepeated<RasterOp::SrcPaint>(p, bytes, block_);
   }
 
  private:
@@ -414,8 +410,14 @@ void RasterPainter::StretchBitmap(const Bitmap& source, double left, double top,
   const int64_t visibleH = std::max(0, std::min(dest.Bottom, target_.Height()) - std::max(dest.Top, 0));
   if (visibleW == 0 || visibleH == 0) return;
   const int64_t sourcePixels = int64_t{source.Width()} * source.Height();
-  Charge(visibleW * visibleH * work_cost::kStretchPixel + (visibleW + visibleH) * work_cost::kRow +
-         sourcePixels * work_cost::kSourcePixel);
+  // The source rows the visible rows read: each is stretched once, and the rows that read it
+  // combined with it. Rows that sample pixel centres read a row every Height / DestHeight rows,
+  // plus one at each end.
+  const int64_t rowsRead = std::min(visibleH, (visibleH - 1) * source.Height() / dest.Height() + 2);
+  const bool copies = op == RasterOp::SrcCopy || op == RasterOp::NotSrcCopy;
+  Charge(rowsRead * visibleW * work_cost::kStretchPixel +
+         visibleW * visibleH * (copies ? work_cost::kCopyPixel : work_cost::kCombinePixel) +
+         (visibleW + visibleH) * work_cost::kRow + sourcePixels * work_cost::kSourcePixel);
   if (!mirrorX && !mirrorY) {
     StretchBlt(target_, dest, source, Bounds(0, 0, source.Width(), source.Height()), op);
     return;
@@ -439,12 +441,16 @@ void RasterPainter::FillRectOp(double left, double top, double right, double bot
   const int y0 = CentreIndex(std::min(top, bottom), 0, target_.Height());
   const int y1 = CentreIndex(std::max(top, bottom), 0, target_.Height());
   if (x1 <= x0 || y1 <= y0) return;
-  Charge(int64_t{x1 - x0} * (y1 - y0) * work_cost::kFillPixel + int64_t{y1 - y0} * work_cost::kRow);
-  const ColourBlock block(colour, step_);
+  const bool copy = op == RasterOp::SrcCopy || op == RasterOp::NotSrcCopy;
+  Charge(int64_t{x1 - x0} * (y1 - y0) * (copy ? work_cost::kFillPixel : work_cost::kCombinePixel) +
+         int64_t{y1 - y0} * work_cost::kRow);
+  // NOT of the colour is a copy of its complement, and of 255 in the fourth byte.
+  const ColourBlock block(op == RasterOp::NotSrcCopy ? ~colour & 0xFFFFFF : colour, step_,
+                          op == RasterOp::NotSrcCopy ? 0xFF : 0);
   const bool wholeRow = x1 - x0 == target_.Width();
   for (int y = y0; y < y1; ++y) {
     uint8_t* const p = target_.ScanLine(y) + int64_t{x0} * step_;
-    if (op == RasterOp::SrcCopy)
+    if (copy)
       block.Copy(p, x1 - x0, wholeRow);
     else
       block.Combine(p, x1 - x0, op);

@@ -43,11 +43,13 @@ class RasterPainter {
   // A glyph of 8 x Rows pixels (bit 7 of each byte the left one) scaled by Scale with its
   // top-left corner at (x, y): the target pixels whose centres fall on a set bit.
   void DrawGlyph(const uint8_t* rows, int rowCount, double x, double y, double scale, Color colour);
-  // Source stretched onto Dest (any size, mirrored when a side is negative) combined by Op.
+  // Source stretched onto Dest (any size, mirrored when a side is negative) combined by Op. It
+  // costs the source's pixels, each source row read once (made a row of the visible columns),
+  // and each visible pixel copied from or combined with that row.
   void StretchBitmap(const Bitmap& source, double left, double top, double right, double bottom, RasterOp op);
   // The pixels whose centres lie in the rectangle (its sides in either order) combined by Op
   // with Colour and a fourth byte of 0 (SrcCopy fills, SrcInvert inverts with it, ...), row by
-  // row; it costs the pixels and rows it covers within the target.
+  // row; it costs the pixels, as set or as combined, and rows it covers within the target.
   void FillRectOp(double left, double top, double right, double bottom, Color colour, RasterOp op);
   // Takes units of work from the budget; BudgetExhausted when fewer are left.
   void Charge(int64_t units) {

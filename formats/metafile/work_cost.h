@@ -8,22 +8,32 @@
 // weights below, measured by bench/formats/metafile_bench.cpp in a release build (its
 // "weight" column gives the weight each kind needs for the units charged to match its
 // processor time) and set above the highest of several runs, which differ by up to a third on
-// a shared machine. Each is charged before the work it pays for.
+// a shared machine. Each is charged before the work it pays for, but for a polygon fill's
+// rows: a row's crossings are brought up to date and put in order before that row and the
+// moves it took are charged, so a cut leaves at most one row's crossings unpaid.
 //
 // A playback onto a target of A pixels may spend
 //     kBaseBudget + kCoverages * A
 // units, whatever the size of the file. Real drawings cover their picture a few times over
-// (layers of large shapes, charts, text: 2 to 40 % of the budget from 2049 x 2049 to the
-// pixel cap), so only a drawing that would cost more than 64 fills of its whole picture and
-// the base is cut. That bounds what any file costs: 64 fills of the whole picture cost 1.3
-// times the blank picture the file opens into at the pixel cap, polygons that the budget cuts
-// 1.2 to 1.5 times at 4096 x 4096 and at the cap.
+// (layers of large shapes, charts, text, a photograph under a few overlays), so only a drawing
+// that would cost more than 64 fills of its whole picture and the base is cut. That bounds what
+// any file costs beside the blank picture it opens into. The share of the budget drawings
+// spend, and what costly files cost, are measured by tests/formats/metafile/metafile_cost_test.cpp.
 #include <cstdint>
 
 namespace vexlo::work_cost {
 
 // A pixel written by a span of a polygon or a fill of a rectangle.
 inline constexpr int64_t kFillPixel = 1;
+// A pixel of a stretched bitmap copied (SrcCopy, NotSrcCopy) from its row, which is stretched
+// once for the target rows that read it (0.1 to 0.16 ns, a 64 x 64 bitmap over 3/4 x 3/4 of
+// the picture).
+inline constexpr int64_t kCopyPixel = 1;
+// A pixel of a fill or of a stretched bitmap combined with the target by AND, OR or XOR
+// (PATINVERT, DSTINVERT, SrcAnd, SrcPaint, SrcInvert), which reads the target as well as
+// writing it (0.37 to 0.57 ns over 3/4 x 3/4 of the picture, 1.2 to 1.6 ns in rectangles of
+// 32 x 32 pixels scattered over it; 0.1 to 0.2 ns in whole rows).
+inline constexpr int64_t kCombinePixel = 4;
 // A row of a rectangle fill, of a glyph's box or of a stretched bitmap, and a column of the
 // latter two: finding it and starting its runs (8 ns; 14 ns for rectangles scattered over the
 // picture).
@@ -68,8 +78,10 @@ inline constexpr int64_t kPenPoint = 64;
 // (200 to 440 ns in all for a glyph of 8 x 16 pixels in lines of text, 500 to 975 ns
 // scattered).
 inline constexpr int64_t kGlyph = 512;
-// A pixel of a stretched bitmap (1.6 to 3.1 ns, 64 x 64 pixels stretched over 4096 x 4096).
-inline constexpr int64_t kStretchPixel = 24;
+// A pixel of a row of a stretched bitmap made from a source row, for each source row read
+// (beside the pixel's copy: 1.2 to 1.3 ns a pixel in all for a bitmap of the picture's size,
+// 0.56 to 0.59 ns for a column of the picture's height stretched over it).
+inline constexpr int64_t kStretchPixel = 4;
 // A pixel of a record's bitmap, read and decoded, and again when it is stretched (0.2 ns).
 inline constexpr int64_t kSourcePixel = 4;
 // A record read and played, beyond what it draws (4.1 to 5.4 ns, records that set a colour).

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/exceptions.h"
+#include "support/test_seed.h"
 
 namespace vexlo {
 namespace {
@@ -123,6 +127,63 @@ TEST(Canvas, RasterOps) {
   StretchBlt(icon, MakeRect(0, 0, 2, 1), colour, MakeRect(0, 0, 2, 1), RasterOp::SrcInvert);
   EXPECT_EQ(icon.GetPixel(0, 0), kColorWhite);
   EXPECT_EQ(icon.GetPixel(1, 0), MakeColor(10, 20, 30));
+}
+
+// Random sources of every depth stretched by every operation onto random targets, against the
+// sampling rule of canvas.h applied pixel by pixel: every byte of every row, those left alone
+// included.
+TEST(Canvas, StretchBltFollowsItsSamplingRuleByteForByte) {
+  const uint32_t seed = test::TestSeed();
+  std::mt19937 rng(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const PixelFormat sources[] = {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit,
+                                 PixelFormat::pf32bit};
+  const RasterOp ops[] = {RasterOp::SrcCopy, RasterOp::SrcAnd, RasterOp::SrcInvert, RasterOp::SrcPaint,
+                          RasterOp::NotSrcCopy};
+  for (int round = 0; round < 2000; ++round) {
+    Bitmap source(in(1, 40), in(1, 40), sources[in(0, 4)]);
+    if (IsIndexed(source.GetPixelFormat())) {
+      std::vector<RGBQuad> palette(size_t(MaxPaletteSize(source.GetPixelFormat())));
+      for (RGBQuad& q : palette) q = MakeQuad(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
+      source.SetPalette(palette);
+    }
+    for (int y = 0; y < source.Height(); ++y)
+      for (int64_t i = 0; i < source.RowBytes(); ++i) source.ScanLine(y)[i] = uint8_t(rng());
+    Bitmap target(in(1, 40), in(1, 40), in(0, 1) ? PixelFormat::pf24bit : PixelFormat::pf32bit);
+    const int tb = target.GetPixelFormat() == PixelFormat::pf24bit ? 3 : 4;
+    for (int y = 0; y < target.Height(); ++y)
+      for (int64_t i = 0; i < target.RowBytes(); ++i) target.ScanLine(y)[i] = uint8_t(rng());
+    const Rect dest = MakeRect(in(-30, 50), in(-30, 50), in(-30, 90), in(-30, 90));
+    const Rect src = MakeRect(in(-10, 30), in(-10, 30), in(-10, 60), in(-10, 60));
+    const RasterOp op = ops[in(0, 4)];
+
+    Bitmap expected(target);
+    if (!dest.IsEmpty() && !src.IsEmpty())
+      for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y)
+        for (int x = std::max(dest.Left, 0); x < std::min(dest.Right, target.Width()); ++x) {
+          const int sx = src.Left + int((2 * int64_t(x - dest.Left) + 1) * src.Width() / (2 * int64_t(dest.Width())));
+          const int sy = src.Top + int((2 * int64_t(y - dest.Top) + 1) * src.Height() / (2 * int64_t(dest.Height())));
+          if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()) continue;
+          const Color c = source.GetPixel(sx, sy);
+          const uint8_t fourth = source.GetPixelFormat() == PixelFormat::pf32bit ? source.ScanLine(sy)[4 * sx + 3] : 0;
+          const uint8_t s[4] = {ColorBlue(c), ColorGreen(c), ColorRed(c), fourth};
+          uint8_t* t = expected.ScanLine(y) + int64_t(x) * tb;
+          for (int k = 0; k < tb; ++k) {
+            switch (op) {
+              case RasterOp::SrcCopy: t[k] = s[k]; break;
+              case RasterOp::SrcAnd: t[k] &= s[k]; break;
+              case RasterOp::SrcInvert: t[k] ^= s[k]; break;
+              case RasterOp::SrcPaint: t[k] |= s[k]; break;
+              case RasterOp::NotSrcCopy: t[k] = uint8_t(~s[k]); break;
+            }
+          }
+        }
+    StretchBlt(target, dest, source, src, op);
+    int wrong = 0;
+    for (int y = 0; y < target.Height(); ++y)
+      for (int64_t i = 0; i < int64_t(target.Width()) * tb; ++i) wrong += target.ScanLine(y)[i] != expected.ScanLine(y)[i];
+    ASSERT_EQ(wrong, 0) << "round " << round << ", seed " << seed;
+  }
 }
 
 TEST(Canvas, TransparentBitmapDrawSkipsItsKeyColour) {

@@ -1,7 +1,8 @@
 // What the work budget lets through and what it costs. Ordinary drawings larger than 2048 x
-// 2048, up to the pixel cap, play every record. Costly files, opened as the tools open them,
-// cost little more processor time than the blank picture of their size: 64 fills of the whole
-// picture, and polygons whose every edge crosses every row.
+// 2048, up to the pixel cap, play every record. Costly files cost little more processor time
+// than the blank picture of their size: 64 fills of the whole picture, opened as the tools open
+// them; polygons whose every edge crosses every row, and files of each costly kind of work,
+// which the budget cuts, drawn alone.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -21,7 +22,9 @@
 #include "metafile_drawings.h"
 #include "platform/bitmap.h"
 #include "platform/color.h"
+#include "platform/canvas.h"
 #include "platform/pixel_cap.h"
+#include "support/cpu_time.h"
 #include "support/file_io.h"
 #include "support/resident_meter.h"
 #include "support/sanitizer_build.h"
@@ -38,7 +41,8 @@ using test::Page;
 struct Ordinary {
   const char* name;
   Page page;
-  int shapes;  // layers of shapes over the page; 0: the bar chart of 36 bars
+  int shapes;      // layers of shapes over the page; 0: the bar chart of 36 bars
+  int images = 0;  // else page-sized images of a 64 x 64 bitmap, then a black square
 };
 
 void PrintTo(const Ordinary& c, std::ostream* os) { *os << c.name; }
@@ -47,7 +51,9 @@ class MetafileBudget : public ::testing::TestWithParam<Ordinary> {};
 
 TEST_P(MetafileBudget, OrdinaryDrawingsPlayEveryRecord) {
   const Ordinary& c = GetParam();
-  const test::Drawing drawing = c.shapes > 0 ? test::LayeredShapes(c.page, c.shapes, 11) : test::BarChart(c.page, 36, 11);
+  const test::Drawing drawing = c.images > 0   ? test::PageImages(c.page, c.images, 64, 64)
+                                : c.shapes > 0 ? test::LayeredShapes(c.page, c.shapes, 11)
+                                               : test::BarChart(c.page, 36, 11);
   const MetafileHeader header = ParseMetafileHeader(drawing.file);
   ASSERT_EQ(header.Width, c.page.width);
   ASSERT_EQ(header.Height, c.page.height);
@@ -55,6 +61,9 @@ TEST_P(MetafileBudget, OrdinaryDrawingsPlayEveryRecord) {
   MetafilePlayer player(drawing.file, header, target, Bounds(0, 0, header.Width, header.Height));
   EXPECT_EQ(player.Play(), drawing.records);
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::EndRecord);
+  if (c.images > 0) {
+    EXPECT_EQ(target.GetPixel(header.Width / 2, header.Height / 2), kColorBlack);
+  }
   // They spend 2 to 35 % of the budget (60 layers of half the page: 30 coverages); a quarter
   // left is a margin against weights that drift up.
   const int64_t budget = work_cost::WorkBudget(int64_t{header.Width} * header.Height);
@@ -63,7 +72,8 @@ TEST_P(MetafileBudget, OrdinaryDrawingsPlayEveryRecord) {
 }
 
 // From just above 2048 x 2048 to the pixel cap, WMF and EMF; an A0 page (a frame of 841 x 1189
-// mm, 3179 x 4494 pixels at 96 per inch). Two at the cap: each costs a picture of 400 MB.
+// mm, 3179 x 4494 pixels at 96 per inch); a photograph under a few overlays (8 page-sized
+// images and a square). Three at the cap: each costs a picture of 400 MB.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, MetafileBudget,
     ::testing::Values(Ordinary{"layered15_wmf_2049x2049", {Format::Wmf, 2049, 2049}, 15},
@@ -73,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Ordinary{"chart_wmf_8192x6000", {Format::Wmf, 8192, 6000}, 0},
                       Ordinary{"layered15_emf_8192x6000", {Format::Emf, 8192, 6000}, 15},
                       Ordinary{"layered8_wmf_32767x4096", {Format::Wmf, 32767, 4096}, 8},
-                      Ordinary{"chart_emf_11585x11585", {Format::Emf, 11585, 11585}, 0}),
+                      Ordinary{"chart_emf_11585x11585", {Format::Emf, 11585, 11585}, 0},
+                      Ordinary{"images8_wmf_4096x4096", {Format::Wmf, 4096, 4096}, 0, 8},
+                      Ordinary{"images8_emf_8192x6000", {Format::Emf, 8192, 6000}, 0, 8},
+                      Ordinary{"images8_wmf_11585x11585", {Format::Wmf, 11585, 11585}, 0, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Costly files -----------------------------------------------------------------------------
@@ -163,21 +176,96 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
   }
 }
 
+// The file played onto Target (24 bits, made white first): the processor time of the drawing
+// alone, and why it ended.
+struct Playback {
+  std::chrono::nanoseconds cpu;
+  MetafilePlayer::End end;
+};
+
+Playback Play(const test::Drawing& drawing, Bitmap& target) {
+  FillRect(target, Bounds(0, 0, target.Width(), target.Height()), kColorWhite);
+  MetafilePlayer player(drawing.file, ParseMetafileHeader(drawing.file), target,
+                        Bounds(0, 0, target.Width(), target.Height()));
+  const std::chrono::nanoseconds start = test::ProcessCpuTime();
+  player.Play();
+  return {test::ProcessCpuTime() - start, player.Ended()};
+}
+
+// A white 24-bit picture of 4096 x 4096, made once.
+Bitmap& SmallTarget() {
+  static Bitmap target(kSmall, kSmall, PixelFormat::pf24bit);
+  return target;
+}
+
+// Files whose drawing the budget cuts cost at most three times the blank picture to open: their
+// drawing, played alone, at most twice.
+double DrawingRatio(const Playback& drawn, const test::ResidentMeasure& blank) {
+  const double ratio = double(drawn.cpu.count()) / double(blank.cpu.count());
+  std::cout << "drawing: " << drawn.cpu.count() / 1000000 << " ms, " << ratio << " times the blank picture\n";
+  return ratio;
+}
+
 // 16 polygons of 4000 vertices whose every edge crosses every row (a file of 256 KB): the
-// budget cuts them where they would cost more than the fills above, at about 1.4 times the
-// blank picture at 4096 x 4096 and 1.3 at the cap (2.3 to 3 and 1.8 to 2.4 under
-// AddressSanitizer). Drawn whole they would cost 4.8 and 2.3 times.
+// budget cuts them where they would cost more than the fills above, their drawing at about 0.5
+// times the blank picture at 4096 x 4096 and 0.3 at the cap (1 to 1.8 and 0.6 under
+// AddressSanitizer). Drawn whole they would cost 4 and 1.6 times.
 TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
-  TBitmap32 picture;
   for (const int side : {kSmall, kCap}) {
     SCOPED_TRACE(side);
     const test::Drawing teeth = test::SawTeeth({Format::Emf, side, side}, 16, 4000);
     ASSERT_LT(teeth.file.size(), 260000u);
-    const double ratio = Ratio(teeth, Format::Emf, side, picture, 1);
-    ASSERT_EQ(picture.Width(), side);
-    EXPECT_LE(ratio, Bound(3.0, 4.5));
+    Bitmap cap(side == kCap ? kCap : 0, side == kCap ? kCap : 0, PixelFormat::pf24bit);
+    const Playback drawn = Play(teeth, side == kCap ? cap : SmallTarget());
+    EXPECT_EQ(drawn.end, MetafilePlayer::End::Budget);
+    EXPECT_LE(DrawingRatio(drawn, Blank(side)), Bound(2.0, 3.5));
   }
 }
+
+// Files of one costly kind of work each, more of it than the budget pays for, played onto a
+// 4096 x 4096 picture: the budget cuts each, within the bound above (under AddressSanitizer
+// 6: a source row stretched over a row, every pixel checked, runs 7 to 9 times slower there).
+// Each leans on a weight of work_cost.h, named in the case: set to 0, its file plays whole, or
+// costs more.
+struct CostCase {
+  const char* name;
+  Format format;
+  test::Drawing (*make)(const Page&);
+};
+
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
+
+class MetafileCostTable : public MetafileCost, public ::testing::WithParamInterface<CostCase> {};
+
+TEST_P(MetafileCostTable, TheBudgetCutsEachKindOfWork) {
+  const CostCase& c = GetParam();
+  const Playback drawn = Play(c.make({c.format, kSmall, kSmall}), SmallTarget());
+  EXPECT_EQ(drawn.end, MetafilePlayer::End::Budget);
+  EXPECT_LE(DrawingRatio(drawn, Blank(kSmall)), Bound(2.0, 6.0));
+}
+
+using test::Rop;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MetafileCostTable,
+    ::testing::Values(
+        // 100000 lines across the page.
+        CostCase{"lines_kLinePixel", Format::Emf, [](const Page& p) { return test::PageLines(p, 100000); }},
+        // Outlines of 720 segments each, all cut away.
+        CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 40000); }},
+        // 3.6 million glyphs of 1 x 2 pixels.
+        CostCase{"text_kGlyph", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
+        // Bitmaps of a column of 4096 pixels stretched over the page: each row a source row.
+        CostCase{"column_images_kStretchPixel", Format::Wmf, [](const Page& p) { return test::PageImages(p, 256, 1, 4096); }},
+        // Whole-page pattern fills and 8 x 8 bitmaps stretched over the page.
+        CostCase{"patinvert_kCombinePixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::PatInvert, 256); }},
+        CostCase{"dstinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::DstInvert, 256); }},
+        CostCase{"srccopy_kCopyPixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcCopy, 1024); }},
+        CostCase{"notsrccopy_kCopyPixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::NotSrcCopy, 1024); }},
+        CostCase{"srcand_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcAnd, 1024); }},
+        CostCase{"srcpaint_kCombinePixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcPaint, 1024); }},
+        CostCase{"srcinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcInvert, 1024); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vexlo

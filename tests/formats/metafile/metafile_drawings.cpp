@@ -56,25 +56,9 @@ class Records {
     Add(W{0x061C, U(corner), U(corner), U(b), U(r), U(t), U(l)}, E{44, S(l), S(t), S(r), S(b), S(corner), S(corner)});
   }
   // 32-bit points in EMF unless Short.
-  void Polygon(const Points& points, bool shortForm = false) {
-    W w = {0x0324, U(int(points.size()))};
-    int l = page_.width, t = page_.height, r = 0, b = 0;
-    for (const auto& [x, y] : points) {
-      w.push_back(U(x));
-      w.push_back(U(y));
-      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-    }
-    E e = {shortForm ? 86u : 3u, S(l), S(t), S(r), S(b), uint32_t(points.size())};
-    for (const auto& [x, y] : points) {
-      if (shortForm) {
-        e.push_back(U(x) | uint32_t{U(y)} << 16);
-      } else {
-        e.push_back(S(x));
-        e.push_back(S(y));
-      }
-    }
-    Add(std::move(w), std::move(e));
-  }
+  void Polygon(const Points& points, bool shortForm = false) { Poly(0x0324, shortForm ? 86 : 3, points, shortForm); }
+  void Polyline(const Points& points) { Poly(0x0325, 4, points, false); }
+  void NullBrush() { Replace(brush_, W{0x02FC, 1, 0, 0, 0}, E{39, 0, 1, 0, 0}); }
   void Line(int x0, int y0, int x1, int y1) {
     Add(W{0x0214, U(y0), U(x0)}, E{27, S(x0), S(y0)});
     Add(W{0x0213, U(y1), U(x1)}, E{54, S(x1), S(y1)});
@@ -97,6 +81,30 @@ class Records {
     Add(std::move(w), std::move(e));
   }
 
+  // A pattern fill of the pixels [X, X + W) x [Y, Y + H).
+  void PatBlt(Rop rop, int x, int y, int w, int h) {
+    const auto code = static_cast<uint32_t>(rop);
+    Add(W{0x061D, Low(code), High(code), U(h), U(w), U(y), U(x)},
+        E{76, 0, 0, 0, 0, S(x), S(y), S(w), S(h), code, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  }
+  // A packed 24-bit DIB stretched over [X, X + W) x [Y, Y + H).
+  void StretchDib(Rop rop, int x, int y, int w, int h, const std::vector<uint8_t>& dib, int dibWidth, int dibHeight) {
+    const auto code = static_cast<uint32_t>(rop);
+    // Rop, usage, source height, width, y, x, destination height, width, y, x, the DIB.
+    W w16 = {0x0F43, Low(code), High(code), 0, U(dibHeight), U(dibWidth), 0, 0, U(h), U(w), U(y), U(x)};
+    for (size_t i = 0; i < dib.size(); i += 2) w16.push_back(uint16_t(dib[i] | (i + 1 < dib.size() ? dib[i + 1] : 0) << 8));
+    // Bounds, x, y, source x, y, cx, cy, offBmi, cbBmi, offBits, cbBits, usage, rop, cx, cy.
+    const auto bits = uint32_t(dib.size() - 40);
+    E e = {81, S(x), S(y), S(x + w), S(y + h), S(x), S(y), 0, 0, S(dibWidth), S(dibHeight), 80, 40, 120, bits, 0,
+           code, S(w), S(h)};
+    for (size_t i = 0; i < dib.size(); i += 4) {
+      uint32_t v = 0;
+      for (size_t k = 0; k < 4 && i + k < dib.size(); ++k) v |= uint32_t(dib[i + k]) << (8 * k);
+      e.push_back(v);
+    }
+    Add(std::move(w16), std::move(e));
+  }
+
   // Records as they stand, of one format only.
   void Wmf(std::vector<uint16_t> r) { wmf_.push_back(std::move(r)); }
   void Emf(std::vector<uint32_t> r) { emf_.push_back(std::move(r)); }
@@ -115,6 +123,27 @@ class Records {
  private:
   using W = std::vector<uint16_t>;
   using E = std::vector<uint32_t>;
+
+  // A record of points: WMF function Function, EMF record Type (after its bounds and count).
+  void Poly(uint16_t function, uint32_t type, const Points& points, bool shortForm) {
+    W w = {function, U(int(points.size()))};
+    int l = page_.width, t = page_.height, r = 0, b = 0;
+    for (const auto& [x, y] : points) {
+      w.push_back(U(x));
+      w.push_back(U(y));
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    }
+    E e = {type, S(l), S(t), S(r), S(b), uint32_t(points.size())};
+    for (const auto& [x, y] : points) {
+      if (shortForm) {
+        e.push_back(U(x) | uint32_t{U(y)} << 16);
+      } else {
+        e.push_back(S(x));
+        e.push_back(S(y));
+      }
+    }
+    Add(std::move(w), std::move(e));
+  }
 
   static uint16_t U(int v) { return static_cast<uint16_t>(v); }
   static uint32_t S(int v) { return static_cast<uint32_t>(v); }
@@ -152,6 +181,17 @@ class Records {
 };
 
 uint32_t RandomColour(std::mt19937& rng) { return Rgb(rng() % 256, rng() % 256, rng() % 256); }
+
+// A packed 24-bit DIB of Width x Height random pixels (bottom-up rows of 4-byte multiples).
+std::vector<uint8_t> RandomDib(int width, int height, std::mt19937& rng) {
+  const size_t row = (size_t(width) * 3 + 3) / 4 * 4;
+  std::vector<uint8_t> dib(40 + row * size_t(height));
+  const uint32_t header[10] = {40, uint32_t(width), uint32_t(height), 1 | 24 << 16, 0, uint32_t(row * height), 0, 0, 0, 0};
+  for (int i = 0; i < 10; ++i)
+    for (int k = 0; k < 4; ++k) dib[size_t(4 * i + k)] = uint8_t(header[i] >> (8 * k));
+  for (size_t i = 40; i < dib.size(); ++i) dib[i] = uint8_t(rng());
+  return dib;
+}
 
 // An offset that keeps a side of Size within Whole.
 int Place(std::mt19937& rng, int whole, int size) { return whole > size ? int(rng() % uint32_t(whole - size + 1)) : 0; }
@@ -260,6 +300,89 @@ Drawing WholePageFills(const Page& page, int fills) {
       records.Emf({43, 0, 0, uint32_t(page.width), uint32_t(page.height)});
     }
   }
+  return records.Finish();
+}
+
+bool TakesBitmap(Rop rop) {
+  return rop == Rop::SrcCopy || rop == Rop::SrcAnd || rop == Rop::SrcPaint || rop == Rop::SrcInvert ||
+         rop == Rop::NotSrcCopy;
+}
+
+Drawing WholePageOps(const Page& page, Rop rop, int count) {
+  std::mt19937 rng(5);
+  const std::vector<uint8_t> dib = RandomDib(8, 8, rng);
+  Records records(page);
+  records.Brush(Rgb(0, 0, 255));
+  for (int i = 0; i < count; ++i) {
+    if (TakesBitmap(rop))
+      records.StretchDib(rop, 0, 0, page.width, page.height, dib, 8, 8);
+    else
+      records.PatBlt(rop, 0, 0, page.width, page.height);
+  }
+  return records.Finish();
+}
+
+Drawing PageImages(const Page& page, int images, int sourceWidth, int sourceHeight) {
+  std::mt19937 rng(6);
+  Records records(page);
+  for (int i = 0; i < images; ++i)
+    records.StretchDib(Rop::SrcCopy, 0, 0, page.width, page.height, RandomDib(sourceWidth, sourceHeight, rng),
+                       sourceWidth, sourceHeight);
+  records.Pen(0, -1);
+  records.Brush(kBlack);
+  records.Rectangle(page.width / 3, page.height / 3, page.width * 2 / 3, page.height * 2 / 3);
+  return records.Finish();
+}
+
+Drawing SmallPatBlts(const Page& page, Rop rop, int count, int size) {
+  Records records(page);
+  records.Brush(Rgb(0, 0, 255));
+  for (int i = 0; i < count; ++i)
+    records.PatBlt(rop, int(int64_t{i} * 1031 % std::max(1, page.width - size)),
+                   int(int64_t{i} * 7919 % std::max(1, page.height - size)), size, size);
+  return records.Finish();
+}
+
+Drawing PageLines(const Page& page, int count) {
+  Records records(page);
+  records.Pen(kBlack, 0);
+  Points points;
+  for (int i = 0; i <= count; ++i)
+    points.emplace_back(int(int64_t{i} * 1031 % page.width), i % 2 == 0 ? 0 : page.height - 1);
+  records.Polyline(points);
+  return records.Finish();
+}
+
+Drawing ShortSegments(const Page& page, int count, int points) {
+  std::mt19937 rng(8);
+  Records records(page);
+  records.Pen(kBlack, 0);
+  for (int k = 0; k < count; ++k) {
+    const int x0 = int(int64_t{k} * 1031 % std::max(1, page.width - 4)), y0 = int(int64_t{k} * 7919 % std::max(1, page.height - 4));
+    Points line;
+    for (int i = 0; i < points; ++i) line.emplace_back(x0 + int(rng() % 3), y0 + int(rng() % 3));
+    records.Polyline(line);
+  }
+  return records.Finish();
+}
+
+Drawing OutlinesBeyondThePage(const Page& page, int count) {
+  Records records(page);
+  records.Pen(kBlack, 0);
+  records.NullBrush();
+  for (int k = 0; k < count; ++k) {
+    const int x = int(int64_t{k} * 1031 % page.width);
+    records.Ellipse(x - 500, -1010, x + 500, -10);
+  }
+  return records.Finish();
+}
+
+Drawing TextLines(const Page& page, int count, int chars, int height) {
+  Records records(page);
+  records.Font(height);
+  records.TextStyle();
+  const std::string text(size_t(chars), 'W');
+  for (int k = 0; k < count; ++k) records.Text(0, k * height % std::max(1, page.height - height), text, height / 2);
   return records.Finish();
 }
 

@@ -37,6 +37,50 @@ Drawing BarChart(const Page& page, int bars, uint32_t seed);
 inline constexpr uint32_t kLastFill = 0x00A000;  // green, as a COLORREF and a Color
 Drawing WholePageFills(const Page& page, int fills);
 
+// Raster operations of pattern fills (PATBLT in WMF, BITBLT without a bitmap in EMF) and of
+// bitmaps stretched (STRETCHDIB, STRETCHDIBITS), as the files write them.
+enum class Rop : uint32_t {
+  PatCopy = 0x00F00021,
+  PatInvert = 0x005A0049,
+  DstInvert = 0x00550009,
+  Blackness = 0x00000042,
+  Whiteness = 0x00FF0062,
+  SrcCopy = 0x00CC0020,
+  SrcAnd = 0x008800C6,
+  SrcPaint = 0x00EE0086,
+  SrcInvert = 0x00660046,
+  NotSrcCopy = 0x00330008,
+};
+// Whether the operation takes a bitmap.
+bool TakesBitmap(Rop rop);
+
+// Count operations of Rop over the whole page: pattern fills by a blue brush, or an 8 x 8
+// bitmap of random colours stretched over the page.
+Drawing WholePageOps(const Page& page, Rop rop, int count);
+
+// Images page-sized images, each a SourceWidth x SourceHeight 24-bit bitmap of random colours
+// stretched over the page, then a black square over the middle ninth of the page (its centre
+// pixel: the last record's).
+Drawing PageImages(const Page& page, int images, int sourceWidth, int sourceHeight);
+
+// Count pattern fills of Size x Size pixels by Rop, spread over the page.
+Drawing SmallPatBlts(const Page& page, Rop rop, int count, int size);
+
+// Count lines one pixel wide from the page's top edge to its bottom edge and back, over
+// columns spread across the page (a polyline of Count + 1 points).
+Drawing PageLines(const Page& page, int count);
+
+// Polylines of Points points a pixel or two apart (lines one pixel wide), Count of them
+// spread over the page.
+Drawing ShortSegments(const Page& page, int count, int points);
+
+// Count outlines (one pixel wide, not filled) of ellipses of 1000 x 1000 pixels around points
+// just outside the page: every segment of each is cut away.
+Drawing OutlinesBeyondThePage(const Page& page, int count);
+
+// Count text records of Chars characters of a font Height pixels high, in lines down the page.
+Drawing TextLines(const Page& page, int count, int chars, int height);
+
 // Polygons saw-tooth polygons of Vertices vertices (16-bit points, EMF; WMF), their vertices
 // in turn on the page's top and bottom edges, spread over its width: every edge crosses
 // every row.

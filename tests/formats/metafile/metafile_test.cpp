@@ -181,17 +181,27 @@ TEST(MetafilePlayer, ObjectTablesStayBounded) {
 
 TEST(MetafilePlayer, WorkIsBoundedByTheBudget) {
   // 200000 rectangles, each over the whole picture: playback stops when the budget is spent,
-  // and no sooner than its pixels alone (10000 units a rectangle) would spend it.
+  // after as many rectangles as it pays for, each charged what one is in a file of its own.
   std::vector<std::vector<uint32_t>> records(200000, std::vector<uint32_t>{43, 0, 0, 100, 100});
   records.insert(records.begin(), std::vector<uint32_t>{37, 0x80000004});  // BLACK_BRUSH
-  const std::vector<uint8_t> data = test::Emf(records);
-  const MetafileHeader header = ParseMetafileHeader(data);
   Bitmap target(100, 100, PixelFormat::pf24bit);
-  MetafilePlayer player(data, header, target, Bounds(0, 0, 100, 100));
+  const int64_t budget = work_cost::WorkBudget(100 * 100);
+  // The units the first N records spend.
+  const auto spent = [&](size_t n) {
+    const std::vector<uint8_t> first = test::Emf({records.begin(), records.begin() + std::ptrdiff_t(n)});
+    Bitmap scratch(100, 100, PixelFormat::pf24bit);
+    MetafilePlayer player(first, ParseMetafileHeader(first), scratch, Bounds(0, 0, 100, 100));
+    player.Play();
+    return budget - player.WorkLeft();
+  };
+  const int64_t rectangle = spent(3) - spent(2);
+  ASSERT_GT(rectangle, 100 * 100 * work_cost::kFillPixel);
+  const std::vector<uint8_t> data = test::Emf(records);
+  MetafilePlayer player(data, ParseMetafileHeader(data), target, Bounds(0, 0, 100, 100));
   const std::chrono::nanoseconds start = test::ThreadCpuTime();
   const int played = player.Play();
   EXPECT_EQ(player.Ended(), MetafilePlayer::End::Budget);
-  EXPECT_LT(played, work_cost::WorkBudget(100 * 100) / (100 * 100 * work_cost::kFillPixel));
+  EXPECT_EQ(played, 1 + (budget - (spent(2) - rectangle)) / rectangle);
   EXPECT_EQ(target.GetPixel(50, 50), kColorBlack);
   // Far coordinates and huge counts cost nothing beyond the target.
   const std::vector<uint8_t> far = test::Emf({{43, 0x80000000u, 0x80000000u, 0x7FFFFFFF, 0x7FFFFFFF},

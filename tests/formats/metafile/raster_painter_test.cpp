@@ -64,8 +64,8 @@ TEST(RasterPainter, PolygonFillsMatchThePixelCentresInside) {
   }
 }
 
-// Charges are taken before the work: a budget a unit short of a fill's leaves the target as
-// it was, and the exact budget draws it whole.
+// Each row's charges are taken before its pixels are written: a budget a unit short of a fill's
+// draws every row but the last, and the exact budget draws it whole.
 TEST(RasterPainter, AFillShortOfItsBudgetDrawsNothingOfWhatItCannotPay) {
   const std::vector<std::vector<PointF>> square = {{{2, 2}, {30, 2}, {30, 30}, {2, 30}}};
   Bitmap measured(32, 32, PixelFormat::pf24bit);
@@ -83,7 +83,14 @@ TEST(RasterPainter, AFillShortOfItsBudgetDrawsNothingOfWhatItCannotPay) {
   Bitmap cut(32, 32, PixelFormat::pf24bit);
   RasterPainter shortOne(cut, cost - 1);
   EXPECT_THROW(shortOne.FillPolygons(square, false, kInk), BudgetExhausted);
-  EXPECT_NE(cut.GetPixel(29, 29), kInk);
+  int drawn = 0, lastRow = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      drawn += cut.GetPixel(x, y) == kInk;
+      lastRow += y == 29 && cut.GetPixel(x, y) == kInk;
+    }
+  EXPECT_EQ(drawn, 27 * 28);
+  EXPECT_EQ(lastRow, 0);
 }
 
 }  // namespace
