@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include "app/common/skin_metrics.h"
+#include "app/common/window_manager_move.h"
 
 namespace vexlo {
 
@@ -32,9 +32,7 @@ void DragArea::mouseMoveEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
   if (drag_ == Drag::Pressed && (event->buttons() & Qt::LeftButton) &&
       (global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
-    QWindow* handle = window()->windowHandle();
-    if (handle && handle->startSystemMove()) drag_ = Drag::None;
-    else drag_ = Drag::ByHand;
+    drag_ = StartWindowManagerMove(*window()) ? Drag::ByWindowManager : Drag::ByHand;
   }
   if (drag_ == Drag::ByHand) window()->move(pressWindowPos_ + (global - pressGlobal_));
   QWidget::mouseMoveEvent(event);

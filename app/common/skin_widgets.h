@@ -12,8 +12,10 @@ namespace vexlo {
 
 // A black area that moves its window when dragged with the left button (not while the
 // window is maximised). The move starts once the pointer has gone the platform's drag
-// distance, so a double-click still reaches the area; the window manager moves the
-// window where there is one, else the area moves it itself.
+// distance, so a double-click still reaches the area. The window manager moves the
+// window where there is one and the button is still down at the X server as the move
+// starts (app/common/window_manager_move.h); else the area moves it itself, by the
+// pointer's way from the press, through the drag's queued events.
 class DragArea : public QWidget {
  public:
   explicit DragArea(QWidget* parent, QColor colour = Qt::black);
@@ -25,7 +27,7 @@ class DragArea : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  enum class Drag { None, Pressed, ByHand };
+  enum class Drag { None, Pressed, ByWindowManager, ByHand };
   QColor colour_;
   Drag drag_ = Drag::None;
   QPoint pressGlobal_;

@@ -43,15 +43,15 @@ pid_t StartOpenbox(const std::string& name) {
 
 OpenboxSession::OpenboxSession(int display) {
   const std::string name = ":" + std::to_string(display);
-  // A running window manager names its check window on the root window. openbox now and
-  // then fails to open a display that has just come up while other X servers start
-  // beside it: it is started again then.
+  // openbox names its theme on the root window (_OB_THEME) late in its start-up: a window
+  // mapped before that, once it has named its check window, is now and then never taken
+  // in. openbox now and then fails to open a display that has just come up while other X
+  // servers start beside it: it is started again then.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!running_ && std::chrono::steady_clock::now() < end) {
     if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = StartOpenbox(name);
     if (pid_ <= 0) return;
-    running_ = RunTool("xprop -display " + name + " -root _NET_SUPPORTING_WM_CHECK").output.find("window id") !=
-               std::string::npos;
+    running_ = RunTool("xprop -display " + name + " -root _OB_THEME").output.find(" = ") != std::string::npos;
     if (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

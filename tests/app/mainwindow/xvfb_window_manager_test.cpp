@@ -1,16 +1,24 @@
 // The program as a user meets it under a real X server with a window manager (Xvfb and
 // openbox, both started here), driven by real pointer input (xdotool) and read back by
 // the X tools (xprop, xwininfo): the title the window list shows, a double-click and a
-// drag on the video area, a drag of the caption band, and minimising and restoring the
-// whole program.
+// drag on the video area, a drag of the caption band (also one the program takes in only
+// after the release), and minimising and restoring the whole program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/common/skin_widgets.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "app/mainwindow/main_form.h"
@@ -149,6 +157,49 @@ TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
   };
   EXPECT_EQ(RunApplication(program.app, program.services, hooks), 0);
   EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join("; ").toStdString();
+}
+
+// Whether the left button is down at the X server; the program's events wait meanwhile.
+bool ButtonDown() {
+  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+  const bool down = pointer == nullptr || (pointer->mask & XCB_BUTTON_MASK_1);
+  std::free(pointer);
+  return down;
+}
+
+// A drag the program takes in only once the button is up at the X server, as a busy
+// program does: no window manager is handed a move it would see no release of, and the
+// band moves the window by the drag itself.
+TEST(WindowManager, DragTakenInAfterTheReleaseMovesTheWindowByTheDrag) {
+  test::ManagedXcbProgram managed;
+  ASSERT_EQ(managed.Problem(), "");
+  QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+  window.resize(300, 200);
+  CaptionBand band(&window, QStringLiteral("band"));
+  band.setGeometry(0, 0, 300, 24);
+  window.move(200, 150);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
+  ASSERT_TRUE(WaitFor([&] { return ScreenPos(window) == QPoint(200, 150); }));
+
+  // The whole drag reaches the X server before the event loop runs again.
+  const QPoint from = ScreenPoint(&band, QPoint(100, 12));
+  test::RunTool("xdotool" + MoveTo(from) + " mousedown 1" + MoveTo(from + QPoint(20, 10)) +
+                MoveTo(from + QPoint(100, 50)) + " mouseup 1");
+  QElapsedTimer clock;
+  clock.start();
+  while (ButtonDown()) {
+    ASSERT_LT(clock.elapsed(), 10000) << "the button stayed down";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  EXPECT_TRUE(WaitFor([&] { return ScreenPos(window) == QPoint(300, 200); }))
+      << testing::PrintToString(ScreenPos(window));
+  // Nothing holds the window to the pointer past the release.
+  Xdotool(MoveTo(from + QPoint(150, 100)));
+  EXPECT_EQ(ScreenPos(window), QPoint(300, 200));
 }
 
 }  // namespace
