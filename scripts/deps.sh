@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libx11-dev libxcb1-dev
   libjpeg62-turbo-dev zlib1g-dev libtiff-dev
   ffmpeg mpeg2dec
   imagemagick giflib-tools gifsicle netpbm
