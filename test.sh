@@ -11,8 +11,8 @@
 # cmake/run_past_crashes.sh runs the program again on the tests left.
 # Each target compiles its sources in batches (CMake's unity build, cmake/UnityBuild.cmake).
 # The builds share one folder of made fixtures (build-fixtures/): the first build to meet an edited
-# fixture script, or an edited file it reads, remakes that script's folder and the others find it
-# made (tests/fixtures/run_recipe.sh).
+# fixture script, an edited file it reads, or a folder that is not what the script made, remakes
+# that script's folder and the others find it made (tests/fixtures/run_recipe.sh).
 # The release tests run while the next builds compile. Each build's test output goes to its
 # tests.log, shown whole when a test failed, else its summary line. A failing build does not stop
 # the others: at the end each failed build and test is named, and the exit status is non-zero.

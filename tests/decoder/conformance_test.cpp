@@ -7,6 +7,7 @@
 #include <string>
 
 #include "decode_compare.h"
+#include "support/fixture_path.h"
 
 namespace quillon {
 namespace {
@@ -50,8 +51,7 @@ class Conformance : public ::testing::TestWithParam<Stream> {};
 
 TEST_P(Conformance, PlanesMatchFfmpeg) {
     const Stream& st = GetParam();
-    const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + st.file;
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
+    const std::string path = vexlo::test::FixturePath(std::string("conformance/") + st.file);
     auto reference = DecodeWithFfmpeg(path, st.width, st.height, st.chroma_format);
     ASSERT_FALSE(reference.empty()) << "ffmpeg decoded nothing";
     auto ours = DecodeWithLibrary(path, st.width, st.height);

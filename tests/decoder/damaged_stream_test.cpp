@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decode_compare.h"
+#include "support/fixture_path.h"
 #include "support/mpeg2_stream_writer.h"
 
 namespace quillon {
@@ -44,8 +45,7 @@ std::vector<Frame> DecodeAll(const std::string& path, int32_t format) {
 class DamagedStream : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedStream, DecodesSafelyAndMatchesUpToTheDamage) {
-    const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + GetParam();
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
+    const std::string path = vexlo::test::FixturePath(std::string("conformance/") + GetParam());
     const std::vector<uint8_t> clean_bytes = vexlo::test::ReadBytes(path);
     const std::vector<Frame> clean = DecodeAll(path, PixelFormatLuma);
     ASSERT_FALSE(clean.empty());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decoder_state.h"
+#include "support/fixture_path.h"
 #include "test_files.h"
 
 using namespace quillon;
@@ -63,8 +64,7 @@ TEST(Exports, HostileOpensFail) {
 
 // An open of an empty region returns 0 and leaves nothing of the stream before it.
 TEST(Exports, EmptyRegionAfterAStreamGivesZeroInfo) {
-    const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
-    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
+    const std::string vob = vexlo::test::FixturePath("mpeg2/dvd_pal.vob");
     ASSERT_EQ(OpenMPEG2File(vob.c_str(), 0, -1), 1);
     TVideoFileInfo fi{};
     GetMPEG2FileInfo(&fi);
@@ -122,8 +122,7 @@ std::vector<uint8_t> FirstFrame(const std::string& path, int32_t format, int32_t
 // The frame in each pixel format, and in RGB with each scale flag, against the textbook
 // colour formulas (ITU-R BT.601, full range and studio range) applied to the decoded Y, Cb, Cr.
 TEST(Exports, PixelFormatAndScaleFlagChooseTheFrame) {
-    const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
-    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
+    const std::string vob = vexlo::test::FixturePath("mpeg2/dvd_pal.vob");
     const int w = 720, h = 576;
     const size_t plane = size_t(w) * h;
     const std::vector<uint8_t> planar = FirstFrame(vob, PixelFormatPlanar, 0);

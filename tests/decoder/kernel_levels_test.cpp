@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "decoder_state.h"
 #include "dsp/dsp_dispatch.h"
 #include "quillon.h"
+#include "support/fixture_path.h"
 
 namespace quillon {
 namespace {
@@ -56,8 +56,7 @@ TEST(KernelLevels, SimdAndScalarDecodeTheSameFrames) {
     const char* streams[] = {"conformance/ipb.m2v", "conformance/interlaced_tff.m2v", "conformance/ipb_422.m2v",
                              "conformance/dvd_like.vob"};
     for (const char* name : streams) {
-        const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/" + name;
-        ASSERT_TRUE(std::ifstream(path).good()) << "fixture missing: " << path;
+        const std::string path = vexlo::test::FixturePath(name);
         for (int format : {PixelFormatRgb24, PixelFormatPlanar}) {
             SCOPED_TRACE(std::string(name) + " format " + std::to_string(format));
             const Decoded simd = Decode(path, format, 2, KernelLevel::kAvx512);

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "decode_compare.h"
+#include "support/fixture_path.h"
 
 namespace quillon {
 namespace {
 
-std::string Fixture(const char* name) { return std::string(VEXLO_FIXTURE_DIR) + "/conformance/" + name; }
+std::string Fixture(const char* name) { return vexlo::test::FixturePath(std::string("conformance/") + name); }
 
 // Byte offsets of the picture start codes of a bare elementary stream.
 std::vector<int64_t> PictureOffsets(const std::vector<uint8_t>& d) {
@@ -53,7 +54,6 @@ protected:
 
 TEST_F(Seek, SeekToZeroRepeatsTheOpen) {
     const std::string path = Fixture("dvd_like.vob");
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     TVideoFileInfo opened{};
@@ -79,7 +79,6 @@ TEST_F(Seek, SeekToZeroRepeatsTheOpen) {
 // and gives exactly the frames of an uninterrupted decode from there on.
 TEST_F(Seek, ResumesAtTheFirstIPictureOfTheSector) {
     const std::string path = Fixture("seek_intra.m2v");
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     const std::vector<uint8_t> bytes = vexlo::test::ReadBytes(path);
     const std::vector<int64_t> pictures = PictureOffsets(bytes);
     ASSERT_GE(pictures.size(), 8u);
@@ -112,7 +111,6 @@ TEST_F(Seek, ResumesAtTheFirstIPictureOfTheSector) {
 
 TEST_F(Seek, SeekPastTheEndStopsAndALaterSeekRecovers) {
     const std::string path = Fixture("ipb.m2v");
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     const auto first = Collect(4);
@@ -135,7 +133,6 @@ TEST_F(Seek, SeekPastTheEndStopsAndALaterSeekRecovers) {
 
 TEST_F(Seek, SkipDecodesWithoutOutputAndKeepsThePixelFormat) {
     const std::string path = Fixture("ipb.m2v");
-    ASSERT_TRUE(testing::FileExists(path)) << "fixture missing: " << path;
     SetMPEG2PixelFormat(PixelFormatLuma);
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     const auto all = Collect(100);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "quillon.h"
+#include "support/fixture_path.h"
 #include "support/test_seed.h"
 #include "support/tool_runner.h"
 #include "stream_builder.h"
@@ -17,7 +18,7 @@ using namespace quillon_test;
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/" + name; }
+std::string Fixture(const std::string& name) { return vexlo::test::FixturePath("mpeg2/" + name); }
 
 // The demultiplexed stream of a whole file read through a file source.
 std::vector<uint8_t> DemultiplexFile(const std::string& path, bool programStream) {
@@ -37,8 +38,6 @@ TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
         SCOPED_TRACE(name);
         std::string vob = Fixture(std::string(name) + ".vob");
         std::string oracle = Fixture(std::string(name) + ".video.m2v");
-        ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
-        ASSERT_TRUE(FileExists(oracle)) << "fixture missing: " << oracle;
         std::vector<uint8_t> got = DemultiplexFile(vob, true);
         std::vector<uint8_t> expect = ReadBytes(oracle);
         ASSERT_FALSE(expect.empty());
@@ -49,7 +48,6 @@ TEST(StreamFixtures, DemultiplexedBytesEqualFfmpegStreamCopy) {
 
 TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
     std::string es = Fixture("elementary.m2v");
-    ASSERT_TRUE(FileExists(es)) << "fixture missing: " << es;
     std::vector<uint8_t> file = ReadBytes(es);
     std::vector<uint8_t> got = DemultiplexFile(es, false);
     ASSERT_EQ(got.size(), file.size() / 2048 * 2048);
@@ -60,7 +58,6 @@ TEST(StreamFixtures, ElementaryStreamIsReadByteForByte) {
 // stream.
 TEST(StreamFixtures, CallbackChunkingDoesNotChangeTheStream) {
     std::string vob = Fixture("vob_mp2.vob");
-    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
     std::vector<uint8_t> reference = DemultiplexFile(vob, true);
     MemoryStream ms;
     ms.data = ReadBytes(vob);
@@ -118,7 +115,6 @@ TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = Fixture(c.name);
-        ASSERT_TRUE(FileExists(path)) << "fixture missing: " << path;
         ProbeInfo p = Probe(path, c.programStream);
         ASSERT_GT(p.width, 0);
         ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
@@ -144,7 +140,6 @@ TEST(StreamFixtures, OpenReportsWhatFfprobeSees) {
 
 TEST(StreamFixtures, FeatureStreamHeaders) {
     std::string path = Fixture("features.m2v");
-    ASSERT_TRUE(FileExists(path)) << "fixture missing: " << path;
     ASSERT_EQ(OpenMPEG2File(path.c_str(), 0, -1), 1);
     // The open decodes the first I-picture and the next non-B picture; the header holds
     // the latter's picture coding extension.
@@ -160,7 +155,6 @@ TEST(StreamFixtures, FeatureStreamHeaders) {
 // Truncated and corrupted program streams end in faults or the end of data, never a crash.
 TEST(StreamFixtures, DamagedStreamsEndCleanly) {
     std::string vob = Fixture("dvd_pal.vob");
-    ASSERT_TRUE(FileExists(vob)) << "fixture missing: " << vob;
     std::vector<uint8_t> original = ReadBytes(vob);
     original.resize(std::min<size_t>(original.size(), 160 * 1024));
     const uint32_t seed = vexlo::test::TestSeed();

@@ -5,10 +5,10 @@
 // FUZZ_SUITE names the suite after the parser.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace {
 
 TEST(FUZZ_SUITE, CorpusAndDamagedCorpus) {
-  const std::filesystem::path dir = std::filesystem::path(VEXLO_FIXTURE_DIR) / FUZZ_CORPUS;
-  ASSERT_TRUE(std::filesystem::is_directory(dir)) << "no corpus at " << dir;
-  const auto files = vexlo::test::CorpusFiles(dir);
-  ASSERT_FALSE(files.empty());
+  const auto files = vexlo::test::FixtureFiles(FUZZ_CORPUS);
   const uint32_t seed = 77;
   std::mt19937 rng(seed);
   for (const auto& f : files) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -107,10 +108,32 @@ TEST(FileIo, BytesRoundTripAndMissingFiles) {
   EXPECT_THROW(WriteText(dir.File("none/x"), "x"), std::runtime_error);
 }
 
+// A fixture file of at least one byte, a fixture folder, or an error naming what is there instead.
 TEST(FixturePath, TheMadeFixtureOrAnErrorNamingIt) {
-  EXPECT_EQ(FixturePath("locale/de_DE.UTF-8"), VEXLO_FIXTURE_DIR "/locale/de_DE.UTF-8");
-  EXPECT_NE(ErrorOf([] { FixturePath("locale/none"); }).find("fixture missing: " VEXLO_FIXTURE_DIR "/locale/none"),
-            std::string::npos);
+  const TempDir dir;
+  WriteText(dir.File("made.bin"), "x");
+  WriteText(dir.File("empty.bin"), "");
+  fs::create_directory(dir.Path() / "folder");
+  const FixtureTree tree(dir.Path());
+  EXPECT_EQ(tree.File("made.bin"), dir.File("made.bin"));
+  EXPECT_EQ(tree.Folder("folder"), dir.File("folder"));
+  const struct {
+    std::string call;
+    std::function<void()> run;
+    std::string error;
+  } cases[] = {
+      {"File, missing", [&] { tree.File("none"); }, "fixture missing: " + dir.File("none")},
+      {"File, empty", [&] { tree.File("empty.bin"); }, "fixture empty: " + dir.File("empty.bin")},
+      {"File, a folder", [&] { tree.File("folder"); }, "fixture is not a regular file: " + dir.File("folder")},
+      {"Folder, missing", [&] { tree.Folder("none"); }, "fixture folder missing: " + dir.File("none")},
+      {"Folder, a file", [&] { tree.Folder("made.bin"); }, "fixture is not a folder: " + dir.File("made.bin")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.run), c.error) << c.call;
+  // The functions look in VEXLO_FIXTURE_DIR.
+  EXPECT_EQ(FixturePath("locale/de_DE.UTF-8/LC_NUMERIC"), VEXLO_FIXTURE_DIR "/locale/de_DE.UTF-8/LC_NUMERIC");
+  EXPECT_EQ(FixtureFolder("locale/de_DE.UTF-8"), VEXLO_FIXTURE_DIR "/locale/de_DE.UTF-8");
+  EXPECT_EQ(ErrorOf([] { FixturePath("locale/de_DE.UTF-8"); }),
+            "fixture is not a regular file: " VEXLO_FIXTURE_DIR "/locale/de_DE.UTF-8");
 }
 
 TEST(ToolRunner, StatusOutputAndStandardError) {

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "app/shown_main_form.h"
 #include "app/stub_video.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 
@@ -656,8 +656,7 @@ std::array<double, 3> MeanColour(const uint8_t* frame, int width, int height) {
 }
 
 TEST_F(MainForm, RealDecoderPlaysAVob) {
-  const std::string vob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
-  ASSERT_TRUE(std::ifstream(vob).good()) << "fixture missing: " << vob;
+  const std::string vob = test::FixturePath("mpeg2/dvd_pal.vob");
   services_.decoderFolder = VEXLO_BIN_DIR;
   Open(vob);
   auto& ui = Form().Ui();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_path.h"
 #include "support/temp_dir.h"
 
 namespace vexlo {
@@ -210,18 +211,18 @@ TEST_F(Binding, BindsTheRealLibraryBesideThePrograms) {
 }
 
 // The real decoder on a DVD-like program stream made by ffmpeg (720 x 576, 25 fps, 30 frames).
-const std::string kDvdVob = std::string(VEXLO_FIXTURE_DIR) + "/mpeg2/dvd_pal.vob";
+const char* const kDvdVob = "mpeg2/dvd_pal.vob";
 constexpr int kDvdWidth = 720, kDvdHeight = 576;
 constexpr size_t kDvdFrameBytes = size_t{kDvdWidth} * kDvdHeight * 3;
 
 TEST_F(Binding, RealLibraryDecodesAVob) {
-  ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
+  const std::string vob = test::FixturePath(kDvdVob);
   TQuillon q(VEXLO_BIN_DIR);
-  q.Open(kDvdVob, 0, -1);
+  q.Open(vob, 0, -1);
   EXPECT_EQ(q.Width(), kDvdWidth);
   EXPECT_EQ(q.Height(), kDvdHeight);
   EXPECT_NEAR(q.FrameRate(), 25.0, 1e-9);
-  EXPECT_EQ(q.Length(), static_cast<int64_t>(fs::file_size(kDvdVob)));
+  EXPECT_EQ(q.Length(), static_cast<int64_t>(fs::file_size(vob)));
   int frames = 0;
   int64_t lastPosition = 0;
   uint64_t firstSum = 0;
@@ -243,7 +244,7 @@ TEST_F(Binding, RealLibraryDecodesAVob) {
 }
 
 TEST_F(Binding, RealLibraryCopiesDecodeTheSameFileIndependently) {
-  ASSERT_TRUE(fs::exists(kDvdVob)) << kDvdVob;
+  const std::string vob = test::FixturePath(kDvdVob);
   auto first = std::make_unique<TQuillon>(VEXLO_BIN_DIR);
   std::string copy;
   {
@@ -251,8 +252,8 @@ TEST_F(Binding, RealLibraryCopiesDecodeTheSameFileIndependently) {
     copy = second.TempCopy();
     ASSERT_FALSE(copy.empty());
     EXPECT_TRUE(fs::exists(copy));
-    first->Open(kDvdVob, 0, -1);
-    second.Open(kDvdVob, 0, -1);
+    first->Open(vob, 0, -1);
+    second.Open(vob, 0, -1);
     EXPECT_EQ(second.Width(), kDvdWidth);
     EXPECT_EQ(second.Height(), kDvdHeight);
     // In lockstep both give the same pictures.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/gif/gif_picture.h"
 #include "formats/metafile/metafile.h"
 #include "formats/png/png_object.h"
@@ -14,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/jpeg_image.h"
 #include "platform/picture_registry.h"
+#include "support/fixture_path.h"
 
 namespace vexlo {
 namespace {
@@ -71,8 +70,7 @@ TEST(PictureRegistrations, StartUpRegistersEveryPictureUnit) {
   Clipboard& clipboard = DefaultClipboard();
   EXPECT_LT(clipboard.RegisterFormat("Wireless Bitmap"), clipboard.RegisterFormat("A format named after start-up"));
   // A file written by another program opens through the registry as its class.
-  const std::string gif = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
-  ASSERT_TRUE(std::filesystem::exists(gif)) << gif;
+  const std::string gif = test::FixturePath("gif/ffmpeg_small.gif");
   Picture picture;
   picture.LoadFromFile(gif);
   EXPECT_NE(dynamic_cast<TGIFPicture*>(picture.GetGraphic()), nullptr);

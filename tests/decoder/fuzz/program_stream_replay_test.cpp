@@ -6,6 +6,7 @@
 #include <random>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/test_seed.h"
 
@@ -16,9 +17,7 @@ namespace {
 TEST(ProgramStreamFuzzReplay, CorpusAndVob) {
     auto files = vexlo::test::CorpusFiles(FUZZ_CORPUS);
     ASSERT_FALSE(files.empty()) << FUZZ_CORPUS;
-    const std::filesystem::path vob = VEXLO_FIXTURE_DIR "/mpeg2/vob_mp2.vob";
-    ASSERT_TRUE(std::filesystem::is_regular_file(vob)) << "fixture missing: " << vob;
-    files.push_back(vob);
+    files.push_back(vexlo::test::FixturePath("mpeg2/vob_mp2.vob"));
     const uint32_t seed = vexlo::test::TestSeed();
     std::mt19937 rng(seed);
     // Each input must return normally: a fault ends the program under the sanitizers.

@@ -15,6 +15,7 @@
 #include "fake_painter_clock.h"
 #include "formats/gif/gif_painter.h"
 #include "formats/gif/gif_picture.h"
+#include "support/fixture_path.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 #include "test_util.h"
@@ -85,11 +86,7 @@ TEST(GIFCoalesce, PaintedFramesEqualImageMagicksCoalescedFrames) {
                          "ffmpeg_anim.gif", "ffmpeg_small.gif", "ffmpeg_local_palettes.gif"};
   for (const char* name : files) {
     SCOPED_TRACE(name);
-    const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/" + name;
-    if (!std::filesystem::exists(path)) {
-      ADD_FAILURE() << "fixture missing: " << path;
-      continue;
-    }
+    const std::string path = test::FixturePath(std::string("gif/") + name);
     const test::TempDir dir("coalesce_");
     const std::vector<Bitmap> expected = CoalescedFrames(path, dir.Path().string());
     const std::vector<Bitmap> painted = PaintedFrames(path);

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,6 +21,7 @@
 #include "platform/pixel_cap.h"
 #include "platform/stream.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/resident_meter.h"
 #include "support/temp_dir.h"
 #include "test_util.h"
@@ -53,18 +53,14 @@ std::string LoadResult(const Bytes& data) {
 }
 
 TEST(GIFDamage, EveryTruncationOfAnAnimation) {
-  const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
-  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
-  const Bytes file = test::ReadBytes(path);
+  const Bytes file = test::ReadFixture("gif/ffmpeg_small.gif");
   ASSERT_GT(file.size(), 100u);
   for (size_t n = 0; n < file.size(); ++n) LoadResult(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
   EXPECT_EQ(LoadResult(file), "");
 }
 
 TEST(GIFDamage, FlippedBytesOfAnAnimation) {
-  const std::string path = std::string(VEXLO_FIXTURE_DIR) + "/gif/ffmpeg_small.gif";
-  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
-  const Bytes file = test::ReadBytes(path);
+  const Bytes file = test::ReadFixture("gif/ffmpeg_small.gif");
   uint32_t seed = 12345;
   for (int round = 0; round < 300; ++round) {
     Bytes damaged = file;

@@ -16,10 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace vexlo {
 namespace {
 
-const std::string kDir = std::string(VEXLO_FIXTURE_DIR) + "/gif/";
-
 TEST(GIFFuzzReplay, EveryFixtureAndDamagedCopies) {
-  const auto files = test::CorpusFiles(kDir);
+  const auto files = test::FixtureFiles("gif");
   ASSERT_GE(files.size(), 5u);
   const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);

@@ -3,11 +3,10 @@
 // netpbm made, read by the picture class.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "platform/stream.h"
+#include "support/fixture_path.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
 #include "test_util.h"
@@ -16,7 +15,6 @@ namespace vexlo {
 namespace {
 
 
-const std::string kFixtures = std::string(VEXLO_FIXTURE_DIR) + "/gif/";
 
 void SaveGif(TGIFPicture& gif, const std::string& path) {
   FileStream fs(path, FileMode::Create);
@@ -100,11 +98,7 @@ TEST_F(GIFOracle, OtherMakersFilesLoadAndResaveEqual) {
   const char* files[] = {"rose_interlaced.gif", "loop_comment.gif", "ffmpeg_anim.gif", "pamtogif_nolzw.gif"};
   for (const char* name : files) {
     SCOPED_TRACE(name);
-    const std::string path = kFixtures + name;
-    if (!std::filesystem::exists(path)) {
-      ADD_FAILURE() << "fixture missing: " << path;
-      continue;
-    }
+    const std::string path = test::FixturePath(std::string("gif/") + name);
     const test::TempDir folder("vexlo_gif_");
     const std::string dir = folder.Path();
     TGIFPicture gif;
@@ -131,8 +125,7 @@ TEST_F(GIFOracle, OtherMakersFilesLoadAndResaveEqual) {
 }
 
 TEST_F(GIFOracle, LoopCountAndCommentSurvive) {
-  const std::string path = kFixtures + "loop_comment.gif";
-  ASSERT_TRUE(std::filesystem::exists(path)) << "fixture missing: " << path;
+  const std::string path = test::FixturePath("gif/loop_comment.gif");
   TGIFPicture gif;
   gif.LoadFromFile(path);
   bool loop = false, comment = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/heap_meter.h"
 
@@ -16,8 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace vexlo {
 namespace {
-
-const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/";
 
 // Per input: the processor time a hang or quadratic work would pass (the slowest input takes
 // 50 ms under the sanitizers), and the heap of the largest images a file may keep (2^24 pixels
@@ -31,8 +30,8 @@ int BoundedTarget(const uint8_t* data, size_t size) {
 }
 
 TEST(IconFuzzReplay, Corpus) {
-  std::vector<std::filesystem::path> files = test::CorpusFiles(kDir + "ico");
-  const auto icotool = test::CorpusFiles(kDir + "icotool", ".ico");
+  std::vector<std::filesystem::path> files = test::FixtureFiles("loaders/ico");
+  const auto icotool = test::FixtureFiles("loaders/icotool", ".ico");
   files.insert(files.end(), icotool.begin(), icotool.end());
   EXPECT_GE(test::ReplayFiles(&BoundedTarget, files), 20u);
 }
@@ -43,7 +42,7 @@ TEST(IconHostile, EveryTruncationAndSeededDamage) {
   std::mt19937 rng(seed);
   for (const char* file : files) {
     SCOPED_TRACE(std::string(file) + ", seed " + std::to_string(seed));
-    std::vector<uint8_t> data = test::ReadBytes(kDir + file);
+    std::vector<uint8_t> data = test::ReadFixture(std::string("loaders/") + file);
     ASSERT_GT(data.size(), 100u);
     // The large PNG image's truncations are many: its directory and header are what matter.
     if (data.size() > 4096) data.resize(4096);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/heap_meter.h"
 
@@ -16,8 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace vexlo {
 namespace {
-
-const std::string kDir = VEXLO_FIXTURE_DIR "/loaders/metafile/";
 
 // Per input: the processor time a hang or quadratic work would pass (the slowest input takes
 // 25 ms under the sanitizers), and a heap of a few copies of the file (the player's work is
@@ -31,7 +30,7 @@ int BoundedTarget(const uint8_t* data, size_t size) {
 }
 
 TEST(MetafileFuzzReplay, Corpus) {
-  EXPECT_GE(test::ReplayFiles(&BoundedTarget, test::CorpusFiles(kDir)), 10u);
+  EXPECT_GE(test::ReplayFiles(&BoundedTarget, test::FixtureFiles("loaders/metafile")), 10u);
 }
 
 TEST(MetafileHostile, EveryTruncationAndSeededDamage) {
@@ -39,7 +38,7 @@ TEST(MetafileHostile, EveryTruncationAndSeededDamage) {
   std::mt19937 rng(seed);
   for (const char* file : {"scene_placeable.wmf", "scene_plain.wmf", "scene.emf", "scene_moved.emf"}) {
     SCOPED_TRACE(std::string(file) + ", seed " + std::to_string(seed));
-    const std::vector<uint8_t> data = test::ReadBytes(kDir + file);
+    const std::vector<uint8_t> data = test::ReadFixture(std::string("loaders/metafile/") + file);
     ASSERT_GT(data.size(), 300u);
     test::ReplayTruncations(&BoundedTarget, data);
     test::ReplayDamaged(&BoundedTarget, data, rng, test::Damage{500, 4, false});

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/pdf/pdf_exceptions.h"
+#include "support/fixture_path.h"
 
 namespace vexlo {
 namespace {
@@ -39,9 +40,10 @@ TEST(PdfFormat, CanvasNumbersRoundToHundredthsHalfAwayFromZero) {
 }
 
 TEST(PdfFormat, NumbersIgnoreACommaLocale) {
-  setenv("LOCPATH", VEXLO_FIXTURE_DIR "/locale", 1);
+  const std::string locales = test::FixtureFolder("locale");
+  setenv("LOCPATH", locales.c_str(), 1);
   const char* set = std::setlocale(LC_ALL, "de_DE.UTF-8");
-  ASSERT_NE(set, nullptr) << "comma locale missing under " VEXLO_FIXTURE_DIR "/locale";
+  ASSERT_NE(set, nullptr) << "comma locale missing under " << locales;
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 12.5);
   EXPECT_STREQ(probe, "12,5");  // the locale really is in force

@@ -22,8 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace vexlo {
 namespace {
 
-const std::string kCorpus = VEXLO_FIXTURE_DIR "/png";
-
 TEST(PngChunkReplay, FaultFilesEndInTheirError) {
   struct Case {
     const char* file;
@@ -62,7 +60,7 @@ TEST(PngChunkReplay, FaultFilesEndInTheirError) {
 }
 
 TEST(PngChunkReplay, WalkKeepsChunkData) {
-  const std::vector<uint8_t> data = test::ReadBytes(kCorpus + "/text_chunks.png");
+  const std::vector<uint8_t> data = test::ReadFixture("png/text_chunks.png");
   TPNGObject png;
   WalkPngChunks(data.data(), data.size(), png);
   ASSERT_EQ(png.Chunks.Count(), 6u);
@@ -75,11 +73,9 @@ TEST(PngChunkReplay, WalkKeepsChunkData) {
 }
 
 TEST(PngChunkReplay, CorpusTruncationsAndCorruptions) {
-  namespace fs = std::filesystem;
-  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus;
   const uint32_t seed = 1214;
   std::mt19937 rng(seed);
-  const auto files = test::CorpusFiles(kCorpus, ".png");
+  const auto files = test::FixtureFiles("png", ".png");
   for (const auto& file : files) {
     const std::vector<uint8_t> data = test::ReadBytes(file);
     LLVMFuzzerTestOneInput(data.data(), data.size());

@@ -16,6 +16,7 @@
 #include "platform/stream.h"
 #include "png_crc_repair.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/heap_meter.h"
 #include "support/temp_dir.h"
@@ -25,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace vexlo {
 namespace {
-
-const std::string kDir = VEXLO_FIXTURE_DIR "/png_reader/";
 
 // Per input: the processor time a hang or quadratic work would pass (the slowest input takes
 // 0.2 s, 0.5 s under the sanitizers), and the heap the files below need (the largest text the
@@ -40,11 +39,11 @@ int BoundedTarget(const uint8_t* data, size_t size) {
   return 0;
 }
 
-std::vector<uint8_t> ReadFixture(const std::string& name) { return test::ReadBytes(kDir + name); }
+std::vector<uint8_t> ReaderFixture(const std::string& name) { return test::ReadFixture("png_reader/" + name); }
 
 TEST(PngReaderFuzzReplay, Corpus) {
-  std::vector<std::filesystem::path> files = test::CorpusFiles(kDir, ".png");
-  const std::vector<std::filesystem::path> chunks = test::CorpusFiles(VEXLO_FIXTURE_DIR "/png", ".png");
+  std::vector<std::filesystem::path> files = test::FixtureFiles("png_reader", ".png");
+  const std::vector<std::filesystem::path> chunks = test::FixtureFiles("png", ".png");
   files.insert(files.end(), chunks.begin(), chunks.end());
   EXPECT_GE(test::ReplayFiles(&BoundedTarget, files), 150u);
 }
@@ -56,7 +55,7 @@ TEST(PngHostile, EveryTruncationAndSeededDamage) {
   std::mt19937 rng(seed);
   for (const char* file : files) {
     SCOPED_TRACE(std::string(file) + ", seed " + std::to_string(seed));
-    const std::vector<uint8_t> data = ReadFixture(file);
+    const std::vector<uint8_t> data = ReaderFixture(file);
     ASSERT_GT(data.size(), 100u);
     test::ReplayTruncations(&BoundedTarget, data);
     test::ReplayDamaged(&BoundedTarget, data, rng, test::Damage{400, 4, false});
@@ -66,20 +65,20 @@ TEST(PngHostile, EveryTruncationAndSeededDamage) {
 // Headers that ask for the most: refused, or allocated within the pixel cap, before any row.
 TEST(PngHostile, LargeHeadersAndBombs) {
   // 65535 x 65535 RGBA would be 16 GiB: refused before anything is allocated.
-  const std::vector<uint8_t> huge = ReadFixture("ihdr_65535x65535.png");
+  const std::vector<uint8_t> huge = ReaderFixture("ihdr_65535x65535.png");
   const test::RunMeasure m = test::MeasureRun([&] { LLVMFuzzerTestOneInput(huge.data(), huge.size()); });
   EXPECT_LT(m.peak, int64_t{1} << 20);
   for (const char* file : {"ihdr_70000_wide.png", "ihdr_twice.png", "ztxt_64_mib.png", "zlib_ends_early_long_idat.png",
                            "idat_above_65535.png", "zlib_preset_dictionary.png"}) {
     SCOPED_TRACE(file);
-    const std::vector<uint8_t> data = ReadFixture(file);
+    const std::vector<uint8_t> data = ReaderFixture(file);
     BoundedTarget(data.data(), data.size());
   }
 }
 
 // The fuzz target's second reading: CRCs made right let changed chunk data through the check.
 TEST(PngCrcRepair, MakesEveryFramedChunkCrcRight) {
-  const std::vector<uint8_t> good = ReadFixture("ancillary_chunks.png");
+  const std::vector<uint8_t> good = ReaderFixture("ancillary_chunks.png");
   EXPECT_EQ(test::WithChunkCrcs(good.data(), good.size()), good);
   const std::string text = "A frame";
   const auto at = std::search(good.begin(), good.end(), text.begin(), text.end());

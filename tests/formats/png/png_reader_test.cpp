@@ -27,6 +27,7 @@
 #include "platform/stream.h"
 #include "png_test_util.h"
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 
 namespace vexlo {
 namespace {
@@ -70,6 +71,23 @@ const Fault* FaultOf(const std::string& file) {
   return nullptr;
 }
 
+// Damaged deflate streams, with zlib's description the reader's error carries.
+const std::pair<const char*, const char*> kZlibFaults[] = {{"zlib_preset_dictionary.png", "need dictionary (2)"},
+                                                          {"zlib_bad_block.png", "data error (-3)"}};
+// Files the reader reads and pypng refuses, so without pypng's pixels; the tests below read each.
+const char* const kPypngRefuses[] = {"ihdr_twice.png", "palette_index_beyond_plte.png",
+                                     "zlib_ends_early_long_idat.png"};
+
+// Files pypng's pixels say nothing of: the faults, and the files it refuses.
+bool WithoutPypngsPixels(const std::string& file) {
+  if (FaultOf(file) != nullptr) return true;
+  for (const auto& [fault, description] : kZlibFaults)
+    if (file == fault) return true;
+  for (const char* refused : kPypngRefuses)
+    if (file == refused) return true;
+  return false;
+}
+
 TEST(PngReader, DamagedFilesEndInTheirError) {
   for (const Fault& f : kFaults) {
     TPNGObject png;
@@ -84,9 +102,7 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
     }
   }
   // zlib faults carry zlib's description.
-  const std::pair<const char*, const char*> zlibFaults[] = {{"zlib_preset_dictionary.png", "need dictionary (2)"},
-                                                           {"zlib_bad_block.png", "data error (-3)"}};
-  for (auto [file, description] : zlibFaults) {
+  for (auto [file, description] : kZlibFaults) {
     TPNGObject png;
     try {
       png.LoadFromFile(ReaderFile(file));
@@ -97,18 +113,25 @@ TEST(PngReader, DamagedFilesEndInTheirError) {
   }
 }
 
-// Every file pypng reads (and that is not refused on purpose) reads to pypng's pixels: the colour
-// of each pixel, and the picture drawn at its own size over black, white and a grey 32-bit
-// target, with transparency as pypng's alpha says.
+// Every PNG file the recipe made reads to pypng's pixels: the colour of each pixel, and the
+// picture drawn at its own size over black, white and a grey 32-bit target, with transparency as
+// pypng's alpha says. Only the faults and the files pypng refuses have no pixels of pypng's; a
+// missing one of any other file fails, naming it.
 TEST(PngReader, EveryFileShowsPypngsPixels) {
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(ReaderFile("expected"))) {
-    const std::string name = entry.path().stem().string() + ".png";
-    if (FaultOf(name) != nullptr) continue;
+  for (const fs::path& file : test::FixtureFiles("png_reader", ".png")) {
+    const std::string name = file.filename().string();
     SCOPED_TRACE(name);
-    const Expected expect = pngtest::LoadExpected(entry.path().string());
+    const std::string expected = "expected/" + file.stem().string() + ".rgba";
+    if (WithoutPypngsPixels(name)) {
+      if (FaultOf(name) == nullptr) {
+        EXPECT_FALSE(fs::exists(file.parent_path() / expected)) << "pypng reads it: compare it";
+      }
+      continue;
+    }
+    const Expected expect = pngtest::LoadExpected(ReaderFile(expected));
     TPNGObject png;
-    png.LoadFromFile(ReaderFile(name));
+    png.LoadFromFile(file.string());
     ASSERT_EQ(png.Width(), expect.Width);
     ASSERT_EQ(png.Height(), expect.Height);
     for (int y = 0; y < expect.Height; ++y)
@@ -133,8 +156,8 @@ TEST(PngReader, ThroughThePictureRegistry) {
 
 TEST(PngReader, ImageMagickFilesRead) {
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(ReaderFile("")))
-    if (entry.path().filename().string().rfind("im_", 0) == 0) ++files;
+  for (const fs::path& file : test::FixtureFiles("png_reader", ".png"))
+    if (file.filename().string().rfind("im_", 0) == 0) ++files;
   EXPECT_GE(files, 7u) << "ImageMagick made no files";
 }
 

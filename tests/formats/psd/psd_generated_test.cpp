@@ -2,12 +2,11 @@
 // layer sections to skip) loads to the colours the generator wrote beside it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/psd/psd_graphic.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 #include "psd_fixtures.h"
+#include "support/fixture_path.h"
 
 namespace vexlo {
 namespace {
@@ -32,14 +31,13 @@ PixelFormat FormatOf(const std::string& name) {
 
 TEST(PSDGenerated, EveryModeAndCompressionLoadsItsColours) {
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(test::PsdFixture("gen"))) {
-    if (entry.path().extension() != ".psd") continue;
-    const std::string name = entry.path().stem().string();
+  for (const auto& file : test::FixtureFiles("psd/gen", ".psd")) {
+    const std::string name = file.stem().string();
     SCOPED_TRACE(name);
     const test::Rgba expected = test::ReadRgbaFile(test::PsdFixture("gen/" + name + ".rgba"));
     ASSERT_GT(expected.width, 0);
     TQXPSDGraphic psd;
-    psd.LoadFromFile(entry.path().string());
+    psd.LoadFromFile(file.string());
     EXPECT_EQ(psd.GetPixelFormat(), FormatOf(name));
     const bool alpha = psd.GetPixelFormat() == PixelFormat::pf32bit;
     EXPECT_EQ(test::MaxDifference(test::BitmapRgba(psd), expected, alpha), 0);

@@ -3,8 +3,6 @@
 // within 1 for CMYK, whose conversion formulas round differently.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "formats/psd/psd_graphic.h"
 #include "psd_fixtures.h"
 #include "support/file_io.h"
@@ -32,7 +30,6 @@ test::Rgba ReadOracle(const std::string& name, int width, int height) {
 }
 
 TEST(PSDImageMagick, MergedImageEqualsImageMagicksPixels) {
-  ASSERT_TRUE(std::filesystem::exists(test::PsdFixture("im"))) << "ImageMagick fixtures missing";
   struct Case {
     const char* name;
     PixelFormat format;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/test_seed.h"
 
@@ -17,11 +18,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::string kFixtures = std::string(VEXLO_FIXTURE_DIR) + "/psd";
-
 TEST(PSDFuzzReplay, CorpusAndFixtures) {
   auto files = test::CorpusFiles(FUZZ_CORPUS);
-  const auto fixtures = test::CorpusFiles(kFixtures, ".psd");
+  const auto fixtures = test::FixtureFiles("psd", ".psd");
   files.insert(files.end(), fixtures.begin(), fixtures.end());
   EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, files), 40u);
 }
@@ -44,7 +43,7 @@ TEST(PSDFuzzReplay, HostileSweep) {
   const uint32_t values[] = {0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
   const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);
-  const auto files = test::CorpusFiles(kFixtures, ".psd");
+  const auto files = test::FixtureFiles("psd", ".psd");
   ASSERT_GE(files.size(), 40u);
   for (const auto& file : files) {
     SCOPED_TRACE(file.string() + " seed " + std::to_string(seed));

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "support/file_io.h"
+#include "support/fixture_path.h"
 #include "support/fuzz_replay.h"
 #include "support/test_seed.h"
 
@@ -15,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace vexlo {
 namespace {
 
-const std::string kFixtures = VEXLO_FIXTURE_DIR "/loaders/tiff";
-
 TEST(TIFFFuzzReplay, CorpusAndFixtures) {
   auto files = test::CorpusFiles(FUZZ_CORPUS);
-  const auto fixtures = test::CorpusFiles(kFixtures, ".tif");
+  const auto fixtures = test::FixtureFiles("loaders/tiff", ".tif");
   files.insert(files.end(), fixtures.begin(), fixtures.end());
   EXPECT_GE(test::ReplayFiles(&LLVMFuzzerTestOneInput, files), 20u);
 }
@@ -28,7 +27,7 @@ TEST(TIFFFuzzReplay, HostileSweep) {
   const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);
   auto files = test::CorpusFiles(FUZZ_CORPUS);
-  const auto fixtures = test::CorpusFiles(kFixtures, ".tif");
+  const auto fixtures = test::FixtureFiles("loaders/tiff", ".tif");
   files.insert(files.end(), fixtures.begin(), fixtures.end());
   for (const auto& file : files) {
     SCOPED_TRACE(file.string() + " seed " + std::to_string(seed));
