@@ -11,11 +11,8 @@
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "app/common/skin_widgets.h"
@@ -27,22 +24,18 @@
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
-// Readable positions in failure messages.
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
-
 namespace vexlo {
 namespace {
 
 using test::At;
 using test::Id;
+using test::MoveTo;
 using test::NetWmName;
 using test::ScreenPoint;
 using test::ScreenPos;
 using test::WaitFor;
 using test::WmState;
 using test::Xdotool;
-
-std::string MoveTo(QPoint p) { return " mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
 // A drag with the left button in one xdotool run (a drag the program starts runs its own
 // event loop until the release).
@@ -159,16 +152,6 @@ TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
   EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join("; ").toStdString();
 }
 
-// Whether the left button is down at the X server; the program's events wait meanwhile.
-bool ButtonDown() {
-  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-  const bool down = pointer == nullptr || (pointer->mask & XCB_BUTTON_MASK_1);
-  std::free(pointer);
-  return down;
-}
-
 // A drag the program takes in only once the button is up at the X server, as a busy
 // program does: no window manager is handed a move it would see no release of, and the
 // band moves the window by the drag itself.
@@ -190,7 +173,7 @@ TEST(WindowManager, DragTakenInAfterTheReleaseMovesTheWindowByTheDrag) {
                 MoveTo(from + QPoint(100, 50)) + " mouseup 1");
   QElapsedTimer clock;
   clock.start();
-  while (ButtonDown()) {
+  while (test::LeftButtonDown()) {
     ASSERT_LT(clock.elapsed(), 10000) << "the button stayed down";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
