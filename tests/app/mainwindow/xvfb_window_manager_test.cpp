@@ -1,13 +1,16 @@
 // The program as a user meets it under a real X server with a window manager (Xvfb and
 // openbox, both started here), driven by real pointer input (xdotool) and read back by
-// the X tools (xprop, xwininfo): the title the window list shows, a double-click and a
-// drag on the video area, a drag of the caption band (also one the program takes in only
-// after the release), and minimising and restoring the whole program.
+// the X tools (xprop, xwininfo): the View menu right after the start, the title the window
+// list shows, a double-click and a drag on the video area, a drag of the caption band
+// (also one the program takes in only after the release), and minimising and restoring
+// the whole program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
@@ -59,6 +62,21 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   auto& ui = form.Ui();
   // xdotool's two clicks may be delivered far apart on a loaded machine.
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+
+  // Right after the start the View menu opens under its item.
+  QMenuBar* bar = ui.TBXToolbar1;
+  QAction* view = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->menu()->actions().contains(ui.TBXItem_ShowImagesLibrary)) view = a;
+  ASSERT_NE(view, nullptr);
+  const QRect viewItem = bar->actionGeometry(view);
+  const QPoint underItem = ScreenPoint(bar, viewItem.bottomLeft() + QPoint(0, 1));
+  Xdotool(At(bar, viewItem.center()) + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return view->menu()->isVisible(); })) << "the View menu did not open";
+  EXPECT_TRUE(WaitFor([&] { return ScreenPos(*view->menu()) == underItem; }))
+      << "the View menu opened at " << testing::PrintToString(ScreenPos(*view->menu())) << ", under its item is "
+      << testing::PrintToString(underItem);
+  view->menu()->close();
 
   // The window list shows the program's name, and nothing is added to any title.
   EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");
