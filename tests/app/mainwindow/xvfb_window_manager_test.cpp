@@ -108,16 +108,14 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(ScreenPos(form), start);
 
-  // The caption band moves the window (through the window manager), the library
-  // window following.
+  // The caption band moves the window by the drag (through the window manager), the
+  // library window following.
   const QPoint band = ScreenPoint(ui.Label_Caption, QPoint(150, 12));
   SystemMove(band, band + QPoint(100, 50));
   ASSERT_TRUE(WaitFor([&] { return ScreenPos(form) != start; })) << "the caption band did not move the window";
-  const QPoint moved = ScreenPos(form) - start;
-  EXPECT_GE(moved.x(), 70);
-  EXPECT_LE(moved.x(), 100);
-  EXPECT_GE(moved.y(), 30);
-  EXPECT_LE(moved.y(), 50);
+  EXPECT_TRUE(WaitFor([&] {
+    return (ScreenPos(form) - start - QPoint(100, 50)).manhattanLength() <= QApplication::startDragDistance();
+  })) << testing::PrintToString(ScreenPos(form) - start);
   EXPECT_TRUE(WaitFor([&] { return ScreenPos(library) == ScreenPos(form) + QPoint(form.width(), 0); }));
 
   // A window the user minimised himself, and one never shown.
