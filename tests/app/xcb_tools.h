@@ -1,6 +1,6 @@
 #pragma once
-// Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
-// xdotool), with the Qt event loop running while they work.
+// Reading and driving windows on a test's X server through the X tools (xprop, xdotool)
+// and the program's X connection, with the Qt event loop running while they work.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -52,19 +52,25 @@ inline bool WmActive(const QWidget& w) {
   return std::regex_search(out, m, std::regex("# (0x[0-9a-fA-F]+)")) && std::stoull(m[1].str(), nullptr, 16) == w.winId();
 }
 
-// The position on the screen of the X window id (decimal), as the X server has it; any
-// thread may ask.
-inline QPoint ScreenPos(const std::string& id) {
-  const std::string out = RunTool("xwininfo -id " + id).output;
-  std::smatch x, y;
-  if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
-      !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
-    return QPoint(-100000, -100000);
-  return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
+// The program's X connection and the root window of its screen.
+inline xcb_connection_t* XConnection() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+inline xcb_window_t XRoot() { return xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root; }
+
+// The position on the screen of the X window id, as the X server has it (a round trip on the
+// program's connection, the program's events waiting meanwhile); any thread may ask.
+inline QPoint ScreenPos(WId id) {
+  xcb_connection_t* c = XConnection();
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(id), XRoot(), 0, 0), nullptr);
+  const QPoint p = at ? QPoint(at->dst_x, at->dst_y) : QPoint(-100000, -100000);
+  std::free(at);
+  return p;
 }
 
 // The window's position on the screen, as the X server has it.
-inline QPoint ScreenPos(const QWidget& w) { return ScreenPos(Id(w)); }
+inline QPoint ScreenPos(const QWidget& w) { return ScreenPos(w.winId()); }
 
 // The client windows openbox manages, bottom to top (_NET_CLIENT_LIST_STACKING of the root).
 inline std::vector<WId> StackingOrder() {
@@ -119,9 +125,8 @@ inline QImage SettledGrab(const std::function<QImage()>& grab, int ms = 30000) {
 // Whether the left button is down at the X server (asked on the program's connection, the
 // program's events waiting meanwhile); true when the server does not answer.
 inline bool LeftButtonDown() {
-  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+  xcb_connection_t* c = XConnection();
+  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, XRoot()), nullptr);
   const bool down = pointer == nullptr || (pointer->mask & XCB_BUTTON_MASK_1);
   std::free(pointer);
   return down;

@@ -5,6 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <thread>
+
 extern char** environ;
 
 namespace vexlo::test {
@@ -47,9 +50,19 @@ bool SpawnedProcess::Running() {
 
 void SpawnedProcess::End(int signal) {
   if (pid_ <= 0) return;
-  kill(pid_, signal);
-  waitpid(pid_, nullptr, 0);
-  pid_ = -1;
+  // A program can miss a signal that comes as it goes to sleep (openbox does now and then):
+  // the signal is sent again until the program ends, SIGKILL after 10 s.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    kill(pid_, std::chrono::steady_clock::now() < end ? signal : SIGKILL);
+    for (int i = 0; i < 20; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 }  // namespace vexlo::test

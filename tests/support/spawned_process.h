@@ -25,7 +25,7 @@ class SpawnedProcess {
 
   // The program was started and has not ended.
   bool Running();
-  // Sends signal and waits for the program to end.
+  // Sends signal (again every 200 ms, SIGKILL after 10 s) until the program has ended.
   void End(int signal);
 
  private:

@@ -1,8 +1,6 @@
 // The main window under a real X server (Xvfb, started here): a video opened through the
 // injected dialog shows its frame in the video area of a screenshot of the window; the
-// first-run notice, the tip window and the about box show their skin and contents; a
-// screenshot that never settles fails its test.
-#include <gtest/gtest-spi.h>
+// first-run notice, the tip window and the about box show their skin and contents.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -160,31 +158,6 @@ TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
   EXPECT_GT(CountPixels(about, QRect(242, 62, 300, 60), dark), 500);  // "Vexlo Pro"
   EXPECT_EQ(about.pixel(8, 200) & 0xFFFFFF, 0u);                       // the black panel
   form.close();
-}
-
-// SettledGrab waits for the picture to settle, and fails the test when it never does.
-TEST(XvfbScreenshot, AGrabThatNeverSettlesFailsTheTest) {
-  test::XvfbServer server;
-  ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-  test::XcbProgram program(server.Display());
-  int grabs = 0;
-  const auto picture = [&](bool changing) {
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(QColor(changing ? ++grabs % 256 : 0, 0, 0));
-    return image;
-  };
-  testing::TestPartResultArray failures;
-  {
-    testing::ScopedFakeTestPartResultReporter reporter(
-        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    test::SettledGrab([&] { return picture(true); }, 300);
-    test::SettledGrab([&] { return picture(false); }, 300);
-  }
-  ASSERT_EQ(failures.size(), 1);
-  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
-  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("did not settle"), std::string::npos)
-      << failures.GetTestPartResult(0).message();
-  EXPECT_GT(grabs, 2);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,17 +30,34 @@ constexpr QRgb kWindowColour = 0x12d4a7;  // in no skin, wallpaper or panel of w
 const QSize kOutput(800, 600);
 
 // The top-left of the window's body (below its caption band) on the X screen, when shown.
+// The body, 320 x 171, meets every eighth row and column; its corner is then looked for
+// pixel by pixel.
 std::optional<QPoint> BodyCorner() {
   const QImage shot = QGuiApplication::primaryScreen()
                           ->grabWindow(0, 0, 0, kOutput.width(), kOutput.height())
                           .toImage()
                           .convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < shot.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-    for (int x = 0; x < shot.width(); ++x)
-      if ((row[x] & 0xffffff) == kWindowColour) return QPoint(x, y);
-  }
+  const auto ours = [&](int x, int y) {
+    return x >= 0 && y >= 0 && (reinterpret_cast<const QRgb*>(shot.constScanLine(y))[x] & 0xffffff) == kWindowColour;
+  };
+  for (int y = 0; y < shot.height(); y += 8)
+    for (int x = 0; x < shot.width(); x += 8)
+      if (ours(x, y)) {
+        QPoint corner(x, y);
+        while (ours(corner.x() - 1, corner.y())) corner.rx()--;
+        while (ours(corner.x(), corner.y() - 1)) corner.ry()--;
+        return corner;
+      }
   return std::nullopt;
+}
+
+// Polls ready() every 100 ms (a screenshot each time), at most 30 s.
+[[nodiscard]] bool WaitForScreen(const std::function<bool()>& ready) {
+  return test::WaitFor([&] {
+    if (ready()) return true;
+    QTest::qWait(80);
+    return false;
+  });
 }
 
 TEST(WaylandDrag, TheCaptionMovesTheWindowThroughTheCompositor) {
@@ -58,34 +77,36 @@ TEST(WaylandDrag, TheCaptionMovesTheWindowThroughTheCompositor) {
   const auto said = [&](const std::string& line) {
     return test::FileExists(report) && test::ReadText(report).find(line + "\n") != std::string::npos;
   };
-  ASSERT_TRUE(test::WaitFor([&] { return BodyCorner().has_value() || !window.Running(); }) && window.Running())
+  ASSERT_TRUE(WaitForScreen([&] { return BodyCorner().has_value() || !window.Running(); }) && window.Running())
       << "the window did not show (qt6-wayland: scripts/deps.sh)\n"
       << (test::FileExists(report) ? test::ReadText(report) : "") << weston.Log();
   ASSERT_TRUE(said("platform wayland"));
   // The body's corner once weston has stopped drawing the window in.
   QPoint start = *BodyCorner();
-  ASSERT_TRUE(test::WaitFor([&] {
+  ASSERT_TRUE(WaitForScreen([&] {
     const QPoint now = BodyCorner().value_or(QPoint());
     const bool same = now == start;
     start = now;
     return same;
   }));
 
-  // A drag of the caption band, a step past the drag distance first.
+  // A drag of the caption band towards the middle of weston's output, a step past the drag
+  // distance first.
   const QPoint from = start + QPoint(100, -vexlo::kSkinCaptionHeight / 2);
-  const QPoint way(150, 80);
+  const QPoint way(start.x() < kOutput.width() / 2 - 160 ? 150 : -150, start.y() < kOutput.height() / 2 ? 80 : -80);
   test::Xdotool(MoveTo(from) + " sleep 0.2 mousedown 1");
-  test::Xdotool(MoveTo(from + QPoint(20, 10)) + " sleep 0.2");
+  test::Xdotool(MoveTo(from + QPoint(way.x() > 0 ? 20 : -20, way.y() > 0 ? 10 : -10)) + " sleep 0.2");
   test::Xdotool(MoveTo(from + way) + " sleep 0.3 mouseup 1");
   ASSERT_TRUE(test::WaitFor([] { return !test::LeftButtonDown(); }));
-  ASSERT_TRUE(test::WaitFor([&] { return (BodyCorner().value_or(start) - start - way).manhattanLength() <= 10; }))
+  const int drag = QApplication::startDragDistance();
+  ASSERT_TRUE(WaitForScreen([&] { return (BodyCorner().value_or(start) - start - way).manhattanLength() <= drag; }))
       << "moved " << testing::PrintToString(BodyCorner().value_or(start) - start) << ", dragged "
       << testing::PrintToString(way);
   const QPoint moved = *BodyCorner() - start;
-  EXPECT_LE((moved - way).manhattanLength(), QApplication::startDragDistance()) << testing::PrintToString(moved);
+  EXPECT_LE((moved - way).manhattanLength(), drag) << testing::PrintToString(moved);
 
   // The window stays where the drag left it.
-  test::Xdotool(MoveTo(from + way + QPoint(60, 40)) + " sleep 0.3");
+  test::Xdotool(MoveTo(from + way + way / 5) + " sleep 0.3");
   EXPECT_EQ(*BodyCorner() - start, moved);
   // Qt holds no button after the compositor's move: the glyph gets its Enter event and its
   // tooltip.

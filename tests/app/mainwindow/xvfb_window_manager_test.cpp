@@ -1,9 +1,9 @@
 // The program as a user meets it under a real X server with a window manager (Xvfb and
-// openbox, both started here), driven by real pointer input (xdotool) and read back by
-// the X tools (xprop, xwininfo): the View menu right after the start, the title the window
-// list shows, a double-click and a drag on the video area, a drag of the caption band
-// (also one the program takes in only after the release), and minimising and restoring
-// the whole program.
+// openbox, both started here), driven by real pointer input (xdotool) and read back from
+// the X server (xprop, the program's connection): the View menu right after the start,
+// the title the window list shows, a double-click and a drag on the video area, a drag of
+// the caption band (also one the program takes in only after the release), and
+// minimising and restoring the whole program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
