@@ -60,7 +60,7 @@ std::optional<QPoint> BodyCorner() {
   });
 }
 
-TEST(WaylandDrag, TheCaptionMovesTheWindowThroughTheCompositor) {
+TEST(CaptionDrag, UnderWaylandTheCompositorMovesTheWindow) {
   test::XvfbServer server;
   ASSERT_TRUE(server.Running()) << "Xvfb did not start";
   test::XcbProgram program(server.Display());  // the test's eyes on the X screen
