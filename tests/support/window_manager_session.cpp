@@ -22,13 +22,13 @@ std::unique_ptr<SpawnedProcess> Start(const std::string& display, WindowManagerK
 // The root window's property each window manager sets late in its start-up: openbox its
 // theme (a window mapped before that, once openbox has named its check window, is now and
 // then never taken in), twm its colours. A window manager that ran before on the server
-// leaves it behind.
+// leaves it behind: it is taken away before the start.
 std::string Mark(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "_OB_THEME" : "_MIT_PRIORITY_COLORS"; }
 
 bool Manages(const std::string& display, WindowManagerKind kind) {
   if (RunTool("xprop -display " + display + " -root " + Mark(kind)).output.find(" = ") == std::string::npos)
     return false;
-  // twm manages the screen once it redirects the root's children.
+  // ... and the window manager redirects the root's children.
   const std::string events = RunTool("xwininfo -display " + display + " -root -events").output;
   const size_t wanted = events.find("Someone wants these events:");
   const size_t next = events.find("Do not propagate");
