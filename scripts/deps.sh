@@ -14,7 +14,7 @@ packages=(
   libpng-tools pngcheck
   icoutils libtiff-tools libwmf-bin emf2svg
   python3 python3-png
-  xvfb xauth x11-utils openbox xdotool
+  xvfb xauth x11-utils openbox twm xdotool weston qt6-wayland
   file bzip2 util-linux strace
   locales
 )

@@ -21,7 +21,7 @@ void DragArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && !window()->isMaximized()) {
     drag_ = Drag::Pressed;
     pressGlobal_ = event->globalPosition().toPoint();
-    pressWindowPos_ = window()->pos();
+    pressWindowPos_ = window()->geometry().topLeft();
     event->accept();
     return;
   }
@@ -30,11 +30,12 @@ void DragArea::mousePressEvent(QMouseEvent* event) {
 
 void DragArea::mouseMoveEvent(QMouseEvent* event) {
   const QPoint global = event->globalPosition().toPoint();
+  const QPoint dragged = pressWindowPos_ + (global - pressGlobal_);
   if (drag_ == Drag::Pressed && (event->buttons() & Qt::LeftButton) &&
       (global - pressGlobal_).manhattanLength() >= QApplication::startDragDistance()) {
-    drag_ = StartWindowManagerMove(*window()) ? Drag::ByWindowManager : Drag::ByHand;
+    drag_ = StartWindowManagerMove(*window(), dragged) ? Drag::ByWindowManager : Drag::ByHand;
   }
-  if (drag_ == Drag::ByHand) window()->move(pressWindowPos_ + (global - pressGlobal_));
+  if (drag_ == Drag::ByHand) window()->setGeometry(QRect(dragged, window()->size()));
   QWidget::mouseMoveEvent(event);
 }
 

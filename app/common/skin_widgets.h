@@ -12,10 +12,10 @@ namespace vexlo {
 
 // A black area that moves its window when dragged with the left button (not while the
 // window is maximised). The move starts once the pointer has gone the platform's drag
-// distance, so a double-click still reaches the area. The window manager moves the
-// window where there is one and the button is still down at the X server as the move
-// starts (app/common/window_manager_move.h); else the area moves it itself, by the
-// pointer's way from the press, through the drag's queued events.
+// distance, so a double-click still reaches the area. The window system moves the
+// window where it can (app/common/window_manager_move.h); else the area moves it itself,
+// by the pointer's way from the press, through the drag's queued events. Either way the
+// window ends moved by the whole way from the press.
 class DragArea : public QWidget {
  public:
   explicit DragArea(QWidget* parent, QColor colour = Qt::black);
@@ -31,6 +31,8 @@ class DragArea : public QWidget {
   QColor colour_;
   Drag drag_ = Drag::None;
   QPoint pressGlobal_;
+  // The window's client area at the press: unlike its frame's corner, it does not shift
+  // when Qt learns the window manager's frame late.
   QPoint pressWindowPos_;
 };
 

@@ -1,7 +1,11 @@
 #include "app/common/window_manager_move.h"
 
+#include <QEnterEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QWidget>
+#include <QWindow>
 
 #if QT_CONFIG(xcb)
 #include <QtGui/qguiapplication_platform.h>
@@ -12,14 +16,74 @@
 #include <memory>
 #endif
 
+QT_BEGIN_NAMESPACE
+// QtGui's entry for input made by the program, as the window system's own (QtTest's mouse
+// functions use it; declared in <QtTest/qtestmouse.h>).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
+
 namespace vexlo {
+
+namespace {
+
+// Ends, for Qt, a move the compositor made: Qt 6.4's Wayland client sends no release for
+// the press that began it, so Qt would hold the left button (no Enter events, no
+// tooltips) until the next click. The compositor lets the pointer go with an Enter, or a
+// motion without the button; the release is delivered then, as the window system's own.
+class CompositorMoveEnd : public QObject {
+ public:
+  explicit CompositorMoveEnd(QWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Enter: {
+        const auto* enter = static_cast<QEnterEvent*>(event);
+        End(enter->position(), enter->globalPosition(), enter->modifiers(), enter->timestamp());
+        break;
+      }
+      case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons() == Qt::NoButton)
+          End(move->position(), move->globalPosition(), move->modifiers(), move->timestamp());
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+        deleteLater();  // the window system reports the buttons again
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  void End(const QPointF& local, const QPointF& global, Qt::KeyboardModifiers mods, quint64 timestamp) {
+    window_->removeEventFilter(this);
+    deleteLater();
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+      qt_handleMouseEvent(window_, local, global, QGuiApplication::mouseButtons() & ~Qt::LeftButton, Qt::LeftButton,
+                          QEvent::MouseButtonRelease, mods, static_cast<int>(timestamp));
+  }
+
+  QWindow* window_;
+};
+
+// The window system's own move, and the end of it for Qt where Qt does not see one.
+bool StartSystemMove(QWindow& window) {
+  if (!window.startSystemMove()) return false;
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) new CompositorMoveEnd(&window);
+  return true;
+}
+
+}  // namespace
 
 #if QT_CONFIG(xcb)
 
 namespace {
-
-// _NET_WM_MOVERESIZE_MOVE, the message's direction for a move by the pointer.
-constexpr uint32_t kMove = 8;
 
 struct FreeReply {
   void operator()(void* reply) const { std::free(reply); }
@@ -36,58 +100,59 @@ xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   Reply<xcb_intern_atom_reply_t> r(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-  return r ? r->atom : XCB_ATOM_NONE;
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+  return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// Whether the window manager lists atom in _NET_SUPPORTED on the root window.
-bool Supported(xcb_connection_t* c, xcb_atom_t atom) {
-  const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-  if (atom == XCB_ATOM_NONE || supported == XCB_ATOM_NONE) return false;
-  Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, Root(c), supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-  if (!r || r->format != 32) return false;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
-  const int count = xcb_get_property_value_length(r.get()) / 4;
-  for (int i = 0; i < count; ++i)
-    if (atoms[i] == atom) return true;
-  return false;
+// The window named by window's _NET_SUPPORTING_WM_CHECK; none when the property is
+// missing or malformed, or window is gone.
+xcb_window_t CheckWindow(xcb_connection_t* c, xcb_window_t window, xcb_atom_t check) {
+  Reply<xcb_get_property_reply_t> r(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!r || r->type != XCB_ATOM_WINDOW || r->format != 32 || xcb_get_property_value_length(r.get()) != 4)
+    return xcb_window_t{XCB_WINDOW_NONE};
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
 }
 
-void SendMove(xcb_connection_t* c, xcb_atom_t moveResize, xcb_window_t window, int x, int y) {
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = window;
-  message.type = moveResize;
-  message.data.data32[0] = static_cast<uint32_t>(x);
-  message.data.data32[1] = static_cast<uint32_t>(y);
-  message.data.data32[2] = kMove;
-  message.data.data32[3] = XCB_BUTTON_INDEX_1;
-  message.data.data32[4] = 1;  // source: a normal application
-  xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                 reinterpret_cast<const char*>(&message));
-  xcb_flush(c);
+// Whether an EWMH window manager runs: the root's check window names itself.
+bool WindowManagerRuns(xcb_connection_t* c) {
+  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  if (check == XCB_ATOM_NONE) return false;
+  const xcb_window_t window = CheckWindow(c, Root(c), check);
+  return window != XCB_WINDOW_NONE && CheckWindow(c, window, check) == window;
+}
+
+bool LeftButtonDown(xcb_connection_t* c) {
+  Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
+  return pointer && pointer->same_screen && (pointer->mask & XCB_BUTTON_MASK_1);
+}
+
+// Moves the client window to topLeft at the X server alone: Qt's record keeps the place
+// the last pointer event was taken in at, which Qt maps the move's start through, until
+// the window manager's answer comes in.
+void PlaceAtServer(xcb_connection_t* c, xcb_window_t window, const QPoint& topLeft) {
+  const uint32_t values[] = {static_cast<uint32_t>(topLeft.x()), static_cast<uint32_t>(topLeft.y())};
+  xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
 }
 
 }  // namespace
 
-bool StartWindowManagerMove(QWidget& window) {
-  xcb_connection_t* c = Connection();
-  if (c == nullptr) return false;
-  const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
-  if (!Supported(c, moveResize)) return false;
-  Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr));
-  if (!pointer || !pointer->same_screen || !(pointer->mask & XCB_BUTTON_MASK_1)) return false;
-  // The window manager grabs the pointer for the move: the press's implicit grab is let go.
-  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-  SendMove(c, moveResize, static_cast<xcb_window_t>(window.winId()), pointer->root_x, pointer->root_y);
-  return true;
+bool StartWindowManagerMove(QWidget& window, const QPoint& dragged) {
+  QWindow* handle = window.windowHandle();
+  if (handle == nullptr) return false;
+  if (xcb_connection_t* c = Connection()) {
+    if (!WindowManagerRuns(c) || !LeftButtonDown(c)) return false;
+    PlaceAtServer(c, static_cast<xcb_window_t>(window.winId()), dragged);
+  }
+  return StartSystemMove(*handle);
 }
 
 #else
 
-bool StartWindowManagerMove(QWidget&) { return false; }
+bool StartWindowManagerMove(QWidget& window, const QPoint&) {
+  QWindow* handle = window.windowHandle();
+  return handle != nullptr && StartSystemMove(*handle);
+}
 
 #endif
 

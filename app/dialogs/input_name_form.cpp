@@ -46,7 +46,7 @@ void TInputNameForm::CloseGlyphClick() {
 }
 
 void TInputNameForm::showEvent(QShowEvent* event) {
-  TSkinnedDialog::showEvent(event);
+  QDialog::showEvent(event);
   FlatEdit_ImageName->setFocus();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/common/shape_window.h"
 #include "app/common/skin_metrics.h"
+#include "app/common/window_placement.h"
 
 namespace vexlo {
 
@@ -31,21 +32,22 @@ TSkinnedDialog::TSkinnedDialog(QWidget* parent, int width, int height, const QSt
 
 void TSkinnedDialog::CloseGlyphClick() { close(); }
 
-void TSkinnedDialog::showEvent(QShowEvent* event) {
-  // Runs before the window is mapped, so it appears in its place.
-  QWidget* owner = centreOn_ ? centreOn_.data() : parentWidget();
-  QRect area;
-  if (placement_ == Placement::CentreOnParent && owner) {
-    area = owner->window()->frameGeometry();
-  } else if (QScreen* s = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-    area = s->availableGeometry();
+void TSkinnedDialog::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    QWidget* owner = centreOn_ ? centreOn_.data() : parentWidget();
+    QRect area;
+    if (placement_ == Placement::CentreOnParent && owner) {
+      area = owner->window()->frameGeometry();
+    } else if (QScreen* s = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+      area = s->availableGeometry();
+    }
+    if (area.isValid()) {
+      QRect r(QPoint(0, 0), size());
+      r.moveCenter(area.center());
+      PlaceTopLevel(*this, r.topLeft());
+    }
   }
-  if (area.isValid()) {
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(area.center());
-    move(r.topLeft());
-  }
-  QDialog::showEvent(event);
+  QDialog::setVisible(visible);
 }
 
 }  // namespace vexlo

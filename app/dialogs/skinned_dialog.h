@@ -24,10 +24,13 @@ class TSkinnedDialog : public QDialog {
   CaptionBand* Label_Caption;
   QToolButton* DIBGlyphButton_Close;
 
+  // Shown, the window is first placed by its Placement, so that it maps there
+  // (app/common/window_placement.h).
+  void setVisible(bool visible) override;
+
  protected:
   // The close glyph's action; closes the window (as a rejection).
   virtual void CloseGlyphClick();
-  void showEvent(QShowEvent* event) override;
 
  private:
   Placement placement_;

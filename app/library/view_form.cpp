@@ -15,6 +15,7 @@
 #include "app/common/skin_widgets.h"
 #include "app/common/toolbar_icons.h"
 #include "app/common/window_messages.h"
+#include "app/common/window_placement.h"
 
 namespace vexlo {
 
@@ -149,7 +150,8 @@ void TViewForm::showEvent(QShowEvent* event) {
 int TViewForm::ShowModal() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->geometry();
-    move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);
+    PlaceTopLevel(*this, QPoint(desktop.left() + (desktop.width() - width()) / 2,
+                                desktop.top() + (desktop.height() - height()) / 2));
   }
   return exec();
 }

@@ -10,6 +10,7 @@
 #include "app/common/shape_window.h"
 #include "app/common/skin_metrics.h"
 #include "app/common/window_messages.h"
+#include "app/common/window_placement.h"
 #include "app/dialogs/tip_form.h"
 #include "app/library/image_form.h"
 #include "platform/exceptions.h"
@@ -117,6 +118,23 @@ void TVexlo_MainForm::SetLetterbox(int aspectRatio) {
   if (auto h = LetterboxBarHeight(aspectRatio)) ApplyLetterbox(ui_, *h);
 }
 
+void TVexlo_MainForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    PlaceOnScreen();
+  }
+  QWidget::setVisible(visible);
+}
+
+void TVexlo_MainForm::PlaceOnScreen() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->geometry();
+    const PlacePoint p = InitialPlacement(s.width(), s.height(), width(), height(),
+                                          library_ ? library_->width() : 0, settings_.ShowImagesLibrary);
+    PlaceTopLevel(*this, QPoint(s.left() + p.x, s.top() + p.y));
+  }
+}
+
 void TVexlo_MainForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
@@ -129,13 +147,6 @@ void TVexlo_MainForm::FormShow() {
   libraryControl_->Load();
   ui_.DirectDrawPanel_Player->SetVideoSize(0, 0);
   FillSurface(*ui_.DirectDrawPanel_Player->Offscreen(), 0);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect s = screen->geometry();
-    const PlacePoint p = InitialPlacement(s.width(), s.height(), width(), height(),
-                                          library_ ? library_->width() : 0, settings_.ShowImagesLibrary);
-    move(s.left() + p.x, s.top() + p.y);
-  }
-  DockLibraryWindow();
   if (settings_.FirstTime) {
     KnowledgeBaseClick();
     settings_.FirstTime = false;
@@ -144,11 +155,19 @@ void TVexlo_MainForm::FormShow() {
     tip_->SetDontDisplay(!settings_.ShowTip);
     tip_->show();
   }
-  if (settings_.ShowImagesLibrary && library_) library_->show();
+  if (settings_.ShowImagesLibrary) ShowLibraryWindow();
 }
 
+QPoint TVexlo_MainForm::LibraryDock() const { return QPoint(x() + width(), y()); }
+
 void TVexlo_MainForm::DockLibraryWindow() {
-  if (library_) library_->move(x() + width(), y());
+  if (library_ && library_->isVisible()) library_->move(LibraryDock());
+}
+
+void TVexlo_MainForm::ShowLibraryWindow() {
+  if (!library_) return;
+  PlaceTopLevel(*library_, LibraryDock());
+  library_->show();
 }
 
 void TVexlo_MainForm::closeEvent(QCloseEvent* event) {
@@ -264,12 +283,8 @@ intptr_t TVexlo_MainForm::SendMessage(uint32_t message, intptr_t wParam, intptr_
 void TVexlo_MainForm::ShowImagesLibraryClick() {
   settings_.ShowImagesLibrary = ui_.TBXItem_ShowImagesLibrary->isChecked();
   if (!library_) return;
-  if (!settings_.ShowImagesLibrary) {
-    library_->close();
-  } else {
-    DockLibraryWindow();
-    library_->show();
-  }
+  if (!settings_.ShowImagesLibrary) library_->close();
+  else ShowLibraryWindow();
 }
 
 void TVexlo_MainForm::HandleLibraryClosed() {

@@ -58,6 +58,10 @@ class TVexlo_MainForm : public QWidget {
   Bitmap& ThumbnailBitmap() { return thumbnailBitmap_; }
   void SetLetterbox(int aspectRatio);
 
+  // Shown the first time, places itself (and the library window docked to it) before its
+  // window exists, so that it maps there (app/common/window_placement.h).
+  void setVisible(bool visible) override;
+
  signals:
   void closed();
 
@@ -84,7 +88,13 @@ class TVexlo_MainForm : public QWidget {
   void OpenUrl(const QUrl& url);
   void KnowledgeBaseClick();
   void AboutClick();
+  void PlaceOnScreen();
+  // Where the library window docks: at the main window's right edge, tops aligned.
+  QPoint LibraryDock() const;
+  // Keeps a shown library window docked.
   void DockLibraryWindow();
+  // Docks the library window, then shows it.
+  void ShowLibraryWindow();
 
   MainFormServices services_;
   int displayDepth_;
@@ -99,6 +109,7 @@ class TVexlo_MainForm : public QWidget {
   TImageForm* library_ = nullptr;
   TTipForm* tip_ = nullptr;
   WheelSteps wheel_;
+  bool placed_ = false;
   bool shown_ = false;
   bool closedOnce_ = false;
   bool clamping_ = false;

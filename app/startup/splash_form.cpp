@@ -5,13 +5,15 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "app/common/window_placement.h"
+
 namespace vexlo {
 
 TSplashForm::TSplashForm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) {
   setObjectName("SplashForm");
   setFixedSize(510, 298);
   if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+    PlaceTopLevel(*this, screen->geometry().center() - rect().center());
 }
 
 void TSplashForm::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 #include "app/common/shape_window.h"
 #include "app/common/skin_metrics.h"
 #include "app/common/skin_widgets.h"
+#include "app/common/window_placement.h"
 #include "app/export/save_format.h"
 #include "formats/loaders/picture_loaders.h"
 #include "platform/picture_registry.h"
@@ -67,7 +68,8 @@ TPictureToolForm::TPictureToolForm(ToolServices services, const QString& title, 
   nextTop_ = kPanelMargin;
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect desktop = screen->geometry();
-    move(desktop.left() + (desktop.width() - width()) / 2, desktop.top() + (desktop.height() - height()) / 2);
+    PlaceTopLevel(*this, QPoint(desktop.left() + (desktop.width() - width()) / 2,
+                                desktop.top() + (desktop.height() - height()) / 2));
   }
   ShapeWindow(this, width(), height(), kSkinCornerSize);
 }

@@ -10,7 +10,7 @@
 
 #include "app/mainwindow/main_form_services.h"
 #include "stub_video.h"
-#include "support/openbox_session.h"
+#include "support/window_manager_session.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_server.h"
 
@@ -76,7 +76,7 @@ class ManagedXcbProgram {
       problem_ = "Xvfb did not start";
       return;
     }
-    wm_.emplace(server_.Display());
+    wm_.emplace(server_.Display(), WindowManagerKind::Openbox);
     if (!wm_->Running()) {
       problem_ = "openbox did not start";
       return;
@@ -89,7 +89,7 @@ class ManagedXcbProgram {
 
  private:
   XvfbServer server_;
-  std::optional<OpenboxSession> wm_;
+  std::optional<WindowManagerSession> wm_;
   std::optional<XcbProgram> program_;
   std::string problem_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Reading and driving windows on a test's X server through the X tools (xprop, xwininfo,
-// xdotool), with the Qt event loop running while they work.
+// Reading and driving windows on a test's X server through the X tools (xprop, xdotool)
+// and the program's X connection, with the Qt event loop running while they work.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -10,9 +10,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -46,15 +52,25 @@ inline bool WmActive(const QWidget& w) {
   return std::regex_search(out, m, std::regex("# (0x[0-9a-fA-F]+)")) && std::stoull(m[1].str(), nullptr, 16) == w.winId();
 }
 
-// The window's position on the screen, as the X server has it.
-inline QPoint ScreenPos(const QWidget& w) {
-  const std::string out = RunTool("xwininfo -id " + Id(w)).output;
-  std::smatch x, y;
-  if (!std::regex_search(out, x, std::regex("Absolute upper-left X: +(-?\\d+)")) ||
-      !std::regex_search(out, y, std::regex("Absolute upper-left Y: +(-?\\d+)")))
-    return QPoint(-100000, -100000);
-  return QPoint(std::stoi(x[1].str()), std::stoi(y[1].str()));
+// The program's X connection and the root window of its screen.
+inline xcb_connection_t* XConnection() {
+  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
+inline xcb_window_t XRoot() { return xcb_setup_roots_iterator(xcb_get_setup(XConnection())).data->root; }
+
+// The position on the screen of the X window id, as the X server has it (a round trip on the
+// program's connection, the program's events waiting meanwhile); any thread may ask.
+inline QPoint ScreenPos(WId id) {
+  xcb_connection_t* c = XConnection();
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(id), XRoot(), 0, 0), nullptr);
+  const QPoint p = at ? QPoint(at->dst_x, at->dst_y) : QPoint(-100000, -100000);
+  std::free(at);
+  return p;
+}
+
+// The window's position on the screen, as the X server has it.
+inline QPoint ScreenPos(const QWidget& w) { return ScreenPos(w.winId()); }
 
 // The client windows openbox manages, bottom to top (_NET_CLIENT_LIST_STACKING of the root).
 inline std::vector<WId> StackingOrder() {
@@ -89,17 +105,31 @@ inline void Xdotool(const std::string& args) {
 }
 
 // What grab() returns once the X server shows all the program has drawn: two grabs with the
-// pending paints handled in between are alike.
-inline QImage SettledGrab(const std::function<QImage()>& grab) {
+// pending paints handled in between are alike. A picture still changing after ms fails the
+// test (the last grab is returned).
+inline QImage SettledGrab(const std::function<QImage()>& grab, int ms = 30000) {
   QImage last = grab();
-  WaitFor([&] {
-    QGuiApplication::sync();
-    const QImage now = grab();
-    const bool same = now == last;
-    last = now;
-    return same;
-  });
+  const bool settled = WaitFor(
+      [&] {
+        QGuiApplication::sync();
+        const QImage now = grab();
+        const bool same = now == last;
+        last = now;
+        return same;
+      },
+      ms);
+  if (!settled) ADD_FAILURE() << "the picture did not settle in " << ms << " ms";
   return last;
+}
+
+// Whether the left button is down at the X server (asked on the program's connection, the
+// program's events waiting meanwhile); true when the server does not answer.
+inline bool LeftButtonDown() {
+  xcb_connection_t* c = XConnection();
+  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, XRoot()), nullptr);
+  const bool down = pointer == nullptr || (pointer->mask & XCB_BUTTON_MASK_1);
+  std::free(pointer);
+  return down;
 }
 
 // The point local of w on the screen, placed from where the X server has w's window: Qt's
@@ -134,7 +164,7 @@ class KeyEventCount : public QObject {
 
 // Polls ready() for up to ms from a running event loop, which handles each event as it
 // comes, as the program's does (WaitFor sleeps between rounds, so events queue up).
-inline bool WaitInEventLoop(const std::function<bool()>& ready, int ms = 10000) {
+[[nodiscard]] inline bool WaitInEventLoop(const std::function<bool()>& ready, int ms = 10000) {
   QEventLoop loop;
   QElapsedTimer clock;
   clock.start();
@@ -150,7 +180,7 @@ inline bool WaitInEventLoop(const std::function<bool()>& ready, int ms = 10000) 
 // Holds xkey (an xdotool key name, Qt's key) down through the X server until window has
 // seen `repeats` auto-repeated presses of it, runs whileHeld, lets the key go and waits
 // for the release to reach the window. False when the repeats or the release never came.
-inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repeats,
+[[nodiscard]] inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repeats,
                     const std::function<void()>& whileHeld = {}) {
   KeyEventCount count(window, key);
   RunTool("xdotool keydown " + xkey);
@@ -161,10 +191,13 @@ inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repea
   return WaitInEventLoop([&] { return count.releases > releasesHeld; }) && repeated;
 }
 
+// " mousemove x y" to the screen point p, for Xdotool.
+inline std::string MoveTo(QPoint p) { return " mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()); }
+
 // " mousemove x y" to the point local of w, for Xdotool.
-inline std::string At(const QWidget* w, QPoint local) {
-  const QPoint g = ScreenPoint(w, local);
-  return " mousemove " + std::to_string(g.x()) + " " + std::to_string(g.y());
-}
+inline std::string At(const QWidget* w, QPoint local) { return MoveTo(ScreenPoint(w, local)); }
 
 }  // namespace vexlo::test
+
+// Readable positions in failure messages.
+inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }

@@ -8,8 +8,9 @@
 
 namespace vexlo::test {
 
-// Polls ready() for up to ms (30 s by default), the event loop running in between.
-inline bool WaitFor(const std::function<bool()>& ready, int ms = 30000) {
+// Polls ready() for up to ms (30 s by default), the event loop running in between. False
+// when ready() never held: the caller fails its test then.
+[[nodiscard]] inline bool WaitFor(const std::function<bool()>& ready, int ms = 30000) {
   QElapsedTimer clock;
   clock.start();
   while (!ready()) {

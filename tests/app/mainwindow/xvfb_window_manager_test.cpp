@@ -1,21 +1,21 @@
 // The program as a user meets it under a real X server with a window manager (Xvfb and
-// openbox, both started here), driven by real pointer input (xdotool) and read back by
-// the X tools (xprop, xwininfo): the title the window list shows, a double-click and a
-// drag on the video area, a drag of the caption band (also one the program takes in only
-// after the release), and minimising and restoring the whole program.
+// openbox, both started here), driven by real pointer input (xdotool) and read back from
+// the X server (xprop, the program's connection): the View menu right after the start,
+// the title the window list shows, a double-click and a drag on the video area, a drag of
+// the caption band (also one the program takes in only after the release), and
+// minimising and restoring the whole program.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDrag>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "app/common/skin_widgets.h"
@@ -27,22 +27,18 @@
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
-// Readable positions in failure messages.
-inline void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
-
 namespace vexlo {
 namespace {
 
 using test::At;
 using test::Id;
+using test::MoveTo;
 using test::NetWmName;
 using test::ScreenPoint;
 using test::ScreenPos;
 using test::WaitFor;
 using test::WmState;
 using test::Xdotool;
-
-std::string MoveTo(QPoint p) { return " mousemove " + std::to_string(p.x()) + " " + std::to_string(p.y()); }
 
 // A drag with the left button in one xdotool run (a drag the program starts runs its own
 // event loop until the release).
@@ -66,6 +62,21 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   auto& ui = form.Ui();
   // xdotool's two clicks may be delivered far apart on a loaded machine.
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
+
+  // Right after the start the View menu opens under its item.
+  QMenuBar* bar = ui.TBXToolbar1;
+  QAction* view = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->menu() && a->menu()->actions().contains(ui.TBXItem_ShowImagesLibrary)) view = a;
+  ASSERT_NE(view, nullptr);
+  const QRect viewItem = bar->actionGeometry(view);
+  const QPoint underItem = ScreenPoint(bar, viewItem.bottomLeft() + QPoint(0, 1));
+  Xdotool(At(bar, viewItem.center()) + " click 1");
+  ASSERT_TRUE(WaitFor([&] { return view->menu()->isVisible(); })) << "the View menu did not open";
+  EXPECT_TRUE(WaitFor([&] { return ScreenPos(*view->menu()) == underItem; }))
+      << "the View menu opened at " << testing::PrintToString(ScreenPos(*view->menu())) << ", under its item is "
+      << testing::PrintToString(underItem);
+  view->menu()->close();
 
   // The window list shows the program's name, and nothing is added to any title.
   EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");
@@ -97,16 +108,14 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(ScreenPos(form), start);
 
-  // The caption band moves the window (through the window manager), the library
-  // window following.
+  // The caption band moves the window by the drag (through the window manager), the
+  // library window following.
   const QPoint band = ScreenPoint(ui.Label_Caption, QPoint(150, 12));
   SystemMove(band, band + QPoint(100, 50));
   ASSERT_TRUE(WaitFor([&] { return ScreenPos(form) != start; })) << "the caption band did not move the window";
-  const QPoint moved = ScreenPos(form) - start;
-  EXPECT_GE(moved.x(), 70);
-  EXPECT_LE(moved.x(), 100);
-  EXPECT_GE(moved.y(), 30);
-  EXPECT_LE(moved.y(), 50);
+  EXPECT_TRUE(WaitFor([&] {
+    return (ScreenPos(form) - start - QPoint(100, 50)).manhattanLength() <= QApplication::startDragDistance();
+  })) << testing::PrintToString(ScreenPos(form) - start);
   EXPECT_TRUE(WaitFor([&] { return ScreenPos(library) == ScreenPos(form) + QPoint(form.width(), 0); }));
 
   // A window the user minimised himself, and one never shown.
@@ -159,16 +168,6 @@ TEST(WindowManager, TitleDragAndMinimiseAsAUserMeetsThem) {
   EXPECT_TRUE(program.messages.isEmpty()) << program.messages.join("; ").toStdString();
 }
 
-// Whether the left button is down at the X server; the program's events wait meanwhile.
-bool ButtonDown() {
-  xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
-  const bool down = pointer == nullptr || (pointer->mask & XCB_BUTTON_MASK_1);
-  std::free(pointer);
-  return down;
-}
-
 // A drag the program takes in only once the button is up at the X server, as a busy
 // program does: no window manager is handed a move it would see no release of, and the
 // band moves the window by the drag itself.
@@ -190,7 +189,7 @@ TEST(WindowManager, DragTakenInAfterTheReleaseMovesTheWindowByTheDrag) {
                 MoveTo(from + QPoint(100, 50)) + " mouseup 1");
   QElapsedTimer clock;
   clock.start();
-  while (ButtonDown()) {
+  while (test::LeftButtonDown()) {
     ASSERT_LT(clock.elapsed(), 10000) << "the button stayed down";
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

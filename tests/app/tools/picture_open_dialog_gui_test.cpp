@@ -144,9 +144,9 @@ TEST_F(PictureOpen, TheDialogReturnsTheChosenFileOrNothing) {
     auto* list = dialog->findChild<QListView*>("listView");
     ASSERT_TRUE(model && list);
     const QString path = QString::fromStdString(png);
-    WaitFor([&] { return model->index(path).isValid() && model->rowCount(list->rootIndex()) > 0; });
+    EXPECT_TRUE(WaitFor([&] { return model->index(path).isValid() && model->rowCount(list->rootIndex()) > 0; }));
     list->setCurrentIndex(model->index(path));
-    WaitFor([&] { return !dialog->Preview()->PictureSize().isEmpty(); });
+    EXPECT_TRUE(WaitFor([&] { return !dialog->Preview()->PictureSize().isEmpty(); }));
     previewed = std::to_string(dialog->Preview()->PictureSize().width());
     static_cast<QDialog*>(dialog)->accept();
   });

@@ -45,7 +45,7 @@ TEST(PicturePreview, AHugeScreenGifCostsWhatThePreviewShows) {
   const std::chrono::nanoseconds start = MainThreadCpu();
   const test::ResidentMeasure m = test::MeasureResident([&] {
     preview->ShowFile(QString::fromStdString(path));
-    test::WaitFor([&] { return paints.Count() >= 6; }, 60000);
+    EXPECT_TRUE(test::WaitFor([&] { return paints.Count() >= 6; }, 60000));
   });
   const std::chrono::nanoseconds mainThread = MainThreadCpu() - start;
   EXPECT_TRUE(preview->Animated());
