@@ -267,5 +267,81 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"srcinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcInvert, 1024); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// Mirrored images --------------------------------------------------------------------------
+
+// A file of images, drawn mirrored both ways (Flip::Both) or as they are (its twin).
+struct MirroredCase {
+  const char* name;
+  Page page;
+  test::Drawing (*make)(const Page&, test::Flip);
+};
+
+void PrintTo(const MirroredCase& c, std::ostream* os) { *os << c.name; }
+
+class MetafileMirrored : public ::testing::TestWithParam<MirroredCase> {};
+
+// A mirrored image is read in place: charged what its twin is charged, played as far, and
+// opened at most 1.25 times its twin's processor time and memory (0.95 to 1.02; copies of the
+// source cost 1.5 to 30 times). Opens of the two alternate, the least time and the most memory
+// of each.
+TEST_P(MetafileMirrored, CostsWhatItsTwinCosts) {
+  const MirroredCase& c = GetParam();
+  const test::Drawing twin = c.make(c.page, test::Flip::None), mirrored = c.make(c.page, test::Flip::Both);
+  const auto play = [&c](const test::Drawing& drawing, int64_t& workLeft) {
+    Bitmap target(c.page.width, c.page.height, PixelFormat::pf24bit);
+    MetafilePlayer player(drawing.file, ParseMetafileHeader(drawing.file), target,
+                          Bounds(0, 0, target.Width(), target.Height()));
+    const int played = player.Play();
+    workLeft = player.WorkLeft();
+    return played;
+  };
+  int64_t twinLeft = 0, mirroredLeft = 0;
+  EXPECT_EQ(play(twin, twinLeft), twin.records);
+  EXPECT_EQ(play(mirrored, mirroredLeft), twin.records);
+  EXPECT_EQ(mirroredLeft, twinLeft);
+
+  test::ResidentMeasure least[2];
+  for (int run = 0; run < 3; ++run)
+    for (int k = 0; k < 2; ++k) {
+      TBitmap32 picture;
+      const test::ResidentMeasure m = Load(k == 0 ? twin.file : mirrored.file, c.page.format, picture);
+      std::cout << (k == 0 ? "twin " : "mirrored ") << m.cpu.count() / 1000 << " us, " << m.peak / 1024 << " KiB\n";
+      least[k].cpu = run == 0 ? m.cpu : std::min(least[k].cpu, m.cpu);
+      least[k].peak = std::max(least[k].peak, m.peak);
+    }
+  const double time = double(least[1].cpu.count()) / double(least[0].cpu.count());
+  const double memory = double(least[1].peak) / double(least[0].peak);
+  std::cout << "mirrored: " << time << " times the twin's processor time, " << memory << " times its memory\n";
+  EXPECT_LE(time, 1.25);
+  if (test::kFreedMemoryReused) {
+    EXPECT_LE(memory, 1.25);
+  }
+}
+
+// A 1-bit DIB of 8000 x 2000 drawn onto 3 x 3 pixels, an RLE8 DIB of 2048 x 2048 (70 KB)
+// onto 3 x 3 pixels, and a photograph of 1000 x 750 over the page under 4 overlays and 15
+// shapes; in WMF and EMF.
+INSTANTIATE_TEST_SUITE_P(
+    Images, MetafileMirrored,
+    ::testing::Values(
+        MirroredCase{"bits1_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RandomDib(8000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"bits1_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RandomDib(8000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"rle8_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RunLengthDib(2048, 2048, 128), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"rle8_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RunLengthDib(2048, 2048, 128), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"photograph_wmf", {Format::Wmf, 1024, 1024},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 1000, 750, f, 4, 15); }},
+        MirroredCase{"photograph_emf", {Format::Emf, 1024, 1024},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 1000, 750, f, 4, 15); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vexlo

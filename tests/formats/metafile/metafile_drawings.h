@@ -63,6 +63,25 @@ Drawing WholePageOps(const Page& page, Rop rop, int count);
 // pixel: the last record's).
 Drawing PageImages(const Page& page, int images, int sourceWidth, int sourceHeight);
 
+// A packed DIB of Width x Height pixels of Bits (1, 4, 8 or 24) bits, random (and a colour
+// table of random colours); the same for the same seed.
+std::vector<uint8_t> RandomDib(int width, int height, int bits, uint32_t seed);
+// A packed 8-bit DIB of two colours coded as runs of Run pixels, in turn of each: two bytes a
+// run and two at the end of each row.
+std::vector<uint8_t> RunLengthDib(int width, int height, int run);
+
+// Images drawn as they are, or mirrored by negative extents in their records (as a mapping
+// whose y axis points up gives them): across, down or both.
+enum class Flip { None, Across, Down, Both };
+
+// Count stretches (SrcCopy) of the DIB over [X, X + W) x [Y, Y + H) of the page, flipped.
+Drawing Images(const Page& page, const std::vector<uint8_t>& dib, int count, int x, int y, int w, int h, Flip flip);
+
+// A photograph, a Width x Height 24-bit DIB of random pixels, stretched over the page and
+// flipped, under Overlays page-sized 64 x 64 bitmaps (SrcAnd and SrcPaint in turn) and Shapes
+// shapes as LayeredShapes draws them.
+Drawing Photograph(const Page& page, int width, int height, Flip flip, int overlays, int shapes);
+
 // Count pattern fills of Size x Size pixels by Rop, spread over the page.
 Drawing SmallPatBlts(const Page& page, Rop rop, int count, int size);
 
