@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "common/clamp_to_int.h"
@@ -39,6 +40,9 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
       painter_(target, work_cost::WorkBudget(int64_t{target.Width()} * target.Height())),
       objects_(static_cast<size_t>(header.ObjectCount)) {
   if (header_.Kind == MetafileKind::Wmf) {
+    // Ascending order is a heap whose top is the lowest.
+    freeWmfSlots_.resize(objects_.size());
+    for (size_t i = 0; i < freeWmfSlots_.size(); ++i) freeWmfSlots_[i] = static_cast<uint32_t>(i);
     state_.WinOrgX = header_.Window.Left;
     state_.WinOrgY = header_.Window.Top;
     state_.WinExtX = double(header_.Window.Right) - header_.Window.Left;
@@ -147,13 +151,11 @@ MetafilePlayer::Object MetafilePlayer::FontObject(double height) {
 }
 
 void MetafilePlayer::AddWmfObject(const Object& object) {
-  for (auto& slot : objects_) {
-    if (!slot) {
-      slot = object;
-      return;
-    }
-  }
   // A full table takes no more objects, as the platform's own player refuses them.
+  if (freeWmfSlots_.empty()) return;
+  std::pop_heap(freeWmfSlots_.begin(), freeWmfSlots_.end(), std::greater<>());
+  objects_[freeWmfSlots_.back()] = object;
+  freeWmfSlots_.pop_back();
 }
 
 void MetafilePlayer::SetEmfObject(uint32_t index, const Object& object) {
@@ -186,7 +188,12 @@ void MetafilePlayer::SelectStockObject(uint32_t index) {
 }
 
 void MetafilePlayer::DeleteObject(uint32_t index) {
-  if (index < objects_.size()) objects_[index].reset();
+  if (index >= objects_.size() || !objects_[index]) return;
+  objects_[index].reset();
+  if (header_.Kind == MetafileKind::Wmf) {
+    freeWmfSlots_.push_back(index);
+    std::push_heap(freeWmfSlots_.begin(), freeWmfSlots_.end(), std::greater<>());
+  }
 }
 
 void MetafilePlayer::SaveState() {
