@@ -264,14 +264,23 @@ void MetafilePlayer::RectangleShape(double l, double t, double r, double b, doub
   const double rx = std::min(cornerW / 2, std::abs(r - l) / 2), ry = std::min(cornerH / 2, std::abs(b - t) / 2);
   const double left = std::min(l, r), right = std::max(l, r), top = std::min(t, b), bottom = std::max(t, b);
   const PointF centres[4] = {{right - rx, top + ry}, {left + rx, top + ry}, {left + rx, bottom - ry}, {right - rx, bottom - ry}};
-  std::vector<PointF> points;
   constexpr int kSteps = 8;
+  // The corners' points on a circle of radius 1, made once: their sines and cosines cost more
+  // than the rest of the shape's points.
+  static const std::vector<PointF> kCorners = [] {
+    std::vector<PointF> unit;
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i <= kSteps; ++i) {
+        const double a = (c + double(i) / kSteps) * std::numbers::pi / 2;
+        unit.push_back(PointF{std::cos(a), std::sin(a)});
+      }
+    return unit;
+  }();
   painter_.Charge(4 * (kSteps + 1) * work_cost::kPoint);
-  for (int c = 0; c < 4; ++c) {
-    for (int i = 0; i <= kSteps; ++i) {
-      const double a = (c + double(i) / kSteps) * std::numbers::pi / 2;
-      points.push_back(PointF{centres[c].X + rx * std::cos(a), centres[c].Y - ry * std::sin(a)});
-    }
+  std::vector<PointF> points(kCorners.size());
+  for (size_t k = 0; k < kCorners.size(); ++k) {
+    const PointF& centre = centres[k / (kSteps + 1)];
+    points[k] = PointF{centre.X + rx * kCorners[k].X, centre.Y - ry * kCorners[k].Y};
   }
   Shape(std::move(points), true, true);
 }
@@ -281,11 +290,17 @@ void MetafilePlayer::EllipseShape(double l, double t, double r, double b) {
   const double around = 2 * std::numbers::pi * std::max(rx * ScaleX(), ry * ScaleY());
   const int n = std::isfinite(around) ? ClampToInt(around / 3, 12, 720) : 12;
   painter_.Charge(n * work_cost::kPoint);
-  std::vector<PointF> points(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * std::numbers::pi * i / n;
-    points[static_cast<size_t>(i)] = PointF{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+  // The circle of radius 1 of N points is kept for the ellipses after, which mostly have as
+  // many: its sines and cosines cost more than the rest of the ellipse's points.
+  if (circle_.size() != static_cast<size_t>(n)) {
+    circle_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      circle_[static_cast<size_t>(i)] = PointF{std::cos(a), std::sin(a)};
+    }
   }
+  std::vector<PointF> points(static_cast<size_t>(n));
+  for (size_t i = 0; i < points.size(); ++i) points[i] = PointF{cx + rx * circle_[i].X, cy + ry * circle_[i].Y};
   Shape(std::move(points), true, true);
 }
 

@@ -134,6 +134,8 @@ class MetafilePlayer {
   State state_;
   std::vector<State> saved_;
   std::vector<std::optional<Object>> objects_;
+  // The points of the last ellipse's circle of radius 1 (EllipseShape).
+  std::vector<PointF> circle_;
   // The free slots of a WMF table, a heap whose top is the lowest: a new object takes it.
   std::vector<uint32_t> freeWmfSlots_;
   End ended_ = End::DataEnd;
