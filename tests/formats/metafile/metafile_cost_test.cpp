@@ -225,8 +225,10 @@ TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
 // Files of one costly kind of work each, more of it than the budget pays for, played onto a
 // 4096 x 4096 picture: the budget cuts each, within the bound above (under AddressSanitizer
 // 6: a source row stretched over a row, every pixel checked, runs 7 to 9 times slower there).
-// Each leans on a weight of work_cost.h, named in the case: set to 0, its file plays whole, or
-// costs more.
+// Each guards the weights of work_cost.h named in the case: the file holds about 1.5 times the
+// work the budget pays for (1.3 for the ellipses), of which the weight pays at least half, so
+// that set to 0 its file plays whole. The lines' file holds far more: there kLinePixel set to 0
+// also costs 10 times the blank picture.
 struct CostCase {
   const char* name;
   Format format;
@@ -252,11 +254,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 100000 lines across the page.
         CostCase{"lines_kLinePixel", Format::Emf, [](const Page& p) { return test::PageLines(p, 100000); }},
         // Outlines of 720 segments each, all cut away.
-        CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 40000); }},
-        // 3.6 million glyphs of 1 x 2 pixels.
-        CostCase{"text_kGlyph", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
+        CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 10000); }},
+        // 3.6 million glyphs of 1 x 2 pixels: their rows and columns too.
+        CostCase{"text_kGlyph_kRow", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
+        // Pattern fills of 128 pixels by the page's height: their pixels and rows pay half each.
+        CostCase{"columns_kFillPixel_kRow", Format::Wmf, [](const Page& p) { return test::Columns(p, 3072, 128); }},
+        // Triangles a pixel wide and the page's height, side by side, and far apart.
+        CostCase{"slivers_kPolygonRow", Format::Emf, [](const Page& p) { return test::Slivers(p, 1870, false); }},
+        CostCase{"scattered_slivers_kColdRow", Format::Wmf, [](const Page& p) { return test::Slivers(p, 812, true); }},
+        // Pairs of triangles at the page's top and bottom, filled together.
+        CostCase{"spanned_rows_kSpannedRow", Format::Wmf, [](const Page& p) { return test::SpannedPairs(p, 90000); }},
+        // Polygons of 2000 edges over 16 rows that cross each other.
+        CostCase{"fans_kEdgeMove", Format::Emf, [](const Page& p) { return test::Fans(p, 121, 2000, 16); }},
+        // Flat filled ellipses (their vertices pay 78 %), then ellipses of points only.
+        CostCase{"ellipses_kPoint_kVertex", Format::Wmf, [](const Page& p) { return test::Ellipses(p, 7000, 29000); }},
+        // One polygon of 1.5 million vertices.
+        CostCase{"large_polygon_kUncachedVertex", Format::Emf, [](const Page& p) { return test::LargePolygon(p, 1500000); }},
+        // Bitmaps of 8192 x 8192 pixels that their deltas skip, drawn onto 3 x 3 pixels.
+        CostCase{"skipped_bitmaps_kSourcePixel", Format::Emf,
+                 [](const Page& p) { return test::Images(p, test::SkippingDib(8192, 8192), 6, 10, 10, 3, 3, test::Flip::None); }},
         // Bitmaps of a column of 4096 pixels stretched over the page: each row a source row.
-        CostCase{"column_images_kStretchPixel", Format::Wmf, [](const Page& p) { return test::PageImages(p, 256, 1, 4096); }},
+        CostCase{"column_images_kStretchPixel", Format::Wmf, [](const Page& p) { return test::PageImages(p, 38, 1, 4096); }},
         // Whole-page pattern fills and 8 x 8 bitmaps stretched over the page.
         CostCase{"patinvert_kCombinePixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::PatInvert, 256); }},
         CostCase{"dstinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::DstInvert, 256); }},
