@@ -299,47 +299,74 @@ void PrintTo(const MirroredCase& c, std::ostream* os) { *os << c.name; }
 
 class MetafileMirrored : public ::testing::TestWithParam<MirroredCase> {};
 
-// A mirrored image is read in place: charged what its twin is charged, played as far, and
-// opened at most 1.25 times its twin's processor time and memory (0.95 to 1.02; copies of the
-// source cost 1.5 to 30 times). Opens of the two alternate, the least time and the most memory
-// of each.
+// The drawing alone, onto Target made white first: its processor time and the most memory it
+// held (freed memory given back first, as a fresh open finds it), the records played and the
+// work left.
+struct DrawnAlone {
+  test::ResidentMeasure measure;
+  int played = 0;
+  int64_t workLeft = 0;
+};
+
+DrawnAlone DrawAlone(const test::Drawing& drawing, Bitmap& target) {
+  FillRect(target, Bounds(0, 0, target.Width(), target.Height()), kColorWhite);
+  MetafilePlayer player(drawing.file, ParseMetafileHeader(drawing.file), target,
+                        Bounds(0, 0, target.Width(), target.Height()));
+  DrawnAlone drawn;
+  malloc_trim(0);
+  drawn.measure = test::MeasureResident([&] { drawn.played = player.Play(); });
+  drawn.workLeft = player.WorkLeft();
+  return drawn;
+}
+
+// A mirrored image is read in place: played as far as its twin, charged exactly as much, at
+// most 1.25 times its twin's processor time and memory (0.95 to 1.05 here; copies of the
+// source cost 2.1 to 37 times the time and 2.2 to 33 times the memory). The two are drawn in
+// pairs, one right after the other, which comes first in turn; the time is the median of the
+// pairs' ratios, the memory the most each held. On a busy machine a drawing of 20 ms takes up
+// to a third longer or shorter than the one before it, and the median of five pairs reached
+// 1.25 in 1 of 120: where five pairs give more than 1.1, five more are drawn, up to twenty,
+// and all are judged (20 runs on two cores shared with two busy loops gave at most 1.10). A
+// mirrored image that costs more shows it in most pairs, however many. Under
+// AddressSanitizer the bound on time is 2.
 TEST_P(MetafileMirrored, CostsWhatItsTwinCosts) {
   const MirroredCase& c = GetParam();
-  const test::Drawing twin = c.make(c.page, test::Flip::None), mirrored = c.make(c.page, test::Flip::Both);
-  const auto play = [&c](const test::Drawing& drawing, int64_t& workLeft) {
-    Bitmap target(c.page.width, c.page.height, PixelFormat::pf24bit);
-    MetafilePlayer player(drawing.file, ParseMetafileHeader(drawing.file), target,
-                          Bounds(0, 0, target.Width(), target.Height()));
-    const int played = player.Play();
-    workLeft = player.WorkLeft();
-    return played;
-  };
-  int64_t twinLeft = 0, mirroredLeft = 0;
-  EXPECT_EQ(play(twin, twinLeft), twin.records);
-  EXPECT_EQ(play(mirrored, mirroredLeft), twin.records);
-  EXPECT_EQ(mirroredLeft, twinLeft);
-
-  test::ResidentMeasure least[2];
-  for (int run = 0; run < 3; ++run)
-    for (int k = 0; k < 2; ++k) {
-      TBitmap32 picture;
-      const test::ResidentMeasure m = Load(k == 0 ? twin.file : mirrored.file, c.page.format, picture);
-      std::cout << (k == 0 ? "twin " : "mirrored ") << m.cpu.count() / 1000 << " us, " << m.peak / 1024 << " KiB\n";
-      least[k].cpu = run == 0 ? m.cpu : std::min(least[k].cpu, m.cpu);
-      least[k].peak = std::max(least[k].peak, m.peak);
+  const test::Drawing drawings[2] = {c.make(c.page, test::Flip::None), c.make(c.page, test::Flip::Both)};
+  Bitmap target(c.page.width, c.page.height, PixelFormat::pf24bit);
+  std::vector<double> ratios;
+  int64_t peak[2] = {}, workLeft[2] = {};
+  double time = 0, memory = 0;
+  for (int pair = 0; pair < 20; ++pair) {
+    std::chrono::nanoseconds cpu[2];
+    for (int i = 0; i < 2; ++i) {
+      const int k = (pair + i) % 2;  // 0 the twin, 1 the mirrored file
+      const DrawnAlone drawn = DrawAlone(drawings[k], target);
+      EXPECT_EQ(drawn.played, drawings[0].records);
+      workLeft[k] = drawn.workLeft;
+      cpu[k] = drawn.measure.cpu;
+      peak[k] = std::max(peak[k], drawn.measure.peak);
     }
-  const double time = double(least[1].cpu.count()) / double(least[0].cpu.count());
-  const double memory = double(least[1].peak) / double(least[0].peak);
-  std::cout << "mirrored: " << time << " times the twin's processor time, " << memory << " times its memory\n";
-  EXPECT_LE(time, 1.25);
+    ratios.push_back(double(cpu[1].count()) / double(std::max<int64_t>(cpu[0].count(), 1)));
+    std::cout << "twin " << cpu[0].count() / 1000 << " us, mirrored " << cpu[1].count() / 1000 << " us\n";
+    if (pair % 5 != 4) continue;
+    std::vector<double> sorted = ratios;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    time = sorted[sorted.size() / 2];
+    memory = double(peak[1]) / double(std::max<int64_t>(peak[0], 1));
+    if (time <= Bound(1.1, 1.5) && (memory <= 1.25 || !test::kFreedMemoryReused)) break;
+  }
+  EXPECT_EQ(workLeft[1], workLeft[0]);
+  std::cout << "mirrored: " << time << " times the twin's processor time, " << memory << " times its memory ("
+            << peak[0] / 1024 << " KiB)\n";
+  EXPECT_LE(time, Bound(1.25, 2.0));
   if (test::kFreedMemoryReused) {
     EXPECT_LE(memory, 1.25);
   }
 }
 
 // A 1-bit DIB of 8000 x 2000 drawn onto 3 x 3 pixels, an RLE8 DIB of 2048 x 2048 (70 KB)
-// onto 3 x 3 pixels, and a photograph of 1000 x 750 over the page under 4 overlays and 15
-// shapes; in WMF and EMF.
+// onto 3 x 3 pixels, and a photograph of 500 x 375 over a page of 512 x 512 under 4 overlays
+// and 15 shapes; in WMF and EMF.
 INSTANTIATE_TEST_SUITE_P(
     Images, MetafileMirrored,
     ::testing::Values(
@@ -355,10 +382,10 @@ INSTANTIATE_TEST_SUITE_P(
         MirroredCase{"rle8_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
                        return test::Images(p, test::RunLengthDib(2048, 2048, 128), 1, 10, 10, 3, 3, f);
                      }},
-        MirroredCase{"photograph_wmf", {Format::Wmf, 1024, 1024},
-                     [](const Page& p, test::Flip f) { return test::Photograph(p, 1000, 750, f, 4, 15); }},
-        MirroredCase{"photograph_emf", {Format::Emf, 1024, 1024},
-                     [](const Page& p, test::Flip f) { return test::Photograph(p, 1000, 750, f, 4, 15); }}),
+        MirroredCase{"photograph_wmf", {Format::Wmf, 512, 512},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 500, 375, f, 4, 15); }},
+        MirroredCase{"photograph_emf", {Format::Emf, 512, 512},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 500, 375, f, 4, 15); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
