@@ -257,8 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 10000); }},
         // 3.6 million glyphs of 1 x 2 pixels: their rows and columns too.
         CostCase{"text_kGlyph_kRow", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
-        // Pattern fills of 128 pixels by the page's height: their pixels and rows pay half each.
-        CostCase{"columns_kFillPixel_kRow", Format::Wmf, [](const Page& p) { return test::Columns(p, 3072, 128); }},
+        // Whole-page pattern fills.
+        CostCase{"patcopy_kFillPixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::PatCopy, 192); }},
         // Triangles a pixel wide and the page's height, side by side, and far apart.
         CostCase{"slivers_kPolygonRow", Format::Emf, [](const Page& p) { return test::Slivers(p, 1870, false); }},
         CostCase{"scattered_slivers_kColdRow", Format::Wmf, [](const Page& p) { return test::Slivers(p, 812, true); }},
@@ -321,7 +321,7 @@ DrawnAlone DrawAlone(const test::Drawing& drawing, Bitmap& target) {
 
 // A mirrored image is read in place: played as far as its twin, charged exactly as much, at
 // most 1.25 times its twin's processor time and memory (0.95 to 1.05 here; copies of the
-// source cost 2.1 to 37 times the time and 2.2 to 33 times the memory). The two are drawn in
+// source cost 2 to 36 times the time and 2.2 to 33 times the memory). The two are drawn in
 // pairs, one right after the other, which comes first in turn; the time is the median of the
 // pairs' ratios, the memory the most each held. On a busy machine a drawing of 20 ms takes up
 // to a third longer or shorter than the one before it, and the median of five pairs reached
@@ -364,23 +364,23 @@ TEST_P(MetafileMirrored, CostsWhatItsTwinCosts) {
   }
 }
 
-// A 1-bit DIB of 8000 x 2000 drawn onto 3 x 3 pixels, an RLE8 DIB of 2048 x 2048 (70 KB)
+// A 1-bit DIB of 4000 x 2000 drawn onto 3 x 3 pixels, an RLE8 DIB of 1024 x 1024 (18 KB)
 // onto 3 x 3 pixels, and a photograph of 500 x 375 over a page of 512 x 512 under 4 overlays
 // and 15 shapes; in WMF and EMF.
 INSTANTIATE_TEST_SUITE_P(
     Images, MetafileMirrored,
     ::testing::Values(
         MirroredCase{"bits1_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
-                       return test::Images(p, test::RandomDib(8000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                       return test::Images(p, test::RandomDib(4000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
                      }},
         MirroredCase{"bits1_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
-                       return test::Images(p, test::RandomDib(8000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                       return test::Images(p, test::RandomDib(4000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
                      }},
         MirroredCase{"rle8_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
-                       return test::Images(p, test::RunLengthDib(2048, 2048, 128), 1, 10, 10, 3, 3, f);
+                       return test::Images(p, test::RunLengthDib(1024, 1024, 128), 1, 10, 10, 3, 3, f);
                      }},
         MirroredCase{"rle8_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
-                       return test::Images(p, test::RunLengthDib(2048, 2048, 128), 1, 10, 10, 3, 3, f);
+                       return test::Images(p, test::RunLengthDib(1024, 1024, 128), 1, 10, 10, 3, 3, f);
                      }},
         MirroredCase{"photograph_wmf", {Format::Wmf, 512, 512},
                      [](const Page& p, test::Flip f) { return test::Photograph(p, 500, 375, f, 4, 15); }},

@@ -509,14 +509,6 @@ Drawing TextLines(const Page& page, int count, int chars, int height) {
   return records.Finish();
 }
 
-Drawing Columns(const Page& page, int count, int width) {
-  Records records(page);
-  records.Brush(Rgb(0, 0, 255));
-  for (int i = 0; i < count; ++i)
-    records.PatBlt(Rop::PatCopy, int(int64_t{i} * width % std::max(1, page.width - width)), 0, width, page.height);
-  return records.Finish();
-}
-
 Drawing Slivers(const Page& page, int count, bool scattered) {
   Records records(page);
   records.Pen(0, -1);

@@ -103,10 +103,6 @@ Drawing OutlinesBeyondThePage(const Page& page, int count);
 // Count text records of Chars characters of a font Height pixels high, in lines down the page.
 Drawing TextLines(const Page& page, int count, int chars, int height);
 
-// Count pattern fills (PATCOPY) of Width pixels by the page's height, side by side across the
-// page and over again.
-Drawing Columns(const Page& page, int count, int width);
-
 // Count triangles of the page's height and a pixel wide at their base (16-bit points, EMF;
 // WMF), side by side, or Scattered, each 1031 pixels on from the one before.
 Drawing Slivers(const Page& page, int count, bool scattered);
