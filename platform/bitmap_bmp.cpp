@@ -139,27 +139,44 @@ bool RleDataCanFill(int64_t pixels, int64_t bytes) { return pixels <= 65536 + by
 void DecodeRle(const std::vector<uint8_t>& data, bool four_bit, Bitmap& bmp) {
   const int w = bmp.Width(), h = bmp.Height();
   size_t i = 0;
-  int x = 0, row = 0;  // row counts from the bottom
+  // Row counts from the bottom and stays below h (a row past the top ends the picture); x
+  // stays within [0, w] (pixels at or past the row's end are not drawn, and no move before the
+  // next line brings x back).
+  int x = 0, row = 0;
+  uint8_t* line = bmp.ScanLine(h - 1);
   auto need = [&](size_t n) {
     if (i > data.size() || data.size() - i < n) throw EReadError("Stream read error");
   };
-  auto put = [&](unsigned v) {
-    if (x < w && row < h) {
-      uint8_t* line = bmp.ScanLine(h - 1 - row);
-      if (four_bit)
-        line[x >> 1] = (x & 1) ? uint8_t((line[x >> 1] & 0xF0) | (v & 15)) : uint8_t((line[x >> 1] & 0x0F) | (v << 4));
-      else
-        line[x] = uint8_t(v);
-    }
-    ++x;
+  auto put = [&](int at, unsigned v) {
+    if (four_bit)
+      line[at >> 1] = (at & 1) ? uint8_t((line[at >> 1] & 0xF0) | (v & 15)) : uint8_t((line[at >> 1] & 0x0F) | (v << 4));
+    else
+      line[at] = uint8_t(v);
   };
   for (;;) {
     need(2);
-    unsigned count = data[i], value = data[i + 1];
+    const unsigned count = data[i], value = data[i + 1];
     i += 2;
     if (count > 0) {
-      for (unsigned k = 0; k < count && x < w; ++k)
-        put(four_bit ? ((k & 1) ? (value & 15) : (value >> 4)) : value);
+      // Pixels in turn of the value's high and low nibbles (4 bits), or of the value: whole
+      // bytes of them set at once.
+      const int n = std::min(int(count), w - x);
+      if (!four_bit) {
+        std::memset(line + x, int(value), size_t(n));
+      } else {
+        unsigned a = value >> 4, b = value & 15;
+        int k = 0;
+        if ((x & 1) && n > 0) {
+          put(x, a);
+          std::swap(a, b);
+          k = 1;
+        }
+        const int pairs = (n - k) / 2;
+        std::memset(line + ((x + k) >> 1), int(a << 4 | b), size_t(pairs));
+        k += 2 * pairs;
+        if (k < n) put(x + k, a);
+      }
+      x += n;
       continue;
     }
     if (value == 0) {  // end of line
@@ -169,19 +186,22 @@ void DecodeRle(const std::vector<uint8_t>& data, bool four_bit, Bitmap& bmp) {
       return;
     } else if (value == 2) {  // delta
       need(2);
-      x += data[i];
+      x = std::min(x + int(data[i]), w);
       row += data[i + 1];
       i += 2;
     } else {  // absolute run of value pixels, padded to 16 bits
-      size_t bytes = four_bit ? (value + 1) / 2 : value;
+      const size_t bytes = four_bit ? (value + 1) / 2 : value;
       need(bytes);
-      for (unsigned k = 0; k < value; ++k) {
-        unsigned v = four_bit ? ((k & 1) ? (data[i + k / 2] & 15) : (data[i + k / 2] >> 4)) : data[i + k];
-        put(v);
-      }
+      const int n = std::min(int(value), w - x);
+      if (!four_bit)
+        std::memcpy(line + x, data.data() + i, size_t(n));
+      else
+        for (int k = 0; k < n; ++k) put(x + k, (k & 1) ? (data[i + size_t(k) / 2] & 15) : (data[i + size_t(k) / 2] >> 4));
+      x += n;
       i += bytes + (bytes & 1);
     }
     if (row >= h) return;
+    line = bmp.ScanLine(h - 1 - row);
   }
 }
 

@@ -17,9 +17,11 @@ int TargetBytes(const Bitmap& target) {
   throw EInvalidGraphicOperation("Drawing needs a 24- or 32-bit target bitmap");
 }
 
-// Source coordinate of target offset i (0-based within Dest) along one axis.
-int SourceCoord(int src_start, int src_len, int i, int dst_len) {
-  return src_start + int(((2 * int64_t(i) + 1) * src_len) / (2 * int64_t(dst_len)));
+// Source coordinate of target offset i (0-based within Dest) along one axis, counted from the
+// far end of the source's span when Mirrored.
+int SourceCoord(int src_start, int src_len, int i, int dst_len, bool mirrored) {
+  const int k = int(((2 * int64_t(i) + 1) * src_len) / (2 * int64_t(dst_len)));
+  return src_start + (mirrored ? src_len - 1 - k : k);
 }
 
 enum class Mode { Copy, Key, Mask };
@@ -36,7 +38,7 @@ void Combine(uint8_t* target, const uint8_t* source, size_t bytes, RasterOp op) 
 
 // Mode::Copy: each source row read is stretched once into a run of target pixels, which every
 // target row that reads it is combined with.
-void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source, const Rect& src,
+void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source, const Rect& src, bool mirrorY,
                  const std::vector<int>& cols, const std::vector<int>& scols, RasterOp op) {
   const size_t bytes = cols.size() * size_t(tb);
   // A 3-byte pixel is stored as 4 bytes, the next pixel overwriting the fourth: one byte more.
@@ -44,7 +46,7 @@ void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source,
   const int64_t offset = int64_t(cols.front()) * tb;
   int decoded = -1;
   for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y) {
-    const int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dest.Height());
+    const int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dest.Height(), mirrorY);
     if (sy < 0 || sy >= source.Height()) continue;
     if (sy != decoded) {
       DecodeRow(source.ScanLine(sy), source.GetPixelFormat(), source.Width(), source.Palette(), row.data());
@@ -62,23 +64,23 @@ void StretchRows(Bitmap& target, int tb, const Rect& dest, const Bitmap& source,
 }
 
 void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, Mode mode, Color key,
-             const Bitmap* mask, RasterOp op = RasterOp::SrcCopy) {
+             const Bitmap* mask, RasterOp op = RasterOp::SrcCopy, Mirror mirror = {}) {
   const int tb = TargetBytes(target);
   if (dest.IsEmpty() || src.IsEmpty() || source.Empty() || target.Empty()) return;
   const int dw = dest.Width(), dh = dest.Height();
   // Target columns that land inside both bitmaps, and where they read: a run of columns, as
-  // the source column never falls as the target column grows.
+  // the source column never falls (never rises, mirrored) as the target column grows.
   std::vector<int> cols;   // target x
   std::vector<int> scols;  // source x
   for (int x = std::max(dest.Left, 0); x < std::min(dest.Right, target.Width()); ++x) {
-    int sx = SourceCoord(src.Left, src.Width(), x - dest.Left, dw);
+    int sx = SourceCoord(src.Left, src.Width(), x - dest.Left, dw, mirror.X);
     if (sx < 0 || sx >= source.Width()) continue;
     cols.push_back(x);
     scols.push_back(sx);
   }
   if (cols.empty()) return;
   if (mode == Mode::Copy) {
-    StretchRows(target, tb, dest, source, src, cols, scols, op);
+    StretchRows(target, tb, dest, source, src, mirror.Y, cols, scols, op);
     target.Changed(&target);
     return;
   }
@@ -88,7 +90,7 @@ void Stretch(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect&
   const uint8_t kb = ColorBlue(key), kg = ColorGreen(key), kr = ColorRed(key);
   int decoded = -1;
   for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y) {
-    int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dh);
+    int sy = SourceCoord(src.Top, src.Height(), y - dest.Top, dh, mirror.Y);
     if (sy < 0 || sy >= source.Height()) continue;
     if (sy != decoded) {
       DecodeRow(source.ScanLine(sy), source.GetPixelFormat(), sw, source.Palette(), row.data());
@@ -142,8 +144,9 @@ void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const R
   Stretch(target, dest, source, src, Mode::Copy, 0, nullptr);
 }
 
-void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op) {
-  Stretch(target, dest, source, src, Mode::Copy, 0, nullptr, op);
+void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op,
+                Mirror mirror) {
+  Stretch(target, dest, source, src, Mode::Copy, 0, nullptr, op, mirror);
 }
 
 void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source) {

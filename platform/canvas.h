@@ -6,10 +6,11 @@
 //
 // Stretching is nearest neighbour, sampling pixel centres: target column x of
 // Dest reads source column
-//     Src.Left + floor((2 * (x - Dest.Left) + 1) * Src.Width / (2 * Dest.Width))
-// and rows alike. Target pixels outside the target bitmap and samples
-// outside the source bitmap are skipped (those target pixels keep their
-// value). Rectangles of zero or negative size draw nothing.
+//     Src.Left + k,  k = floor((2 * (x - Dest.Left) + 1) * Src.Width / (2 * Dest.Width))
+// and rows alike; a mirrored axis reads Src from its far side, column
+// Src.Right - 1 - k (row Src.Bottom - 1 - k). Target pixels outside the target
+// bitmap and samples outside the source bitmap are skipped (those target
+// pixels keep their value). Rectangles of zero or negative size draw nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,6 +52,12 @@ inline void CombineBytes(uint8_t* target, const uint8_t* source, size_t bytes) {
   for (; i < bytes; ++i) combine(target[i], source[i]);
 }
 
+// The axes along which a stretch reads its source mirrored: what a copy of Src
+// flipped would give, read in place.
+struct Mirror {
+  bool X = false, Y = false;
+};
+
 // Fills R (clipped to the bitmap) with Colour.
 void FillRect(Bitmap& target, const Rect& r, Color colour);
 
@@ -60,8 +67,10 @@ void StretchCopy(Bitmap& target, const Rect& dest, const Bitmap& source, const R
 // StretchCopy combining through Op. A 1-bit source reads through its palette,
 // so a black-and-white mask gives 0x00 and 0xFF bytes. Each source row read is
 // stretched once; target rows that read it again are combined with it as a
-// whole, so an enlarged bitmap costs little more than a fill of its rows.
-void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op);
+// whole, so an enlarged bitmap costs little more than a fill of its rows, and
+// a mirrored one no more than the same unmirrored.
+void StretchBlt(Bitmap& target, const Rect& dest, const Bitmap& source, const Rect& src, RasterOp op,
+                Mirror mirror = {});
 
 // Copies Source at its own size with its top-left corner at (X, Y).
 void DrawBitmap(Bitmap& target, int x, int y, const Bitmap& source);

@@ -1,9 +1,10 @@
 // Ordinary drawings and costly metafiles at large sizes: the records played of the file's
 // records (played onto a 24-bit bitmap), and the processor time of opening the file as the
-// tools open it (LoadPictureFile) beside that of a blank picture of the same size.
+// tools open it (LoadPictureFile) beside that of a blank picture of the same size, and the
+// peak memory of the open (the most the process held in RAM above what it held before).
 // Usage: metafile_cases [--no-load] [--runs N] [NAME-PART]: the least processor time of N opens
-// (1 by default) of each file and of each blank picture.
-#include <time.h>
+// (1 by default) of each file and of each blank picture, and the most memory.
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "formats/metafile/metafile_player.h"
 #include "metafile_drawings.h"
 #include "platform/bitmap.h"
+#include "support/resident_meter.h"
 
 namespace {
 
@@ -35,12 +37,6 @@ struct Case {
   std::function<Drawing(const Page&)> make;
 };
 
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 std::string Write(const std::vector<uint8_t>& bytes, const Page& page) {
   const std::string path = (std::filesystem::temp_directory_path() / "metafile_cases").string() +
                            (page.format == Format::Wmf ? ".wmf" : ".emf");
@@ -48,17 +44,23 @@ std::string Write(const std::vector<uint8_t>& bytes, const Page& page) {
   return path;
 }
 
-double LoadSeconds(const std::vector<uint8_t>& bytes, const Page& page, int runs) {
+// The least processor time of Runs opens, in seconds, and the most memory, in MB.
+struct Open {
+  double seconds = 1e300, peakMb = 0;
+};
+
+Open Load(const std::vector<uint8_t>& bytes, const Page& page, int runs) {
   const std::string path = Write(bytes, page);
-  double least = 1e300;
+  Open open;
   for (int i = 0; i < runs; ++i) {
     vexlo::TBitmap32 picture;
-    const double start = CpuSeconds();
-    vexlo::LoadPictureFile(picture, path);
-    least = std::min(least, CpuSeconds() - start);
+    malloc_trim(0);  // memory freed before is given back, so that the open's own counts
+    const vexlo::test::ResidentMeasure m = vexlo::test::MeasureResident([&] { vexlo::LoadPictureFile(picture, path); });
+    open.seconds = std::min(open.seconds, double(m.cpu.count()) * 1e-9);
+    open.peakMb = std::max(open.peakMb, double(m.peak) / double(vexlo::test::kMiB));
   }
   std::filesystem::remove(path);
-  return least;
+  return open;
 }
 
 std::vector<Case> Cases() {
@@ -110,6 +112,21 @@ std::vector<Case> Cases() {
                    [](const Page& p) { return PageImages(p, 20, 1024, 1024); }});
   cases.push_back({"images256of1x4096_4096x4096_wmf", {Format::Wmf, 4096, 4096},
                    [](const Page& p) { return PageImages(p, 256, 1, 4096); }});
+  // Images mirrored by negative extents, and their twins drawn as they are: 8 1-bit DIBs of
+  // 8000 x 2000 onto 3 x 3 pixels, one RLE8 DIB of 8192 x 8192 (1 MB) onto 3 x 3 pixels, and a
+  // photograph of 4000 x 3000 over the page under 4 overlays and 15 shapes.
+  for (const Format f : {Format::Wmf, Format::Emf})
+    for (const Flip flip : {Flip::None, Flip::Down}) {
+      const std::string kind = std::string(f == Format::Wmf ? "_wmf" : "_emf") + (flip == Flip::None ? "" : "_mirrored");
+      for (const int side : {256, 4096})
+        cases.push_back({"bits1x8_onto3x3_" + std::to_string(side) + kind, {f, side, side}, [flip](const Page& p) {
+                           return Images(p, RandomDib(8000, 2000, 1, 1), 8, 10, 10, 3, 3, flip);
+                         }});
+      cases.push_back({"rle8_8192_onto3x3_256" + kind, {f, 256, 256},
+                       [flip](const Page& p) { return Images(p, RunLengthDib(8192, 8192, 128), 1, 10, 10, 3, 3, flip); }});
+      cases.push_back({"photo4000x3000_4096" + kind, {f, 4096, 4096},
+                       [flip](const Page& p) { return Photograph(p, 4000, 3000, flip, 4, 15); }});
+    }
   // Lines, short segments, outlines cut away, text.
   cases.push_back({"lines8000_4096x4096_emf", {Format::Emf, 4096, 4096}, [](const Page& p) { return PageLines(p, 8000); }});
   cases.push_back({"segments_4096x4096_wmf", {Format::Wmf, 4096, 4096}, [](const Page& p) { return ShortSegments(p, 2000, 2000); }});
@@ -139,9 +156,9 @@ int main(int argc, char** argv) {
     else
       only = argv[i];
   }
-  std::map<std::string, double> blanks;
-  std::printf("%-30s %7s %16s %8s %9s %9s %6s\n", "case", "bytes", "records played", "end", "blank s", "file s",
-              "ratio");
+  std::map<std::string, Open> blanks;
+  std::printf("%-36s %8s %16s %8s %9s %9s %6s %8s %8s\n", "case", "bytes", "records played", "end", "blank s", "file s",
+              "ratio", "blank MB", "file MB");
   for (const Case& c : Cases()) {
     if (c.name.find(only) == std::string::npos) continue;
     const Drawing drawing = c.make(c.page);
@@ -155,13 +172,14 @@ int main(int argc, char** argv) {
       const char* const ends[] = {"end", "data", "short", "budget"};
       end = ends[int(player.Ended())];
     }
-    std::printf("%-30s %7zu %7d of %6d %8s", c.name.c_str(), drawing.file.size(), played, drawing.records, end);
+    std::printf("%-36s %8zu %7d of %6d %8s", c.name.c_str(), drawing.file.size(), played, drawing.records, end);
     if (load) {
       const std::string size = std::to_string(header.Width) + "x" + std::to_string(header.Height) +
                                (c.page.format == Format::Wmf ? "w" : "e");
-      if (!blanks.count(size)) blanks[size] = LoadSeconds(vexlo::test::WholePageFills(c.page, 0).file, c.page, runs);
-      const double file = LoadSeconds(drawing.file, c.page, runs);
-      std::printf(" %9.2f %9.2f %6.2f", blanks[size], file, file / blanks[size]);
+      if (!blanks.count(size)) blanks[size] = Load(vexlo::test::WholePageFills(c.page, 0).file, c.page, runs);
+      const Open blank = blanks[size], file = Load(drawing.file, c.page, runs);
+      std::printf(" %9.3f %9.3f %6.2f %8.1f %8.1f", blank.seconds, file.seconds, file.seconds / blank.seconds,
+                  blank.peakMb, file.peakMb);
     }
     std::printf("\n");
     std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "common/clamp_to_int.h"
@@ -39,6 +40,9 @@ MetafilePlayer::MetafilePlayer(const std::vector<uint8_t>& data, const MetafileH
       painter_(target, work_cost::WorkBudget(int64_t{target.Width()} * target.Height())),
       objects_(static_cast<size_t>(header.ObjectCount)) {
   if (header_.Kind == MetafileKind::Wmf) {
+    // Ascending order is a heap whose top is the lowest.
+    freeWmfSlots_.resize(objects_.size());
+    for (size_t i = 0; i < freeWmfSlots_.size(); ++i) freeWmfSlots_[i] = static_cast<uint32_t>(i);
     state_.WinOrgX = header_.Window.Left;
     state_.WinOrgY = header_.Window.Top;
     state_.WinExtX = double(header_.Window.Right) - header_.Window.Left;
@@ -147,13 +151,11 @@ MetafilePlayer::Object MetafilePlayer::FontObject(double height) {
 }
 
 void MetafilePlayer::AddWmfObject(const Object& object) {
-  for (auto& slot : objects_) {
-    if (!slot) {
-      slot = object;
-      return;
-    }
-  }
   // A full table takes no more objects, as the platform's own player refuses them.
+  if (freeWmfSlots_.empty()) return;
+  std::pop_heap(freeWmfSlots_.begin(), freeWmfSlots_.end(), std::greater<>());
+  objects_[freeWmfSlots_.back()] = object;
+  freeWmfSlots_.pop_back();
 }
 
 void MetafilePlayer::SetEmfObject(uint32_t index, const Object& object) {
@@ -186,7 +188,12 @@ void MetafilePlayer::SelectStockObject(uint32_t index) {
 }
 
 void MetafilePlayer::DeleteObject(uint32_t index) {
-  if (index < objects_.size()) objects_[index].reset();
+  if (index >= objects_.size() || !objects_[index]) return;
+  objects_[index].reset();
+  if (header_.Kind == MetafileKind::Wmf) {
+    freeWmfSlots_.push_back(index);
+    std::push_heap(freeWmfSlots_.begin(), freeWmfSlots_.end(), std::greater<>());
+  }
 }
 
 void MetafilePlayer::SaveState() {
@@ -257,14 +264,23 @@ void MetafilePlayer::RectangleShape(double l, double t, double r, double b, doub
   const double rx = std::min(cornerW / 2, std::abs(r - l) / 2), ry = std::min(cornerH / 2, std::abs(b - t) / 2);
   const double left = std::min(l, r), right = std::max(l, r), top = std::min(t, b), bottom = std::max(t, b);
   const PointF centres[4] = {{right - rx, top + ry}, {left + rx, top + ry}, {left + rx, bottom - ry}, {right - rx, bottom - ry}};
-  std::vector<PointF> points;
   constexpr int kSteps = 8;
+  // The corners' points on a circle of radius 1, made once: their sines and cosines cost more
+  // than the rest of the shape's points.
+  static const std::vector<PointF> kCorners = [] {
+    std::vector<PointF> unit;
+    for (int c = 0; c < 4; ++c)
+      for (int i = 0; i <= kSteps; ++i) {
+        const double a = (c + double(i) / kSteps) * std::numbers::pi / 2;
+        unit.push_back(PointF{std::cos(a), std::sin(a)});
+      }
+    return unit;
+  }();
   painter_.Charge(4 * (kSteps + 1) * work_cost::kPoint);
-  for (int c = 0; c < 4; ++c) {
-    for (int i = 0; i <= kSteps; ++i) {
-      const double a = (c + double(i) / kSteps) * std::numbers::pi / 2;
-      points.push_back(PointF{centres[c].X + rx * std::cos(a), centres[c].Y - ry * std::sin(a)});
-    }
+  std::vector<PointF> points(kCorners.size());
+  for (size_t k = 0; k < kCorners.size(); ++k) {
+    const PointF& centre = centres[k / (kSteps + 1)];
+    points[k] = PointF{centre.X + rx * kCorners[k].X, centre.Y - ry * kCorners[k].Y};
   }
   Shape(std::move(points), true, true);
 }
@@ -274,11 +290,17 @@ void MetafilePlayer::EllipseShape(double l, double t, double r, double b) {
   const double around = 2 * std::numbers::pi * std::max(rx * ScaleX(), ry * ScaleY());
   const int n = std::isfinite(around) ? ClampToInt(around / 3, 12, 720) : 12;
   painter_.Charge(n * work_cost::kPoint);
-  std::vector<PointF> points(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * std::numbers::pi * i / n;
-    points[static_cast<size_t>(i)] = PointF{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+  // The circle of radius 1 of N points is kept for the ellipses after, which mostly have as
+  // many: its sines and cosines cost more than the rest of the ellipse's points.
+  if (circle_.size() != static_cast<size_t>(n)) {
+    circle_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      circle_[static_cast<size_t>(i)] = PointF{std::cos(a), std::sin(a)};
+    }
   }
+  std::vector<PointF> points(static_cast<size_t>(n));
+  for (size_t i = 0; i < points.size(); ++i) points[i] = PointF{cx + rx * circle_[i].X, cy + ry * circle_[i].Y};
   Shape(std::move(points), true, true);
 }
 

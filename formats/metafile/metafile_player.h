@@ -18,7 +18,8 @@
 // budget is spent (work_cost.h: 64 fills of the whole target and a base, every record, point,
 // edge and pixel charged what it costs), which only a drawing that would cost more than that
 // reaches. What was drawn until then stays. Object tables hold at most the number of objects
-// the header names (65535 at most), the saved states at most kMaxSavedStates.
+// the header names (65535 at most; a WMF object takes the lowest free slot, found in time
+// that grows as the logarithm of the table), the saved states at most kMaxSavedStates.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -133,6 +134,10 @@ class MetafilePlayer {
   State state_;
   std::vector<State> saved_;
   std::vector<std::optional<Object>> objects_;
+  // The points of the last ellipse's circle of radius 1 (EllipseShape).
+  std::vector<PointF> circle_;
+  // The free slots of a WMF table, a heap whose top is the lowest: a new object takes it.
+  std::vector<uint32_t> freeWmfSlots_;
   End ended_ = End::DataEnd;
 };
 

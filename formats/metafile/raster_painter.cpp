@@ -418,20 +418,7 @@ void RasterPainter::StretchBitmap(const Bitmap& source, double left, double top,
   Charge(rowsRead * visibleW * work_cost::kStretchPixel +
          visibleW * visibleH * (copies ? work_cost::kCopyPixel : work_cost::kCombinePixel) +
          (visibleW + visibleH) * work_cost::kRow + sourcePixels * work_cost::kSourcePixel);
-  if (!mirrorX && !mirrorY) {
-    StretchBlt(target_, dest, source, Bounds(0, 0, source.Width(), source.Height()), op);
-    return;
-  }
-  Charge(sourcePixels * work_cost::kSourcePixel);
-  Bitmap flipped(source);
-  flipped.SetPixelFormat(PixelFormat::pf32bit);
-  Bitmap copy(flipped);
-  for (int y = 0; y < copy.Height(); ++y) {
-    const uint32_t* in = reinterpret_cast<const uint32_t*>(copy.ScanLine(mirrorY ? copy.Height() - 1 - y : y));
-    uint32_t* out = reinterpret_cast<uint32_t*>(flipped.ScanLine(y));
-    for (int x = 0; x < copy.Width(); ++x) out[x] = in[mirrorX ? copy.Width() - 1 - x : x];
-  }
-  StretchBlt(target_, dest, flipped, Bounds(0, 0, flipped.Width(), flipped.Height()), op);
+  StretchBlt(target_, dest, source, Bounds(0, 0, source.Width(), source.Height()), op, Mirror{mirrorX, mirrorY});
 }
 
 void RasterPainter::FillRectOp(double left, double top, double right, double bottom, Color colour, RasterOp op) {

@@ -45,7 +45,8 @@ class RasterPainter {
   void DrawGlyph(const uint8_t* rows, int rowCount, double x, double y, double scale, Color colour);
   // Source stretched onto Dest (any size, mirrored when a side is negative) combined by Op. It
   // costs the source's pixels, each source row read once (made a row of the visible columns),
-  // and each visible pixel copied from or combined with that row.
+  // and each visible pixel copied from or combined with that row. A mirrored image reads its
+  // source in place and costs what the same image costs unmirrored.
   void StretchBitmap(const Bitmap& source, double left, double top, double right, double bottom, RasterOp op);
   // The pixels whose centres lie in the rectangle (its sides in either order) combined by Op
   // with Colour and a fourth byte of 0 (SrcCopy fills, SrcInvert inverts with it, ...), row by

@@ -1,6 +1,7 @@
 // Damaged and hostile BMP data end in an exception and leave the bitmap as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "support/file_io.h"
 #include "support/fuzz_replay.h"
 #include "support/resident_meter.h"
+#include "support/test_seed.h"
 #include "support/tiny_pictures.h"
 
 namespace vexlo {
@@ -208,6 +210,123 @@ TEST(BmpHostile, RunLengthPicturesAsLargeAsTheirRunsLoad) {
   EXPECT_EQ(b.ScanLine(height - 1)[0], 0);
   EXPECT_EQ(b.ScanLine(height - 1)[255 * 7], 7);
   EXPECT_EQ(b.ScanLine(0)[255 * 3 + 1], uint8_t(height - 1 + 3));
+}
+
+// Run-length data decoded pixel by pixel, the reference: each run's pixels put one at a time,
+// those at or past the row's end and above the top row left out, as the format says.
+// Throws EReadError where the data end before the picture does.
+Bitmap ReferenceRunLength(const std::vector<uint8_t>& data, int width, int height, bool fourBit) {
+  Bitmap bmp(width, height, fourBit ? PixelFormat::pf4bit : PixelFormat::pf8bit);
+  size_t i = 0;
+  int64_t x = 0, row = 0;  // row counts from the bottom
+  auto need = [&](size_t n) {
+    if (i > data.size() || data.size() - i < n) throw EReadError("Stream read error");
+  };
+  auto put = [&](unsigned v) {
+    if (x < width && row < height) {
+      uint8_t* line = bmp.ScanLine(int(height - 1 - row));
+      if (fourBit)
+        line[x >> 1] = (x & 1) ? uint8_t((line[x >> 1] & 0xF0) | (v & 15)) : uint8_t((line[x >> 1] & 0x0F) | (v << 4));
+      else
+        line[x] = uint8_t(v);
+    }
+    ++x;
+  };
+  for (;;) {
+    need(2);
+    const unsigned count = data[i], value = data[i + 1];
+    i += 2;
+    if (count > 0) {
+      for (unsigned k = 0; k < count && x < width; ++k) put(fourBit ? ((k & 1) ? (value & 15) : (value >> 4)) : value);
+      continue;
+    }
+    if (value == 0) {
+      x = 0;
+      ++row;
+    } else if (value == 1) {
+      return bmp;
+    } else if (value == 2) {
+      need(2);
+      x += data[i];
+      row += data[i + 1];
+      i += 2;
+    } else {
+      const size_t bytes = fourBit ? (value + 1) / 2 : value;
+      need(bytes);
+      for (unsigned k = 0; k < value; ++k) put(fourBit ? ((k & 1) ? (data[i + k / 2] & 15) : (data[i + k / 2] >> 4)) : data[i + k]);
+      i += bytes + (bytes & 1);
+    }
+    if (row >= height) return bmp;
+  }
+}
+
+// Random run-length data of 4 and 8 bits: runs of one value and absolute runs of every length,
+// some past the row's end, deltas (some past the top or the row's end), ends of line, and the
+// end of the picture or none (the data end first, or rows past the top end it). Each file
+// loads as the reference decodes it, byte for byte, or both throw.
+TEST(BmpRunLength, RandomDataDecodeAsPixelByPixel) {
+  const uint32_t seed = test::TestSeed();
+  std::mt19937 rng(seed);
+  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Mostly short, sometimes up to 255.
+  auto length = [&] { return in(0, 3) == 0 ? in(1, 255) : in(1, 12); };
+  for (int round = 0; round < 2000; ++round) {
+    const int width = in(1, 70), height = in(1, 12);
+    const bool fourBit = in(0, 1) == 1;
+    std::vector<uint8_t> data;
+    for (int op = in(0, 60); op > 0; --op) {
+      switch (in(0, 9)) {
+        case 0: {  // absolute run, its bytes padded to 16 bits
+          const int n = std::max(3, length());
+          data.insert(data.end(), {0, uint8_t(n)});
+          const int bytes = fourBit ? (n + 1) / 2 : n;
+          for (int k = 0; k < bytes + bytes % 2; ++k) data.push_back(uint8_t(rng()));
+          break;
+        }
+        case 1: data.insert(data.end(), {0, 2, uint8_t(length()), uint8_t(in(0, 2))}); break;
+        case 2: case 3: data.insert(data.end(), {0, 0}); break;
+        default: data.insert(data.end(), {uint8_t(length()), uint8_t(rng())});
+      }
+    }
+    if (in(0, 4) > 0) data.insert(data.end(), {0, 1});
+    bool referenceThrew = false;
+    Bitmap expected;
+    try {
+      expected = ReferenceRunLength(data, width, height, fourBit);
+    } catch (const EReadError&) {
+      referenceThrew = true;
+    }
+    MemoryStream ms(test::BmpFile(width, height, fourBit ? 4 : 8, fourBit ? 2 : 1, data));
+    Bitmap loaded;
+    bool threw = false;
+    try {
+      loaded.LoadFromStream(ms);
+    } catch (const EReadError&) {
+      threw = true;
+    }
+    ASSERT_EQ(threw, referenceThrew) << "round " << round << ", seed " << seed;
+    if (threw) continue;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int64_t k = 0; k < loaded.RowBytes(); ++k) wrong += loaded.ScanLine(y)[k] != expected.ScanLine(y)[k];
+    ASSERT_EQ(wrong, 0) << "round " << round << ", " << width << " x " << height << (fourBit ? ", 4" : ", 8")
+                        << " bits, seed " << seed;
+  }
+}
+
+// Deltas that move 2^31 pixels along one row (34 MB of them) leave the picture as it was: the
+// position along the row stops at its end, where it once wrapped round to a negative pixel.
+TEST(BmpRunLength, DeltasPastTheIntRangeWriteNothing) {
+  const size_t deltas = size_t{INT_MAX} / 255 + 1;
+  std::vector<uint8_t> data(4 * deltas);
+  std::memcpy(data.data(), "\x00\x02\xff\x00", 4);
+  for (size_t done = 4; done < data.size(); done *= 2) std::memcpy(data.data() + done, data.data(), std::min(done, data.size() - done));
+  data.insert(data.end(), {4, 1, 0, 1});
+  MemoryStream ms(test::BmpFile(8, 2, 8, 1, data));
+  Bitmap b;
+  b.LoadFromStream(ms);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(b.ScanLine(y)[x], 0) << x << ", " << y;
 }
 
 // Seeded random damage of valid files of every format: each load either

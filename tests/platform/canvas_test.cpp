@@ -129,19 +129,19 @@ TEST(Canvas, RasterOps) {
   EXPECT_EQ(icon.GetPixel(1, 0), MakeColor(10, 20, 30));
 }
 
-// Random sources of every depth stretched by every operation onto random targets, against the
-// sampling rule of canvas.h applied pixel by pixel: every byte of every row, those left alone
-// included.
+// Random sources of every depth stretched by every operation onto random targets, mirrored
+// along either axis or both or not at all, against the sampling rule of canvas.h applied pixel
+// by pixel: every byte of every row, those left alone included.
 TEST(Canvas, StretchBltFollowsItsSamplingRuleByteForByte) {
   const uint32_t seed = test::TestSeed();
   std::mt19937 rng(seed);
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  const PixelFormat sources[] = {PixelFormat::pf1bit, PixelFormat::pf4bit, PixelFormat::pf8bit, PixelFormat::pf24bit,
-                                 PixelFormat::pf32bit};
+  const PixelFormat sources[] = {PixelFormat::pf1bit,  PixelFormat::pf4bit,  PixelFormat::pf8bit, PixelFormat::pf15bit,
+                                 PixelFormat::pf16bit, PixelFormat::pf24bit, PixelFormat::pf32bit};
   const RasterOp ops[] = {RasterOp::SrcCopy, RasterOp::SrcAnd, RasterOp::SrcInvert, RasterOp::SrcPaint,
                           RasterOp::NotSrcCopy};
   for (int round = 0; round < 2000; ++round) {
-    Bitmap source(in(1, 40), in(1, 40), sources[in(0, 4)]);
+    Bitmap source(in(1, 40), in(1, 40), sources[in(0, 6)]);
     if (IsIndexed(source.GetPixelFormat())) {
       std::vector<RGBQuad> palette(size_t(MaxPaletteSize(source.GetPixelFormat())));
       for (RGBQuad& q : palette) q = MakeQuad(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
@@ -156,13 +156,16 @@ TEST(Canvas, StretchBltFollowsItsSamplingRuleByteForByte) {
     const Rect dest = MakeRect(in(-30, 50), in(-30, 50), in(-30, 90), in(-30, 90));
     const Rect src = MakeRect(in(-10, 30), in(-10, 30), in(-10, 60), in(-10, 60));
     const RasterOp op = ops[in(0, 4)];
+    const Mirror mirror{in(0, 1) == 1, in(0, 1) == 1};
 
     Bitmap expected(target);
     if (!dest.IsEmpty() && !src.IsEmpty())
       for (int y = std::max(dest.Top, 0); y < std::min(dest.Bottom, target.Height()); ++y)
         for (int x = std::max(dest.Left, 0); x < std::min(dest.Right, target.Width()); ++x) {
-          const int sx = src.Left + int((2 * int64_t(x - dest.Left) + 1) * src.Width() / (2 * int64_t(dest.Width())));
-          const int sy = src.Top + int((2 * int64_t(y - dest.Top) + 1) * src.Height() / (2 * int64_t(dest.Height())));
+          const int kx = int((2 * int64_t(x - dest.Left) + 1) * src.Width() / (2 * int64_t(dest.Width())));
+          const int ky = int((2 * int64_t(y - dest.Top) + 1) * src.Height() / (2 * int64_t(dest.Height())));
+          const int sx = mirror.X ? src.Right - 1 - kx : src.Left + kx;
+          const int sy = mirror.Y ? src.Bottom - 1 - ky : src.Top + ky;
           if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()) continue;
           const Color c = source.GetPixel(sx, sy);
           const uint8_t fourth = source.GetPixelFormat() == PixelFormat::pf32bit ? source.ScanLine(sy)[4 * sx + 3] : 0;
@@ -178,11 +181,12 @@ TEST(Canvas, StretchBltFollowsItsSamplingRuleByteForByte) {
             }
           }
         }
-    StretchBlt(target, dest, source, src, op);
+    StretchBlt(target, dest, source, src, op, mirror);
     int wrong = 0;
     for (int y = 0; y < target.Height(); ++y)
       for (int64_t i = 0; i < int64_t(target.Width()) * tb; ++i) wrong += target.ScanLine(y)[i] != expected.ScanLine(y)[i];
-    ASSERT_EQ(wrong, 0) << "round " << round << ", seed " << seed;
+    ASSERT_EQ(wrong, 0) << "round " << round << (mirror.X ? ", mirrored across" : "")
+                        << (mirror.Y ? ", mirrored down" : "") << ", seed " << seed;
   }
 }
 

@@ -225,8 +225,10 @@ TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
 // Files of one costly kind of work each, more of it than the budget pays for, played onto a
 // 4096 x 4096 picture: the budget cuts each, within the bound above (under AddressSanitizer
 // 6: a source row stretched over a row, every pixel checked, runs 7 to 9 times slower there).
-// Each leans on a weight of work_cost.h, named in the case: set to 0, its file plays whole, or
-// costs more.
+// Each guards the weights of work_cost.h named in the case: the file holds about 1.5 times the
+// work the budget pays for (1.3 for the ellipses), of which the weight pays at least half, so
+// that set to 0 its file plays whole. The lines' file holds far more: there kLinePixel set to 0
+// also costs 10 times the blank picture.
 struct CostCase {
   const char* name;
   Format format;
@@ -252,11 +254,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 100000 lines across the page.
         CostCase{"lines_kLinePixel", Format::Emf, [](const Page& p) { return test::PageLines(p, 100000); }},
         // Outlines of 720 segments each, all cut away.
-        CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 40000); }},
-        // 3.6 million glyphs of 1 x 2 pixels.
-        CostCase{"text_kGlyph", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
+        CostCase{"outlines_kSegment", Format::Emf, [](const Page& p) { return test::OutlinesBeyondThePage(p, 10000); }},
+        // 3.6 million glyphs of 1 x 2 pixels: their rows and columns too.
+        CostCase{"text_kGlyph_kRow", Format::Wmf, [](const Page& p) { return test::TextLines(p, 1800, 2000, 2); }},
+        // Whole-page pattern fills.
+        CostCase{"patcopy_kFillPixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::PatCopy, 192); }},
+        // Triangles a pixel wide and the page's height, side by side, and far apart.
+        CostCase{"slivers_kPolygonRow", Format::Emf, [](const Page& p) { return test::Slivers(p, 1870, false); }},
+        CostCase{"scattered_slivers_kColdRow", Format::Wmf, [](const Page& p) { return test::Slivers(p, 812, true); }},
+        // Pairs of triangles at the page's top and bottom, filled together.
+        CostCase{"spanned_rows_kSpannedRow", Format::Wmf, [](const Page& p) { return test::SpannedPairs(p, 90000); }},
+        // Polygons of 2000 edges over 16 rows that cross each other.
+        CostCase{"fans_kEdgeMove", Format::Emf, [](const Page& p) { return test::Fans(p, 121, 2000, 16); }},
+        // Flat filled ellipses (their vertices pay 78 %), then ellipses of points only.
+        CostCase{"ellipses_kPoint_kVertex", Format::Wmf, [](const Page& p) { return test::Ellipses(p, 7000, 29000); }},
+        // One polygon of 1.5 million vertices.
+        CostCase{"large_polygon_kUncachedVertex", Format::Emf, [](const Page& p) { return test::LargePolygon(p, 1500000); }},
+        // Bitmaps of 8192 x 8192 pixels that their deltas skip, drawn onto 3 x 3 pixels.
+        CostCase{"skipped_bitmaps_kSourcePixel", Format::Emf,
+                 [](const Page& p) { return test::Images(p, test::SkippingDib(8192, 8192), 6, 10, 10, 3, 3, test::Flip::None); }},
         // Bitmaps of a column of 4096 pixels stretched over the page: each row a source row.
-        CostCase{"column_images_kStretchPixel", Format::Wmf, [](const Page& p) { return test::PageImages(p, 256, 1, 4096); }},
+        CostCase{"column_images_kStretchPixel", Format::Wmf, [](const Page& p) { return test::PageImages(p, 38, 1, 4096); }},
         // Whole-page pattern fills and 8 x 8 bitmaps stretched over the page.
         CostCase{"patinvert_kCombinePixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::PatInvert, 256); }},
         CostCase{"dstinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::DstInvert, 256); }},
@@ -265,6 +283,109 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"srcand_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcAnd, 1024); }},
         CostCase{"srcpaint_kCombinePixel", Format::Wmf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcPaint, 1024); }},
         CostCase{"srcinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcInvert, 1024); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// Mirrored images --------------------------------------------------------------------------
+
+// A file of images, drawn mirrored both ways (Flip::Both) or as they are (its twin).
+struct MirroredCase {
+  const char* name;
+  Page page;
+  test::Drawing (*make)(const Page&, test::Flip);
+};
+
+void PrintTo(const MirroredCase& c, std::ostream* os) { *os << c.name; }
+
+class MetafileMirrored : public ::testing::TestWithParam<MirroredCase> {};
+
+// The drawing alone, onto Target made white first: its processor time and the most memory it
+// held (freed memory given back first, as a fresh open finds it), the records played and the
+// work left.
+struct DrawnAlone {
+  test::ResidentMeasure measure;
+  int played = 0;
+  int64_t workLeft = 0;
+};
+
+DrawnAlone DrawAlone(const test::Drawing& drawing, Bitmap& target) {
+  FillRect(target, Bounds(0, 0, target.Width(), target.Height()), kColorWhite);
+  MetafilePlayer player(drawing.file, ParseMetafileHeader(drawing.file), target,
+                        Bounds(0, 0, target.Width(), target.Height()));
+  DrawnAlone drawn;
+  malloc_trim(0);
+  drawn.measure = test::MeasureResident([&] { drawn.played = player.Play(); });
+  drawn.workLeft = player.WorkLeft();
+  return drawn;
+}
+
+// A mirrored image is read in place: played as far as its twin, charged exactly as much, at
+// most 1.25 times its twin's processor time and memory (0.95 to 1.05 here; copies of the
+// source cost 2 to 36 times the time and 2.2 to 33 times the memory). The two are drawn in
+// pairs, one right after the other, which comes first in turn; the time is the median of the
+// pairs' ratios, the memory the most each held. On a busy machine a drawing of 20 ms takes up
+// to a third longer or shorter than the one before it, and the median of five pairs reached
+// 1.25 in 1 of 120: where five pairs give more than 1.1, five more are drawn, up to twenty,
+// and all are judged (20 runs on two cores shared with two busy loops gave at most 1.10). A
+// mirrored image that costs more shows it in most pairs, however many. Under
+// AddressSanitizer the bound on time is 2.
+TEST_P(MetafileMirrored, CostsWhatItsTwinCosts) {
+  const MirroredCase& c = GetParam();
+  const test::Drawing drawings[2] = {c.make(c.page, test::Flip::None), c.make(c.page, test::Flip::Both)};
+  Bitmap target(c.page.width, c.page.height, PixelFormat::pf24bit);
+  std::vector<double> ratios;
+  int64_t peak[2] = {}, workLeft[2] = {};
+  double time = 0, memory = 0;
+  for (int pair = 0; pair < 20; ++pair) {
+    std::chrono::nanoseconds cpu[2];
+    for (int i = 0; i < 2; ++i) {
+      const int k = (pair + i) % 2;  // 0 the twin, 1 the mirrored file
+      const DrawnAlone drawn = DrawAlone(drawings[k], target);
+      EXPECT_EQ(drawn.played, drawings[0].records);
+      workLeft[k] = drawn.workLeft;
+      cpu[k] = drawn.measure.cpu;
+      peak[k] = std::max(peak[k], drawn.measure.peak);
+    }
+    ratios.push_back(double(cpu[1].count()) / double(std::max<int64_t>(cpu[0].count(), 1)));
+    std::cout << "twin " << cpu[0].count() / 1000 << " us, mirrored " << cpu[1].count() / 1000 << " us\n";
+    if (pair % 5 != 4) continue;
+    std::vector<double> sorted = ratios;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    time = sorted[sorted.size() / 2];
+    memory = double(peak[1]) / double(std::max<int64_t>(peak[0], 1));
+    if (time <= Bound(1.1, 1.5) && (memory <= 1.25 || !test::kFreedMemoryReused)) break;
+  }
+  EXPECT_EQ(workLeft[1], workLeft[0]);
+  std::cout << "mirrored: " << time << " times the twin's processor time, " << memory << " times its memory ("
+            << peak[0] / 1024 << " KiB)\n";
+  EXPECT_LE(time, Bound(1.25, 2.0));
+  if (test::kFreedMemoryReused) {
+    EXPECT_LE(memory, 1.25);
+  }
+}
+
+// A 1-bit DIB of 4000 x 2000 drawn onto 3 x 3 pixels, an RLE8 DIB of 1024 x 1024 (18 KB)
+// onto 3 x 3 pixels, and a photograph of 500 x 375 over a page of 512 x 512 under 4 overlays
+// and 15 shapes; in WMF and EMF.
+INSTANTIATE_TEST_SUITE_P(
+    Images, MetafileMirrored,
+    ::testing::Values(
+        MirroredCase{"bits1_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RandomDib(4000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"bits1_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RandomDib(4000, 2000, 1, 1), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"rle8_wmf", {Format::Wmf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RunLengthDib(1024, 1024, 128), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"rle8_emf", {Format::Emf, 256, 256}, [](const Page& p, test::Flip f) {
+                       return test::Images(p, test::RunLengthDib(1024, 1024, 128), 1, 10, 10, 3, 3, f);
+                     }},
+        MirroredCase{"photograph_wmf", {Format::Wmf, 512, 512},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 500, 375, f, 4, 15); }},
+        MirroredCase{"photograph_emf", {Format::Emf, 512, 512},
+                     [](const Page& p, test::Flip f) { return test::Photograph(p, 500, 375, f, 4, 15); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

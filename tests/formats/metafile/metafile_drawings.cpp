@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -58,6 +59,25 @@ class Records {
   // 32-bit points in EMF unless Short.
   void Polygon(const Points& points, bool shortForm = false) { Poly(0x0324, shortForm ? 86 : 3, points, shortForm); }
   void Polyline(const Points& points) { Poly(0x0325, 4, points, false); }
+  // Polygons filled together, of 16-bit points in either format.
+  void PolyPolygon(const std::vector<Points>& polygons) {
+    if (page_.format == Format::Wmf) {
+      W w = {0x0538, U(int(polygons.size()))};
+      for (const Points& polygon : polygons) w.push_back(U(int(polygon.size())));
+      for (const Points& polygon : polygons)
+        for (const auto& [x, y] : polygon) w.insert(w.end(), {U(x), U(y)});
+      wmf_.push_back(std::move(w));
+      return;
+    }
+    E e = {91, 0, 0, S(page_.width), S(page_.height), uint32_t(polygons.size()), 0};
+    for (const Points& polygon : polygons) {
+      e.push_back(uint32_t(polygon.size()));
+      e[6] += uint32_t(polygon.size());
+    }
+    for (const Points& polygon : polygons)
+      for (const auto& [x, y] : polygon) e.push_back(U(x) | uint32_t{U(y)} << 16);
+    emf_.push_back(std::move(e));
+  }
   void NullBrush() { Replace(brush_, W{0x02FC, 1, 0, 0, 0}, E{39, 0, 1, 0, 0}); }
   void Line(int x0, int y0, int x1, int y1) {
     Add(W{0x0214, U(y0), U(x0)}, E{27, S(x0), S(y0)});
@@ -87,22 +107,40 @@ class Records {
     Add(W{0x061D, Low(code), High(code), U(h), U(w), U(y), U(x)},
         E{76, 0, 0, 0, 0, S(x), S(y), S(w), S(h), code, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   }
-  // A packed 24-bit DIB stretched over [X, X + W) x [Y, Y + H).
-  void StretchDib(Rop rop, int x, int y, int w, int h, const std::vector<uint8_t>& dib, int dibWidth, int dibHeight) {
+  // A packed DIB (of a 40-byte header) stretched over [X, X + W) x [Y, Y + H): mirrored along
+  // an axis whose extent is negative.
+  void StretchDib(Rop rop, int x, int y, int w, int h, const std::vector<uint8_t>& dib) {
     const auto code = static_cast<uint32_t>(rop);
+    const auto field = [&dib](size_t at) { return uint32_t(dib[at] | dib[at + 1] << 8 | dib[at + 2] << 16 | dib[at + 3] << 24); };
+    const int dibWidth = int(field(4)), dibHeight = int(field(8)), bits = int(field(12) >> 16);
+    const uint32_t colours = field(32) != 0 ? field(32) : bits <= 8 ? 1u << bits : 0;
     // Rop, usage, source height, width, y, x, destination height, width, y, x, the DIB.
-    W w16 = {0x0F43, Low(code), High(code), 0, U(dibHeight), U(dibWidth), 0, 0, U(h), U(w), U(y), U(x)};
-    for (size_t i = 0; i < dib.size(); i += 2) w16.push_back(uint16_t(dib[i] | (i + 1 < dib.size() ? dib[i + 1] : 0) << 8));
-    // Bounds, x, y, source x, y, cx, cy, offBmi, cbBmi, offBits, cbBits, usage, rop, cx, cy.
-    const auto bits = uint32_t(dib.size() - 40);
-    E e = {81, S(x), S(y), S(x + w), S(y + h), S(x), S(y), 0, 0, S(dibWidth), S(dibHeight), 80, 40, 120, bits, 0,
-           code, S(w), S(h)};
-    for (size_t i = 0; i < dib.size(); i += 4) {
-      uint32_t v = 0;
-      for (size_t k = 0; k < 4 && i + k < dib.size(); ++k) v |= uint32_t(dib[i + k]) << (8 * k);
-      e.push_back(v);
+    // The DIB's bytes follow the fields in file order (the words and numbers are
+    // little-endian), padded with zeros.
+    if (page_.format == Format::Wmf) {
+      W w16 = {0x0F43, Low(code), High(code), 0, U(dibHeight), U(dibWidth), 0, 0, U(h), U(w), U(y), U(x)};
+      const size_t fields = w16.size();
+      w16.resize(fields + (dib.size() + 1) / 2);
+      std::memcpy(w16.data() + fields, dib.data(), dib.size());
+      wmf_.push_back(std::move(w16));
+      return;
     }
-    Add(std::move(w16), std::move(e));
+    // Bounds, x, y, source x, y, cx, cy, offBmi, cbBmi, offBits, cbBits, usage, rop, cx, cy.
+    const uint32_t info = 40 + 4 * colours, pixels = uint32_t(dib.size()) - info;
+    E e = {81, S(std::min(x, x + w)), S(std::min(y, y + h)), S(std::max(x, x + w)), S(std::max(y, y + h)), S(x), S(y), 0,
+           0, S(dibWidth), S(dibHeight), 80, info, 80 + info, pixels, 0, code, S(w), S(h)};
+    const size_t fields = e.size();
+    e.resize(fields + (dib.size() + 3) / 4);
+    std::memcpy(e.data() + fields, dib.data(), dib.size());
+    emf_.push_back(std::move(e));
+  }
+
+  // The last record Count times more.
+  void Repeat(int count) {
+    if (page_.format == Format::Wmf)
+      wmf_.insert(wmf_.end(), size_t(count), wmf_.back());
+    else
+      emf_.insert(emf_.end(), size_t(count), emf_.back());
   }
 
   // Records as they stand, of one format only.
@@ -125,24 +163,33 @@ class Records {
   using E = std::vector<uint32_t>;
 
   // A record of points: WMF function Function, EMF record Type (after its bounds and count).
+  // Only the record of the page's format is made: files of millions of points are made fast.
   void Poly(uint16_t function, uint32_t type, const Points& points, bool shortForm) {
-    W w = {function, U(int(points.size()))};
-    int l = page_.width, t = page_.height, r = 0, b = 0;
-    for (const auto& [x, y] : points) {
-      w.push_back(U(x));
-      w.push_back(U(y));
-      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    if (page_.format == Format::Wmf) {
+      W w(2 + 2 * points.size());
+      w[0] = function;
+      w[1] = U(int(points.size()));
+      for (size_t i = 0; i < points.size(); ++i) {
+        w[2 + 2 * i] = U(points[i].first);
+        w[3 + 2 * i] = U(points[i].second);
+      }
+      wmf_.push_back(std::move(w));
+      return;
     }
+    int l = page_.width, t = page_.height, r = 0, b = 0;
+    for (const auto& [x, y] : points) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
     E e = {type, S(l), S(t), S(r), S(b), uint32_t(points.size())};
-    for (const auto& [x, y] : points) {
+    e.resize(6 + (shortForm ? 1 : 2) * points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto& [x, y] = points[i];
       if (shortForm) {
-        e.push_back(U(x) | uint32_t{U(y)} << 16);
+        e[6 + i] = U(x) | uint32_t{U(y)} << 16;
       } else {
-        e.push_back(S(x));
-        e.push_back(S(y));
+        e[6 + 2 * i] = S(x);
+        e[7 + 2 * i] = S(y);
       }
     }
-    Add(std::move(w), std::move(e));
+    emf_.push_back(std::move(e));
   }
 
   static uint16_t U(int v) { return static_cast<uint16_t>(v); }
@@ -182,30 +229,28 @@ class Records {
 
 uint32_t RandomColour(std::mt19937& rng) { return Rgb(rng() % 256, rng() % 256, rng() % 256); }
 
-// A packed 24-bit DIB of Width x Height random pixels (bottom-up rows of 4-byte multiples).
-std::vector<uint8_t> RandomDib(int width, int height, std::mt19937& rng) {
-  const size_t row = (size_t(width) * 3 + 3) / 4 * 4;
-  std::vector<uint8_t> dib(40 + row * size_t(height));
-  const uint32_t header[10] = {40, uint32_t(width), uint32_t(height), 1 | 24 << 16, 0, uint32_t(row * height), 0, 0, 0, 0};
+// A packed DIB's 40-byte header (bottom-up rows) and colour table of random colours.
+std::vector<uint8_t> DibHeader(int width, int height, int bits, uint32_t compression, size_t pixelBytes, int colours,
+                               std::mt19937& rng) {
+  std::vector<uint8_t> dib(40 + 4 * size_t(colours));
+  const uint32_t header[10] = {40, uint32_t(width), uint32_t(height), 1 | uint32_t(bits) << 16, compression,
+                               uint32_t(pixelBytes), 0, 0, uint32_t(colours), 0};
   for (int i = 0; i < 10; ++i)
     for (int k = 0; k < 4; ++k) dib[size_t(4 * i + k)] = uint8_t(header[i] >> (8 * k));
-  for (size_t i = 40; i < dib.size(); ++i) dib[i] = uint8_t(rng());
+  for (size_t i = 40; i < dib.size(); i += 4) {
+    for (size_t k = 0; k < 3; ++k) dib[i + k] = uint8_t(rng());
+  }
+  dib.reserve(dib.size() + pixelBytes);
   return dib;
 }
 
 // An offset that keeps a side of Size within Whole.
 int Place(std::mt19937& rng, int whole, int size) { return whole > size ? int(rng() % uint32_t(whole - size + 1)) : 0; }
 
-}  // namespace
-
-Drawing LayeredShapes(const Page& page, int shapes, uint32_t seed) {
-  std::mt19937 rng(seed);
+// Shapes shapes over the page, as LayeredShapes draws them.
+void AddShapes(Records& records, const Page& page, int shapes, std::mt19937& rng) {
   const int w = page.width, h = page.height;
   const int widePen = std::max(2, std::min(w, h) / 300);
-  Records records(page);
-  records.Pen(0, -1);
-  records.Brush(kWhite);
-  records.Rectangle(0, 0, w, h);
   for (int i = 0; i < shapes; ++i) {
     records.Brush(RandomColour(rng));
     records.Pen(RandomColour(rng), i % 2 == 0 ? 0 : widePen);
@@ -229,6 +274,87 @@ Drawing LayeredShapes(const Page& page, int shapes, uint32_t seed) {
       }
     }
   }
+}
+
+// The record's corner and extents of [X, X + W) x [Y, Y + H) mirrored as Flip says.
+void Flipped(Flip flip, int& x, int& y, int& w, int& h) {
+  if (flip == Flip::Across || flip == Flip::Both) {
+    x += w;
+    w = -w;
+  }
+  if (flip == Flip::Down || flip == Flip::Both) {
+    y += h;
+    h = -h;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> RandomDib(int width, int height, int bits, uint32_t seed) {
+  std::mt19937 rng(seed);
+  const size_t row = (size_t(width) * size_t(bits) + 31) / 32 * 4;
+  std::vector<uint8_t> dib = DibHeader(width, height, bits, 0, row * size_t(height), bits <= 8 ? 1 << bits : 0, rng);
+  const size_t header = dib.size();
+  dib.resize(header + row * size_t(height));
+  // Four bytes of each number drawn: a picture of tens of megabytes is made in a fraction of
+  // a second.
+  for (size_t i = header; i < dib.size(); i += 4) {
+    const uint32_t v = rng();
+    for (size_t k = 0; k < 4 && i + k < dib.size(); ++k) dib[i + k] = uint8_t(v >> (8 * k));
+  }
+  return dib;
+}
+
+std::vector<uint8_t> SkippingDib(int width, int height) {
+  std::mt19937 rng(9);
+  std::vector<uint8_t> runs(size_t((int64_t{width} * height + 255) / 256 * 4));
+  for (size_t i = 0; i < runs.size(); i += 4) std::memcpy(runs.data() + i, "\x00\x02\xff\x00", 4);
+  runs.insert(runs.end(), {0, 1});
+  std::vector<uint8_t> dib = DibHeader(width, height, 8, 1, runs.size(), 2, rng);
+  dib.insert(dib.end(), runs.begin(), runs.end());
+  return dib;
+}
+
+std::vector<uint8_t> RunLengthDib(int width, int height, int run) {
+  std::mt19937 rng(9);
+  std::vector<uint8_t> runs;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0, k = 0; x < width; x += run, ++k) runs.insert(runs.end(), {uint8_t(std::min(run, width - x)), uint8_t(k % 2)});
+    runs.insert(runs.end(), {0, 0});
+  }
+  runs.insert(runs.end(), {0, 1});
+  std::vector<uint8_t> dib = DibHeader(width, height, 8, 1, runs.size(), 2, rng);
+  dib.insert(dib.end(), runs.begin(), runs.end());
+  return dib;
+}
+
+Drawing LayeredShapes(const Page& page, int shapes, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(kWhite);
+  records.Rectangle(0, 0, page.width, page.height);
+  AddShapes(records, page, shapes, rng);
+  return records.Finish();
+}
+
+Drawing Images(const Page& page, const std::vector<uint8_t>& dib, int count, int x, int y, int w, int h, Flip flip) {
+  Flipped(flip, x, y, w, h);
+  Records records(page);
+  for (int i = 0; i < count; ++i) records.StretchDib(Rop::SrcCopy, x, y, w, h, dib);
+  return records.Finish();
+}
+
+Drawing Photograph(const Page& page, int width, int height, Flip flip, int overlays, int shapes) {
+  std::mt19937 rng(10);
+  int x = 0, y = 0, w = page.width, h = page.height;
+  Flipped(flip, x, y, w, h);
+  Records records(page);
+  records.StretchDib(Rop::SrcCopy, x, y, w, h, RandomDib(width, height, 24, 11));
+  for (int i = 0; i < overlays; ++i)
+    records.StretchDib(i % 2 == 0 ? Rop::SrcAnd : Rop::SrcPaint, 0, 0, page.width, page.height,
+                       RandomDib(64, 64, 24, 12 + uint32_t(i)));
+  AddShapes(records, page, shapes, rng);
   return records.Finish();
 }
 
@@ -309,13 +435,12 @@ bool TakesBitmap(Rop rop) {
 }
 
 Drawing WholePageOps(const Page& page, Rop rop, int count) {
-  std::mt19937 rng(5);
-  const std::vector<uint8_t> dib = RandomDib(8, 8, rng);
+  const std::vector<uint8_t> dib = RandomDib(8, 8, 24, 5);
   Records records(page);
   records.Brush(Rgb(0, 0, 255));
   for (int i = 0; i < count; ++i) {
     if (TakesBitmap(rop))
-      records.StretchDib(rop, 0, 0, page.width, page.height, dib, 8, 8);
+      records.StretchDib(rop, 0, 0, page.width, page.height, dib);
     else
       records.PatBlt(rop, 0, 0, page.width, page.height);
   }
@@ -323,11 +448,9 @@ Drawing WholePageOps(const Page& page, Rop rop, int count) {
 }
 
 Drawing PageImages(const Page& page, int images, int sourceWidth, int sourceHeight) {
-  std::mt19937 rng(6);
   Records records(page);
   for (int i = 0; i < images; ++i)
-    records.StretchDib(Rop::SrcCopy, 0, 0, page.width, page.height, RandomDib(sourceWidth, sourceHeight, rng),
-                       sourceWidth, sourceHeight);
+    records.StretchDib(Rop::SrcCopy, 0, 0, page.width, page.height, RandomDib(sourceWidth, sourceHeight, 24, 6 + uint32_t(i)));
   records.Pen(0, -1);
   records.Brush(kBlack);
   records.Rectangle(page.width / 3, page.height / 3, page.width * 2 / 3, page.height * 2 / 3);
@@ -383,6 +506,62 @@ Drawing TextLines(const Page& page, int count, int chars, int height) {
   records.TextStyle();
   const std::string text(size_t(chars), 'W');
   for (int k = 0; k < count; ++k) records.Text(0, k * height % std::max(1, page.height - height), text, height / 2);
+  return records.Finish();
+}
+
+Drawing Slivers(const Page& page, int count, bool scattered) {
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(Rgb(0, 0, 255));
+  for (int i = 0; i < count; ++i) {
+    const int x = int(int64_t{i} * (scattered ? 1031 : 1) % std::max(1, page.width - 1));
+    records.Polygon({{x, 0}, {x + 1, page.height}, {x, page.height}}, true);
+  }
+  return records.Finish();
+}
+
+Drawing SpannedPairs(const Page& page, int count) {
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(Rgb(0, 0, 255));
+  const int b = page.height;
+  records.PolyPolygon({{{0, 0}, {1, 0}, {0, 1}}, {{0, b - 1}, {1, b}, {0, b}}});
+  records.Repeat(count - 1);
+  return records.Finish();
+}
+
+Drawing Fans(const Page& page, int count, int edges, int height) {
+  Points fan;
+  for (int i = 0; i < edges; ++i) {
+    const int s = int(int64_t{i / 2} * (page.width - 1) / std::max(1, edges / 2));
+    fan.emplace_back(i % 2 == 0 ? s : page.width - 1 - s, i % 2 == 0 ? 0 : height);
+  }
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(Rgb(0, 0, 255));
+  for (int i = 0; i < count; ++i) records.Polygon(fan, true);
+  return records.Finish();
+}
+
+Drawing Ellipses(const Page& page, int flat, int hollow) {
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(Rgb(0, 0, 255));
+  for (int i = 0; i < flat + hollow; ++i) {
+    if (i == flat) records.NullBrush();
+    const int x = int(int64_t{i} * 7 % std::max(1, page.width - 1000)), y = int(int64_t{i} * 13 % std::max(1, page.height - 1000));
+    records.Ellipse(x, y, x + 1000, i < flat ? y : y + 1000);
+  }
+  return records.Finish();
+}
+
+Drawing LargePolygon(const Page& page, int vertices) {
+  Points points;
+  for (int i = 0; i < vertices; ++i) points.emplace_back(int(int64_t{i} * 7 % page.width), 0);
+  Records records(page);
+  records.Pen(0, -1);
+  records.Brush(Rgb(0, 0, 255));
+  records.Polygon(points, true);
   return records.Finish();
 }
 

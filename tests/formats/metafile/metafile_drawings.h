@@ -63,6 +63,28 @@ Drawing WholePageOps(const Page& page, Rop rop, int count);
 // pixel: the last record's).
 Drawing PageImages(const Page& page, int images, int sourceWidth, int sourceHeight);
 
+// A packed DIB of Width x Height pixels of Bits (1, 4, 8 or 24) bits, random (and a colour
+// table of random colours); the same for the same seed.
+std::vector<uint8_t> RandomDib(int width, int height, int bits, uint32_t seed);
+// A packed 8-bit DIB of two colours coded as runs of Run pixels, in turn of each: two bytes a
+// run and two at the end of each row.
+std::vector<uint8_t> RunLengthDib(int width, int height, int run);
+// A packed 8-bit run-length DIB of deltas along its bottom row, 4 bytes for each 256 pixels of
+// the picture, that skip every pixel: its bitmap is read at the cost of its bytes.
+std::vector<uint8_t> SkippingDib(int width, int height);
+
+// Images drawn as they are, or mirrored by negative extents in their records (as a mapping
+// whose y axis points up gives them): across, down or both.
+enum class Flip { None, Across, Down, Both };
+
+// Count stretches (SrcCopy) of the DIB over [X, X + W) x [Y, Y + H) of the page, flipped.
+Drawing Images(const Page& page, const std::vector<uint8_t>& dib, int count, int x, int y, int w, int h, Flip flip);
+
+// A photograph, a Width x Height 24-bit DIB of random pixels, stretched over the page and
+// flipped, under Overlays page-sized 64 x 64 bitmaps (SrcAnd and SrcPaint in turn) and Shapes
+// shapes as LayeredShapes draws them.
+Drawing Photograph(const Page& page, int width, int height, Flip flip, int overlays, int shapes);
+
 // Count pattern fills of Size x Size pixels by Rop, spread over the page.
 Drawing SmallPatBlts(const Page& page, Rop rop, int count, int size);
 
@@ -80,6 +102,28 @@ Drawing OutlinesBeyondThePage(const Page& page, int count);
 
 // Count text records of Chars characters of a font Height pixels high, in lines down the page.
 Drawing TextLines(const Page& page, int count, int chars, int height);
+
+// Count triangles of the page's height and a pixel wide at their base (16-bit points, EMF;
+// WMF), side by side, or Scattered, each 1031 pixels on from the one before.
+Drawing Slivers(const Page& page, int count, bool scattered);
+
+// Count poly-polygons of two triangles of a pixel, one at the top left of the page and one at
+// its bottom left: every row between them lies between a fill's top and bottom, and none is
+// crossed.
+Drawing SpannedPairs(const Page& page, int count);
+
+// Count polygons of Edges edges (16-bit points) between the top of the page and row Height,
+// their vertices in turn on either, left to right above and right to left below: each edge
+// crosses most others.
+Drawing Fans(const Page& page, int count, int edges, int height);
+
+// Ellipses of 1000 pixels across (720 points each) without outline: Flat ones filled, of no
+// height (no edge crosses a row), then Hollow ones of 1000 pixels, neither filled nor outlined.
+Drawing Ellipses(const Page& page, int flat, int hollow);
+
+// One filled polygon of Vertices vertices (16-bit points) along the page's top border: it has
+// no area, and no edge crosses a row.
+Drawing LargePolygon(const Page& page, int vertices);
 
 // Polygons saw-tooth polygons of Vertices vertices (16-bit points, EMF; WMF), their vertices
 // in turn on the page's top and bottom edges, spread over its width: every edge crosses

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,6 +178,41 @@ TEST(MetafilePlayer, ObjectTablesStayBounded) {
   b = Played("object_table_full.wmf");
   EXPECT_EQ(b.GetPixel(150, 25), kBlue);
   EXPECT_EQ(b.GetPixel(50, 85), kBlue);
+}
+
+// A WMF table of 65535 slots filled, slots 3 and 7 freed and filled again (the lowest first),
+// then 60000 objects more that find no place (1.8 MB): a new object takes the lowest free
+// slot, found without a search of the table. 4 ms of processor time; 4 s when each object
+// searched the table from its start.
+TEST(MetafilePlayer, ObjectsCreatedIntoALargeTableCostLittle) {
+  constexpr uint16_t kSlots = 65535;
+  const auto brush = [](uint32_t colour) {
+    return std::vector<uint16_t>{0x02FC, 0, uint16_t(colour), uint16_t(colour >> 16), 0};
+  };
+  std::vector<std::vector<uint16_t>> records(kSlots, brush(0x808080));
+  for (const uint16_t freed : {3, 7}) records.push_back({0x01F0, freed});
+  records.push_back(brush(0x0000FF));  // red, into slot 3
+  records.push_back(brush(0x00FF00));  // green, into slot 7
+  records.insert(records.end(), 60000, brush(0xFF0000));
+  records.push_back({0x012D, 3});
+  records.push_back({0x041B, 50, 50, 0, 0});
+  records.push_back({0x012D, 7});
+  records.push_back({0x041B, 100, 100, 50, 50});
+  std::vector<uint8_t> data = test::Wmf(100, 100, records);
+  data[10] = uint8_t(kSlots);  // the header's object count
+  data[11] = uint8_t(kSlots >> 8);
+  const MetafileHeader header = ParseMetafileHeader(data);
+  ASSERT_EQ(header.ObjectCount, kSlots);
+  Bitmap target(100, 100, PixelFormat::pf24bit);
+  MetafilePlayer player(data, header, target, Bounds(0, 0, 100, 100));
+  const std::chrono::nanoseconds start = test::ThreadCpuTime();
+  EXPECT_EQ(player.Play(), int(records.size()) + 2);
+  const std::chrono::nanoseconds cpu = test::ThreadCpuTime() - start;
+  std::cout << "played in " << cpu.count() / 1000000 << " ms of processor time\n";
+  EXPECT_EQ(player.Ended(), MetafilePlayer::End::EndRecord);
+  EXPECT_EQ(target.GetPixel(25, 25), kRed);
+  EXPECT_EQ(target.GetPixel(75, 75), kGreen);
+  EXPECT_LT(cpu, std::chrono::seconds(1));
 }
 
 TEST(MetafilePlayer, WorkIsBoundedByTheBudget) {
