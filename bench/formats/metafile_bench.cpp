@@ -301,14 +301,15 @@ void BM_LinePixel(benchmark::State& state) {
         [&] { return Painted(target, [&](RasterPainter& p) { p.StrokePolyline(zigzag, false, 1, kColour); }); });
 }
 
-// Points of a line three pixels wide, a pixel or two apart: a disc and a band each.
+// Points of a line three pixels wide, a pixel or two apart: a disc and a band each, paid as
+// polygons alone (the weight a point would need beyond them).
 void BM_PenPoint(benchmark::State& state) {
   constexpr int kPoints = 20000;
   std::mt19937 rng(3);
   std::vector<PointF> points;
   for (int i = 0; i < kPoints; ++i) points.push_back({100.0 + rng() % 3, 100.0 + rng() % 3});
   Bitmap& target = Target();
-  Weigh(state, 2.0 * kPoints - 1, wc::kPenPoint,
+  Weigh(state, 2.0 * kPoints - 1, 0,
         [&] { return Painted(target, [&](RasterPainter& p) { p.StrokePolyline(points, false, 3, kColour); }); });
 }
 

@@ -333,7 +333,6 @@ void RasterPainter::StrokePolyline(const std::vector<PointF>& points, bool close
   // One band and one disc, refilled for each segment and point.
   std::vector<std::vector<PointF>> band(1, std::vector<PointF>(4));
   for (size_t i = 0; i < segments; ++i) {
-    Charge(work_cost::kPenPoint);
     const PointF a = points[i], b = points[(i + 1) % points.size()];
     const double length = std::hypot(b.X - a.X, b.Y - a.Y);
     if (length > 0) {
@@ -348,7 +347,6 @@ void RasterPainter::StrokePolyline(const std::vector<PointF>& points, bool close
   const std::vector<PointF> unit = UnitDisc(r);
   std::vector<std::vector<PointF>> disc(1, std::vector<PointF>(unit.size()));
   for (const PointF& p : points) {
-    Charge(work_cost::kPenPoint);
     for (size_t i = 0; i < unit.size(); ++i) disc[0][i] = PointF{p.X + r * unit[i].X, p.Y + r * unit[i].Y};
     FillPolygons(disc, true, colour);
   }

@@ -70,10 +70,9 @@ inline constexpr int64_t kSegment = 384;
 // A pixel of a line one pixel wide (1.8 to 4 ns along a row, 13 ns down lines scattered over
 // the picture).
 inline constexpr int64_t kLinePixel = 96;
-// A point of a line wider than one pixel, and each segment's band: the round join's disc and
-// the band filled, beyond their vertices, edges and pixels (180 to 310 ns each in all for a
-// pen of 3 pixels, which their other charges cover).
-inline constexpr int64_t kPenPoint = 64;
+// A line wider than one pixel is paid as the polygons it is filled with, a band for each
+// segment and a disc for each point: their vertices alone pay over 1000 units a point more
+// than its 180 to 310 ns (a pen of 3 pixels), so its points carry no charge of their own.
 // A glyph: its box found; its pixels are charged as fill pixels, its rows and columns as kRow
 // (200 to 440 ns in all for a glyph of 8 x 16 pixels in lines of text, 500 to 975 ns
 // scattered).

@@ -20,6 +20,7 @@
 #include "formats/metafile/metafile_player.h"
 #include "formats/metafile/work_cost.h"
 #include "metafile_drawings.h"
+#include "metafile_records.h"
 #include "platform/bitmap.h"
 #include "platform/color.h"
 #include "platform/canvas.h"
@@ -285,6 +286,20 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"srcinvert_kCombinePixel", Format::Emf, [](const Page& p) { return test::WholePageOps(p, Rop::SrcInvert, 1024); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Records that draw nothing are paid for each: no budget is small enough for a test file of
+// them to reach, so the charge itself is counted. A record that sets the text colour costs 4 to
+// 5 ns (bench/formats/metafile_bench.cpp, BM_Record), 24 units or more.
+TEST(MetafileRecords, EachRecordIsPaidForEvenWhenItDrawsNothing) {
+  constexpr int kRecords = 100000;
+  std::vector<std::vector<uint32_t>> records(kRecords, std::vector<uint32_t>{24, 0x123456});
+  records.push_back({14, 0, 0, 0});
+  const std::vector<uint8_t> file = test::Emf(64, 64, records);
+  Bitmap target(64, 64, PixelFormat::pf24bit);
+  MetafilePlayer player(file, ParseMetafileHeader(file), target, Bounds(0, 0, 64, 64));
+  player.Play();
+  ASSERT_EQ(player.Ended(), MetafilePlayer::End::EndRecord);
+  EXPECT_GE(work_cost::WorkBudget(64 * 64) - player.WorkLeft(), int64_t{kRecords} * 24);
+}
 
 // Mirrored images --------------------------------------------------------------------------
 
