@@ -111,18 +111,6 @@ test::ResidentMeasure Load(const std::vector<uint8_t>& file, Format format, TBit
 // weighs up to twice as much beside it.
 double Bound(double release, double sanitized) { return test::kAddressSanitized ? sanitized : release; }
 
-// The least processor time of Runs opens of the file (and the most memory): a busy machine
-// adds to some opens, never takes away.
-test::ResidentMeasure Least(const std::vector<uint8_t>& file, Format format, TBitmap32& picture, int runs) {
-  test::ResidentMeasure least = Load(file, format, picture);
-  for (int i = 1; i < runs; ++i) {
-    const test::ResidentMeasure next = Load(file, format, picture);
-    least.cpu = std::min(least.cpu, next.cpu);
-    least.peak = std::max(least.peak, next.peak);
-  }
-  return least;
-}
-
 class MetafileCost : public ::testing::Test {
  protected:
   // The blank picture of the side, measured once.
@@ -136,46 +124,7 @@ class MetafileCost : public ::testing::Test {
     }
     return blanks[side];
   }
-
-  // The file's processor time, the least of Runs opens, over the blank picture's.
-  static double Ratio(const test::Drawing& drawing, Format format, int side, TBitmap32& picture, int runs,
-                      test::ResidentMeasure* measure = nullptr) {
-    const test::ResidentMeasure blank = Blank(side);
-    const test::ResidentMeasure file = Least(drawing.file, format, picture, runs);
-    if (measure) *measure = file;
-    const double ratio = double(file.cpu.count()) / double(blank.cpu.count());
-    std::cout << "file: " << file.cpu.count() / 1000000 << " ms, " << ratio << " times the blank picture\n";
-    return ratio;
-  }
 };
-
-// Every fill is drawn: 64 fills of the whole picture are what the budget allows beside its
-// base. About 1.25 times the blank picture at 4096 x 4096 and 1.3 at the cap (a blank picture
-// is made, filled white and converted; the fills write its pixels 64 times in place).
-TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
-  TBitmap32 picture;
-  for (const int side : {kSmall, kCap}) {
-    SCOPED_TRACE(side);
-    const Format format = side == kSmall ? Format::Wmf : Format::Emf;
-    // At the cap the release build's bound is close (the fills take 0.9 to 1.1 s, the blank
-    // picture 2.5 to 3.3 s, and a busy machine adds a tenth to some opens): the least of two.
-    const int runs = side == kCap && !test::kAddressSanitized ? 2 : 1;
-    test::ResidentMeasure measure;
-    const double ratio = Ratio(test::WholePageFills({format, side, side}, 64), format, side, picture, runs, &measure);
-    ASSERT_EQ(picture.Width(), side);
-    // The last fill is whole: its last pixel (the outlines leave the last row and column).
-    EXPECT_EQ(picture.Pixel(side - 1, side - 1), Color32Of(test::kLastFill));
-    // 2.1 to 2.5 times the blank picture at both sizes under AddressSanitizer. At the cap the
-    // release build's fills cost 1.3 to 1.46 times the blank picture (metafile_cases prints it),
-    // but the blank picture's page faults cost a third more or less from one open to another (as
-    // the kernel finds huge pages or not), so the bound leaves room for that.
-    EXPECT_LE(ratio, side == kCap ? Bound(1.75, 3.0) : Bound(3.0, 4.5));
-    // Fills draw in place: no memory beyond the blank picture's.
-    if (test::kFreedMemoryReused) {
-      EXPECT_LE(measure.peak, Blank(side).peak + 16 * test::kMiB);
-    }
-  }
-}
 
 // The file played onto Target (24 bits, made white first): the processor time of the drawing
 // alone, and why it ended.
@@ -205,6 +154,41 @@ double DrawingRatio(const Playback& drawn, const test::ResidentMeasure& blank) {
   const double ratio = double(drawn.cpu.count()) / double(blank.cpu.count());
   std::cout << "drawing: " << drawn.cpu.count() / 1000000 << " ms, " << ratio << " times the blank picture\n";
   return ratio;
+}
+
+// Every fill is drawn: 64 fills of the whole picture are what the budget allows beside its
+// base. Opened, a file of them costs about 1.25 times the blank picture at 4096 x 4096 and 1.3 to
+// 1.46 at the cap (a blank picture is made, filled white and converted; the fills write its
+// pixels 64 times in place), and no memory beyond it. The time is judged on the drawing alone,
+// as the open costs the blank picture besides: the blank picture's page faults cost a third more
+// or less from one open to another, and two to five times as much on a busy machine, which
+// says nothing of the fills. The drawing alone costs 0.2 to 0.25 and 0.3 to 0.46 times
+// the blank picture (about as much under AddressSanitizer: the fills are copies of memory).
+TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
+  for (const int side : {kSmall, kCap}) {
+    SCOPED_TRACE(side);
+    const Format format = side == kSmall ? Format::Wmf : Format::Emf;
+    const test::ResidentMeasure blank = Blank(side);
+    const test::Drawing fills = test::WholePageFills({format, side, side}, 64);
+    {
+      TBitmap32 picture;
+      const test::ResidentMeasure opened = Load(fills.file, format, picture);
+      ASSERT_EQ(picture.Width(), side);
+      // The last fill is whole: its last pixel (the outlines leave the last row and column).
+      EXPECT_EQ(picture.Pixel(side - 1, side - 1), Color32Of(test::kLastFill));
+      // Fills draw in place.
+      if (test::kFreedMemoryReused) {
+        EXPECT_LE(opened.peak, blank.peak + 16 * test::kMiB);
+      }
+    }
+    Bitmap cap(side == kCap ? kCap : 0, side == kCap ? kCap : 0, PixelFormat::pf24bit);
+    Bitmap& target = side == kCap ? cap : SmallTarget();
+    // The least of two: a busy machine adds to some drawings, never takes away.
+    Playback drawn = Play(fills, target);
+    drawn.cpu = std::min(drawn.cpu, Play(fills, target).cpu);
+    EXPECT_EQ(drawn.end, MetafilePlayer::End::EndRecord);
+    EXPECT_LE(DrawingRatio(drawn, blank), side == kCap ? Bound(0.75, 2.0) : Bound(2.0, 3.5));
+  }
 }
 
 // 16 polygons of 4000 vertices whose every edge crosses every row (a file of 256 KB): the
