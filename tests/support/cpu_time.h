@@ -1,8 +1,9 @@
 #pragma once
 // Processor time of the calling thread and of the whole process. Bounds on the cost of work are
 // set on these: a busy machine stretches the time on the wall by any amount, the processor time
-// of the work only a little (shared caches and cores), so a bound far above the quiet figure
-// holds on any machine.
+// of the work less (shared caches and cores; work on large buffers was seen to take four times
+// its quiet figure). A bound holds on any machine when it is at least ten times the quiet figure
+// of the build it runs in, AddressSanitizer's included.
 #include <chrono>
 #include <ctime>
 

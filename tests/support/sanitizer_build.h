@@ -16,4 +16,10 @@ inline constexpr bool kAddressSanitized = false;
 inline constexpr bool kAddressSanitized = false;
 #endif
 
+// The release build's bound, or the AddressSanitizer build's where its checks cost more.
+template <typename T>
+constexpr T ForBuild(T release, T sanitized) {
+  return kAddressSanitized ? sanitized : release;
+}
+
 }  // namespace vexlo::test

@@ -18,6 +18,7 @@
 #include "fake_tool_dialogs.h"
 #include "support/file_io.h"
 #include "support/resident_meter.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
 #include "support/tiny_pictures.h"
@@ -52,8 +53,8 @@ TEST(PicturePreview, AHugeScreenGifCostsWhatThePreviewShows) {
   EXPECT_GE(paints.Count(), 6);
   EXPECT_LT(m.peak, 64 * test::kMiB);
   // The main thread's whole work for the first frame and five more, with their repaints: no
-  // step of it can keep a key waiting long.
-  EXPECT_LT(mainThread, std::chrono::milliseconds(500));
+  // step of it can keep a key waiting long: 17 ms in release, 90 ms under AddressSanitizer.
+  EXPECT_LT(mainThread, test::ForBuild(std::chrono::milliseconds(500), std::chrono::milliseconds(1500)));
   const std::chrono::nanoseconds escape = MainThreadCpu();
   QTest::keyClick(&dialog, Qt::Key_Escape);
   EXPECT_FALSE(dialog.isVisible());

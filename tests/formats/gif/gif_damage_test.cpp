@@ -23,6 +23,7 @@
 #include "support/file_io.h"
 #include "support/fixture_path.h"
 #include "support/resident_meter.h"
+#include "support/sanitizer_build.h"
 #include "support/temp_dir.h"
 #include "test_util.h"
 
@@ -188,9 +189,14 @@ TEST(GIFDamage, AFrameTheDataDoNotReachCostsLittleToLoad) {
   });
   ASSERT_EQ(gif.Frames().Count(), 1);
   EXPECT_EQ(gif.Frames()[0]->Width(), kSide);
-  EXPECT_LT(m.peak, 16 * test::kMiB);
-  // Clearing the frame took 2 s in release; ASan's own bookkeeping of the block takes 0.2 s.
-  EXPECT_LT(m.cpu, std::chrono::milliseconds(1000));
+  // Under AddressSanitizer the block's shadow, an eighth of its size, is written on its
+  // allocation and its release.
+  EXPECT_LT(m.peak, 16 * test::kMiB + (test::kAddressSanitized ? int64_t{kSide} * kSide / 8 : 0));
+  // Clearing the frame took 2 s in release; the load, under 1 ms. Under AddressSanitizer,
+  // writing the shadow takes 0.05-0.35 s, more on a busy machine, so there the peak guards.
+  if (!test::kAddressSanitized) {
+    EXPECT_LT(m.cpu, std::chrono::milliseconds(200));
+  }
 }
 
 // A GIF of 43 bytes: a 16 x 16 screen of colours grey (0) and black (1), a graphic control
@@ -234,10 +240,12 @@ TEST(GIFDamage, FramesFarLargerThanTheirScreenCostWhatTheScreenShows) {
     test::WriteBytes(path, file);
     TBitmap32 picture;
     const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
-    // Release: under 1 MiB and 15 ms. ASan: 16 MiB (the shadow of the frame's index buffer)
-    // and 0.1 s.
+    // Release: under 1 MiB and 15 ms. ASan: 16-19 MiB (the shadow of the frame's index buffer)
+    // and 0.1 s, up to 0.4 s on a busy machine, so there the peak guards.
     EXPECT_LT(m.peak, 32 * test::kMiB);
-    EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    if (!test::kAddressSanitized) {
+      EXPECT_LT(m.cpu, std::chrono::milliseconds(500));
+    }
     ASSERT_EQ(picture.Width(), 16);
     ASSERT_EQ(picture.Height(), 16);
     int wrong = 0;

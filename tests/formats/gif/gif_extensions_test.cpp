@@ -8,6 +8,7 @@
 #include "formats/gif/gif_exception.h"
 #include "formats/gif/gif_picture.h"
 #include "platform/stream.h"
+#include "support/sanitizer_build.h"
 
 namespace vexlo {
 namespace {
@@ -196,8 +197,8 @@ double ThreadSeconds() {
 }
 
 // A frame with 100,000 comment blocks in front of it is freed in time linear in their
-// count: about 5 ms of processor time (20 ms under the sanitizers); the bound is 50 times
-// the former. Deleting them one by one from the front of the list takes seconds.
+// count: about 5 ms of processor time (30 ms under the sanitizers). Deleting them one by one
+// from the front of the list takes seconds.
 TEST(GIFExtensions, ManyCommentsAreFreedInLinearTime) {
   constexpr int kComments = 100000;
   Bytes data = kHeader;
@@ -212,7 +213,7 @@ TEST(GIFExtensions, ManyCommentsAreFreedInLinearTime) {
   r->gif->ClearImage();
   const double seconds = ThreadSeconds() - start;
   EXPECT_EQ(r->gif->Frames().Count(), 0);
-  EXPECT_LT(seconds, 0.25);
+  EXPECT_LT(seconds, test::ForBuild(0.25, 0.5));
 }
 
 }  // namespace

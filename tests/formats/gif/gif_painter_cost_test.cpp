@@ -17,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/stream.h"
 #include "support/resident_meter.h"
+#include "support/sanitizer_build.h"
 #include "support/tiny_pictures.h"
 
 namespace vexlo {
@@ -110,8 +111,9 @@ TEST(GIFPainterCost, EachFrameCopiesItsAreaNotTheScreen) {
   Bitmap target = test::FilledBitmap(4096, 2048, MakeColor(0x30, 0x50, 0x90));
   p.gif->Draw(target, Bounds(0, 0, 4096, 2048));
   ASSERT_TRUE(p.Play(2));
+  // 10 ms in release and 70 ms under AddressSanitizer, four times that on a busy machine.
   const nanoseconds cpu = CpuOf([&] { ASSERT_TRUE(p.Play(200)); });
-  EXPECT_LT(cpu, milliseconds(300));
+  EXPECT_LT(cpu, test::ForBuild(milliseconds(300), milliseconds(1000)));
   // What the last frame leaves: the red one shown with the blue one's place as before it; the
   // blue one shown with the red one's place back to the backdrop.
   const Bitmap& shown = *p.gif->ImageBitmap();

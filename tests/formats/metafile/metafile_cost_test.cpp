@@ -105,11 +105,10 @@ test::ResidentMeasure Load(const std::vector<uint8_t>& file, Format format, TBit
   return test::MeasureResident([&] { LoadPictureFile(picture, path); });
 }
 
-// The bound of the release build, or of the AddressSanitizer build: there drawing runs 3 to 7
-// times slower (every store and most arithmetic checked) while the blank picture, mostly the
-// kernel's page faults and the C library's copies, runs 1.3 times slower, so the same work
-// weighs up to twice as much beside it.
-double Bound(double release, double sanitized) { return test::kAddressSanitized ? sanitized : release; }
+// The ratios' bounds differ by build: under AddressSanitizer drawing runs 3 to 7 times slower
+// (every store and most arithmetic checked) while the blank picture, mostly the kernel's page
+// faults and the C library's copies, runs 1.3 times slower, so the same work weighs up to twice
+// as much beside it.
 
 class MetafileCost : public ::testing::Test {
  protected:
@@ -187,7 +186,7 @@ TEST_F(MetafileCost, SixtyFourFillsOfTheWholePicture) {
     Playback drawn = Play(fills, target);
     drawn.cpu = std::min(drawn.cpu, Play(fills, target).cpu);
     EXPECT_EQ(drawn.end, MetafilePlayer::End::EndRecord);
-    EXPECT_LE(DrawingRatio(drawn, blank), side == kCap ? Bound(0.75, 2.0) : Bound(2.0, 3.5));
+    EXPECT_LE(DrawingRatio(drawn, blank), side == kCap ? test::ForBuild(0.75, 2.0) : test::ForBuild(2.0, 3.5));
   }
 }
 
@@ -203,7 +202,7 @@ TEST_F(MetafileCost, PolygonsWhoseEveryEdgeCrossesEveryRow) {
     Bitmap cap(side == kCap ? kCap : 0, side == kCap ? kCap : 0, PixelFormat::pf24bit);
     const Playback drawn = Play(teeth, side == kCap ? cap : SmallTarget());
     EXPECT_EQ(drawn.end, MetafilePlayer::End::Budget);
-    EXPECT_LE(DrawingRatio(drawn, Blank(side)), Bound(2.0, 3.5));
+    EXPECT_LE(DrawingRatio(drawn, Blank(side)), test::ForBuild(2.0, 3.5));
   }
 }
 
@@ -228,7 +227,7 @@ TEST_P(MetafileCostTable, TheBudgetCutsEachKindOfWork) {
   const CostCase& c = GetParam();
   const Playback drawn = Play(c.make({c.format, kSmall, kSmall}), SmallTarget());
   EXPECT_EQ(drawn.end, MetafilePlayer::End::Budget);
-  EXPECT_LE(DrawingRatio(drawn, Blank(kSmall)), Bound(2.0, 6.0));
+  EXPECT_LE(DrawingRatio(drawn, Blank(kSmall)), test::ForBuild(2.0, 6.0));
 }
 
 using test::Rop;
@@ -352,12 +351,12 @@ TEST_P(MetafileMirrored, CostsWhatItsTwinCosts) {
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
     time = sorted[sorted.size() / 2];
     memory = double(peak[1]) / double(std::max<int64_t>(peak[0], 1));
-    if (time <= Bound(1.1, 1.5) && (memory <= 1.25 || !test::kFreedMemoryReused)) break;
+    if (time <= test::ForBuild(1.1, 1.5) && (memory <= 1.25 || !test::kFreedMemoryReused)) break;
   }
   EXPECT_EQ(workLeft[1], workLeft[0]);
   std::cout << "mirrored: " << time << " times the twin's processor time, " << memory << " times its memory ("
             << peak[0] / 1024 << " KiB)\n";
-  EXPECT_LE(time, Bound(1.25, 2.0));
+  EXPECT_LE(time, test::ForBuild(1.25, 2.0));
   if (test::kFreedMemoryReused) {
     EXPECT_LE(memory, 1.25);
   }

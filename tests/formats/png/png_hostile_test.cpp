@@ -15,6 +15,7 @@
 #include "formats/png/zlib_buffer.h"
 #include "platform/stream.h"
 #include "support/resident_meter.h"
+#include "support/sanitizer_build.h"
 #include "support/tiny_pictures.h"
 
 namespace vexlo {
@@ -88,8 +89,10 @@ TEST(PngReader, CompressedTextsOfAPictureInflateTo16MiBInAll) {
     MemoryStream ms(file);
     png.LoadFromStream(ms);
   });
-  EXPECT_LT(m.peak, 64 * test::kMiB);
-  EXPECT_LT(m.cpu, std::chrono::seconds(2));  // 16 MiB inflated; all 64 chunks would be 512 MiB
+  // 16 MiB inflated: 28 MiB and 0.14 s in release; 59 MiB (the quarantine holds the texts' outgrown
+  // buffers) and 0.3 s under AddressSanitizer. All 64 chunks would be 512 MiB.
+  EXPECT_LT(m.peak, test::ForBuild(64, 128) * test::kMiB);
+  EXPECT_LT(m.cpu, test::ForBuild(std::chrono::seconds(2), std::chrono::seconds(5)));
   std::vector<size_t> sizes;
   for (uint32_t i = 0; i < png.Chunks.Count(); ++i)
     if (const auto* text = dynamic_cast<const TChunkzTXt*>(png.Chunks.Item(i))) sizes.push_back(text->Text.size());
