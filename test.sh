@@ -19,7 +19,7 @@
 # Each phase prints its time and processor time.
 set -uo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh || exit 1
+scripts/deps.sh test || exit 1
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 fixtures=$PWD/build-fixtures
@@ -76,7 +76,7 @@ configure() {
     fresh=--fresh
   fi
   step "$build" configure cmake $fresh -S . -B "$build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-    -DVEXLO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
+    -DVEXLO_BUILD_TESTS=ON -DVEXLO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVEXLO_FIXTURE_DIR="$fixtures" "$@"
 }
 
 release_tests=

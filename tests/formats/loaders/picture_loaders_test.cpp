@@ -323,7 +323,9 @@ TEST_F(Loaders, AValidPictureHoldsAtMostTwoPictureSizedBuffers) {
     const test::ResidentMeasure m = test::MeasureResident([&] { LoadPictureFile(picture, path); });
     const int64_t pixels = int64_t{c.width} * c.height;
     EXPECT_GT(m.peak, pixels * (c.pictureBytes + 4) * 9 / 10);
-    if (test::kFreedMemoryReused) EXPECT_LT(m.peak, pixels * (c.pictureBytes + 4 + 2));
+    if (test::kFreedMemoryReused) {
+      EXPECT_LT(m.peak, pixels * (c.pictureBytes + 4 + 2));
+    }
     ASSERT_EQ(picture.Width(), c.width);
     ASSERT_EQ(picture.Height(), c.height);
     int64_t wrong = 0;

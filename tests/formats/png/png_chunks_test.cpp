@@ -177,7 +177,11 @@ TEST_F(PngChunks, InflateBufferRefusesBadAndOversizedStreams) {
   std::string error;
   EXPECT_TRUE(InflateBuffer(packed.data(), packed.size(), out, error));
   EXPECT_EQ(out, zeros);
-  EXPECT_FALSE(InflateBuffer(packed.data(), packed.size(), out, error, 4096));
+  // A stream past the limit stops one step of 16 KiB beyond it, not at its end.
+  size_t inflated = 0;
+  EXPECT_FALSE(InflateBuffer(packed.data(), packed.size(), out, error, 4096, &inflated));
+  EXPECT_GT(inflated, 4096u);
+  EXPECT_LE(inflated, 4096u + (16u << 10));
   EXPECT_FALSE(InflateBuffer(packed.data(), packed.size() / 2, out, error));
   packed[0] ^= 0xFF;
   EXPECT_FALSE(InflateBuffer(packed.data(), packed.size(), out, error));

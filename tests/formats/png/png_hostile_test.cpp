@@ -1,6 +1,6 @@
 // What hostile PNG files cost the reader: pictures claimed by a header whose data never come,
-// and compressed texts that inflate far beyond their size. Memory and processor time are
-// measured, not wall time.
+// and compressed texts that inflate far beyond their size. Memory, processor time and the bytes
+// inflated are measured, not wall time.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "formats/png/png_object.h"
 #include "formats/png/zlib_buffer.h"
 #include "platform/stream.h"
+#include "support/inflate_meter.h"
 #include "support/resident_meter.h"
 #include "support/sanitizer_build.h"
 #include "support/tiny_pictures.h"
@@ -70,40 +71,55 @@ TEST(PngReader, RowsTakeMemoryAsTheDataFillThem) {
   }
 }
 
-// Chunks of 8 MiB of text each: the first two fill the picture's 16 MiB, the others inflate no
-// further than their first bytes and stay empty.
+// Compressed texts beyond the picture's 16 MiB: 64 chunks of 8 MiB of text, the first two of which
+// fill the budget, and 16 chunks of 24 MiB, the first of which spends it all and is refused. Every
+// chunk past the budget inflates no further than one step of InflateBuffer and stays empty. The
+// bytes zlib writes are counted: a reader that inflated each chunk as far as one chunk may (16 MiB)
+// and kept what the budget allows would inflate 512 MiB and 256 MiB.
 TEST(PngReader, CompressedTextsOfAPictureInflateTo16MiBInAll) {
-  const Bytes bomb = Deflated(Bytes(8u << 20, 'a'));
-  std::vector<std::pair<std::string, Bytes>> chunks = {{"IHDR", PngHeader(1, 1, 8, 0)}};
-  for (int i = 0; i < 64; ++i) {
-    Bytes data = {'k', static_cast<uint8_t>('0' + i % 10), 0, 0};
-    data.insert(data.end(), bomb.begin(), bomb.end());
-    chunks.emplace_back("zTXt", data);
+  // The most InflateBuffer writes past its limit (zlib_buffer.h), and the bytes of the picture's
+  // one row (filter byte and grey pixel).
+  constexpr int64_t kStep = 16 << 10, kRow = 2;
+  struct Case {
+    size_t text;  // the bytes each chunk's text inflates to
+    int chunks;
+    int kept;  // the first chunks that keep their text whole
+  };
+  for (const Case& c : {Case{8u << 20, 64, 2}, Case{24u << 20, 16, 0}}) {
+    SCOPED_TRACE(std::to_string(c.chunks) + " chunks of " + std::to_string(c.text >> 20) + " MiB");
+    const Bytes bomb = Deflated(Bytes(c.text, 'a'));
+    std::vector<std::pair<std::string, Bytes>> chunks = {{"IHDR", PngHeader(1, 1, 8, 0)}};
+    for (int i = 0; i < c.chunks; ++i) {
+      Bytes data = {'k', static_cast<uint8_t>('0' + i % 10), 0, 0};
+      data.insert(data.end(), bomb.begin(), bomb.end());
+      chunks.emplace_back("zTXt", data);
+    }
+    chunks.emplace_back("IDAT", Deflated({0, 0}));
+    chunks.emplace_back("IEND", Bytes{});
+    const Bytes file = PngFile(chunks);
+    ASSERT_LT(file.size(), 1u << 20);
+    TPNGObject png;
+    int64_t inflated = 0;
+    const test::ResidentMeasure m = test::MeasureResident([&] {
+      inflated = test::InflatedDuring([&] {
+        MemoryStream ms(file);
+        png.LoadFromStream(ms);
+      });
+    });
+    EXPECT_GE(inflated, static_cast<int64_t>(kMaxInflatedText)) << "zlib's inflate() is not counted";
+    EXPECT_LE(inflated, static_cast<int64_t>(kMaxInflatedText) + c.chunks * kStep + kRow);
+    // 32 MiB in release; 59 MiB under AddressSanitizer (the quarantine holds the texts' outgrown
+    // buffers).
+    EXPECT_LT(m.peak, test::ForBuild(64, 128) * test::kMiB);
+    std::vector<size_t> sizes;
+    for (uint32_t i = 0; i < png.Chunks.Count(); ++i)
+      if (const auto* text = dynamic_cast<const TChunkzTXt*>(png.Chunks.Item(i))) sizes.push_back(text->Text.size());
+    ASSERT_EQ(sizes.size(), static_cast<size_t>(c.chunks));
+    for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], i < size_t(c.kept) ? c.text : 0u) << i;
+    // The next load of the same picture starts afresh.
+    MemoryStream again(file);
+    EXPECT_EQ(test::InflatedDuring([&] { png.LoadFromStream(again); }), inflated);
   }
-  chunks.emplace_back("IDAT", Deflated({0, 0}));
-  chunks.emplace_back("IEND", Bytes{});
-  const Bytes file = PngFile(chunks);
-  ASSERT_LT(file.size(), 1u << 20);
-  TPNGObject png;
-  const test::ResidentMeasure m = test::MeasureResident([&] {
-    MemoryStream ms(file);
-    png.LoadFromStream(ms);
-  });
-  // 16 MiB inflated: 28 MiB and 0.14 s in release; 59 MiB (the quarantine holds the texts' outgrown
-  // buffers) and 0.3 s under AddressSanitizer. All 64 chunks would be 512 MiB.
-  EXPECT_LT(m.peak, test::ForBuild(64, 128) * test::kMiB);
-  EXPECT_LT(m.cpu, test::ForBuild(std::chrono::seconds(2), std::chrono::seconds(5)));
-  std::vector<size_t> sizes;
-  for (uint32_t i = 0; i < png.Chunks.Count(); ++i)
-    if (const auto* text = dynamic_cast<const TChunkzTXt*>(png.Chunks.Item(i))) sizes.push_back(text->Text.size());
-  ASSERT_EQ(sizes.size(), 64u);
-  EXPECT_EQ(sizes[0], 8u << 20);
-  EXPECT_EQ(sizes[1], 8u << 20);
-  for (size_t i = 2; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], 0u) << i;
-  // The next load of the same picture starts afresh.
-  MemoryStream again(file);
-  png.LoadFromStream(again);
-  EXPECT_EQ(png.Chunks.FirstOfClass<TChunkzTXt>()->Text.size(), 8u << 20);
 }
 
 }  // namespace
