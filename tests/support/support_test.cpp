@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/small_file_system.h"
+#include "support/spawned_process.h"
 #include "support/syscall_trace.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
@@ -210,6 +212,48 @@ TEST(ChildProcess, OutputExitSignalsAndHangs) {
   EXPECT_EQ(hung.Describe(), "timed out");
 }
 
+// A child reaped behind its SpawnedProcess's back (by a wait for any child, or by the kernel
+// while SIGCHLD is ignored) has ended, and End() sends its pid no signal: the pid may be
+// another process's by now.
+TEST(SpawnedProcess, AChildReapedElsewhereHasEndedAndIsNeverSignalled) {
+  bool traced = true;
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGCHLD ignored" : "reaped by a wait for any child");
+    // Runs then on a SpawnedProcess of a program that ended and was reaped elsewhere; in a
+    // child process, which has no other children.
+    const auto reaped_elsewhere = [&](const std::function<void(SpawnedProcess&)>& then) {
+      if (ignored) signal(SIGCHLD, SIG_IGN);
+      SpawnedProcess spawned({"true"}, {});
+      // With SIGCHLD ignored the wait fails once every child has ended.
+      while (waitpid(-1, nullptr, 0) > 0) {
+      }
+      then(spawned);
+    };
+    // The bounds only catch a hang: End() of the ended program returns at once.
+    const ChildResult ended = RunInChild([&] {
+      std::string seen;
+      reaped_elsewhere([&](SpawnedProcess& spawned) {
+        seen = spawned.Running() ? "running" : "ended";
+        spawned.End(SIGTERM);
+      });
+      return seen + ", End() returned";
+    }, 30);
+    EXPECT_EQ(ended.output, "ended, End() returned") << ended.Describe();
+    // End() alone, as the first call on it.
+    try {
+      const auto end_alone = [&] { reaped_elsewhere([](SpawnedProcess& spawned) { spawned.End(SIGTERM); }); };
+      const std::optional<std::string> trace = TraceSystemCalls("kill", end_alone, 30);
+      if (trace) {
+        EXPECT_EQ(*trace, "") << "End() signalled the pid of an ended child";
+      }
+      traced = traced && trace;
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  if (!traced) GTEST_SKIP() << "strace cannot trace here";
+}
+
 TEST(SmallFileSystem, FillsUpAndIsSeenOnlyInside) {
   TempDir dir;
   const std::string folder = dir.File("small");
@@ -255,9 +299,15 @@ TEST(SyscallTrace, MissingStraceThrowsNamingIt) {
   }
 }
 
-TEST(SyscallTrace, WorkThatFailsThrows) {
+TEST(SyscallTrace, WorkThatFailsOrHangsThrows) {
   if (!TraceSystemCalls("fsync", [] {})) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_THROW(TraceSystemCalls("fsync", [] { throw std::runtime_error("work failed"); }), std::runtime_error);
+  EXPECT_EQ(ErrorOf([] {
+              TraceSystemCalls("fsync", [] {
+                for (;;) pause();
+              }, 1);
+            }),
+            "the traced work still ran after 1 s");
 }
 
 }  // namespace
