@@ -1,5 +1,6 @@
 // The shared test helpers: what the other tests take on trust.
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,8 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -148,6 +151,65 @@ TEST(ToolRunner, StatusOutputAndStandardError) {
   EXPECT_FALSE(HaveTool("no-such-tool-here"));
   for (const std::string text : {"plain", "it's", "a b;c", "$HOME `x` \"q\" \\"})
     EXPECT_EQ(RunTool("printf %s " + ShellQuote(text)).output, text);
+}
+
+// Whether no process has pid, or it has ended and only waits to be reaped.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const size_t name_end = text.rfind(')');
+  return name_end == std::string::npos || text.substr(name_end, 3) == ") Z" || text.substr(name_end, 3) == ") X";
+}
+
+// A tool that hangs fails the test, naming its command, once its time is up, and it is killed
+// with what it started.
+TEST(ToolRunner, AHungToolFailsTheTestNamingItAndIsKilled) {
+  const TempDir dir;
+  const struct {
+    const char* name;
+    std::string command;  // writes the pids to kill in PIDS
+    std::string output;   // what it wrote before it hung
+  } cases[] = {
+      {"the tool", "echo before; echo $$ >PIDS; exec sleep 1000", "before\n"},
+      {"a tool waiting for its child", "sleep 1000 & echo $$ $! >PIDS; wait", ""},
+      {"a child holding the tool's output", "sleep 1000 & echo $! >PIDS", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pids = dir.File("pids" + std::to_string(++n));
+    std::string command = c.command;
+    command.replace(command.find("PIDS"), 4, ShellQuote(pids));
+    // In a child process, so that a runner that waits for ever fails this test too.
+    const ChildResult run = RunInChild([&] {
+      testing::TestPartResultArray failures;
+      ToolResult result;
+      {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        result = RunTool(command, Stderr::Discard, 1);
+      }
+      std::string seen = "status " + std::to_string(result.status) + ", output \"" + result.output + "\"";
+      for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        seen += "; failure: " + message.substr(0, message.find("\nGoogle Test trace:"));
+      }
+      return seen;
+    }, 60);
+    const std::string failure = "Failed\nthe tool still ran after 1 s, killed: " + command;
+    EXPECT_EQ(run.output, "status -1, output \"" + c.output + "\"; failure: " + failure) << run.Describe();
+    std::istringstream started(FileExists(pids) ? ReadText(pids) : "");
+    int count = 0;
+    for (pid_t pid; started >> pid; ++count) {
+      // SIGKILL ends a process soon after kill() returns; the bound only catches one that lives on.
+      int polls = 0;
+      while (!Gone(pid) && ++polls < 3000) usleep(10000);
+      EXPECT_TRUE(Gone(pid)) << "pid " << pid << " still runs";
+      if (!Gone(pid)) kill(pid, SIGKILL);
+    }
+    EXPECT_GT(count, 0) << "the command wrote no pid";
+  }
 }
 
 std::vector<std::vector<uint8_t>> g_seen;
