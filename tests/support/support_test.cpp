@@ -28,6 +28,7 @@
 #include "support/syscall_trace.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
+#include "support/xvfb_server.h"
 
 namespace vexlo::test {
 namespace {
@@ -210,6 +211,22 @@ TEST(ToolRunner, AHungToolFailsTheTestNamingItAndIsKilled) {
     }
     EXPECT_GT(count, 0) << "the command wrote no pid";
   }
+}
+
+// The server runs on the display it names, and has gone, its socket too, once the XvfbServer
+// has.
+TEST(XvfbServer, RunsOnItsDisplayAndHasGoneAfterwards) {
+  std::string display;
+  {
+    const XvfbServer server;
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    display = std::to_string(server.Display());
+    const std::string root = RunXTool("xwininfo -display :" + display + " -root").output;
+    EXPECT_NE(root.find("Width: 1280\n  Height: 1024\n  Depth: 24\n"), std::string::npos) << root;
+    EXPECT_TRUE(fs::exists("/tmp/.X11-unix/X" + display));
+  }
+  EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display));
+  EXPECT_NE(RunXTool("xwininfo -display :" + display + " -root").status, 0);
 }
 
 std::vector<std::vector<uint8_t>> g_seen;

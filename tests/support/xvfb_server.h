@@ -8,6 +8,7 @@ namespace vexlo::test {
 class XvfbServer {
  public:
   XvfbServer();
+  // Ends the server and waits until it has gone.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
