@@ -214,7 +214,7 @@ TEST(ToolRunner, AHungToolFailsTheTestNamingItAndIsKilled) {
 }
 
 // The server runs on the display it names, and has gone, its socket too, once the XvfbServer
-// has.
+// has; no server answers on UnusedDisplay().
 TEST(XvfbServer, RunsOnItsDisplayAndHasGoneAfterwards) {
   std::string display;
   {
@@ -227,6 +227,7 @@ TEST(XvfbServer, RunsOnItsDisplayAndHasGoneAfterwards) {
   }
   EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display));
   EXPECT_NE(RunXTool("xwininfo -display :" + display + " -root").status, 0);
+  EXPECT_NE(RunXTool("xwininfo -display :" + std::to_string(UnusedDisplay()) + " -root").status, 0);
 }
 
 std::vector<std::vector<uint8_t>> g_seen;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 extern char** environ;
@@ -56,6 +57,13 @@ XvfbServer::~XvfbServer() {
   if (display_ >= 0) kill(pid_, SIGTERM);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
+}
+
+int UnusedDisplay() {
+  for (int n = 999;; --n)
+    if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+        !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+      return n;
 }
 
 }  // namespace vexlo::test

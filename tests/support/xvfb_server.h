@@ -22,4 +22,8 @@ class XvfbServer {
   int display_ = -1;
 };
 
+// A display number no X server of this machine holds (neither its lock file nor its socket
+// is there), for tests of what meets a display without a server.
+int UnusedDisplay();
+
 }  // namespace vexlo::test
