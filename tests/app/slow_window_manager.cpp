@@ -1,5 +1,6 @@
 #include "slow_window_manager.h"
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -28,14 +29,23 @@ void TellPlace(xcb_connection_t* c, xcb_window_t client, int x, int y, int width
 
 SlowWindowManager::SlowWindowManager(int display) : display_(display) {
   std::atomic<int> started{0};
-  thread_ = std::thread([this, &started] {
+  std::string problem;  // why it does not run, set before started
+  thread_ = std::thread([this, &started, &problem] {
     xcb_connection_t* c = xcb_connect((":" + std::to_string(display_)).c_str(), nullptr);
+    if (xcb_connection_has_error(c)) {  // a failed connection has no set-up to read
+      problem = "no X server answers";
+      xcb_disconnect(c);
+      started = 1;
+      return;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_generic_error_t* error =
         xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask));
     const bool redirected = !xcb_connection_has_error(c) && error == nullptr;
     std::free(error);
+    if (!redirected)
+      problem = xcb_connection_has_error(c) ? "the X server closed the connection" : "another window manager runs";
     running_ = redirected;
     started = 1;
     if (!redirected) {
@@ -145,6 +155,7 @@ SlowWindowManager::SlowWindowManager(int display) : display_(display) {
     xcb_disconnect(c);
   });
   while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!running_) ADD_FAILURE() << "the slow window manager does not run on display :" << display_ << ": " << problem;
 }
 
 SlowWindowManager::~SlowWindowManager() {

@@ -20,7 +20,8 @@ class SlowWindowManager {
   SlowWindowManager(const SlowWindowManager&) = delete;
   SlowWindowManager& operator=(const SlowWindowManager&) = delete;
 
-  // It redirects the screen's windows (no other window manager runs).
+  // It redirects the screen's windows. When it cannot (no X server answers on the display,
+  // another window manager runs), the constructor fails the test, naming the display.
   bool Running() const { return running_; }
   // The windows it has framed and not placed yet.
   int Waiting();

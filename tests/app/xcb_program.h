@@ -1,9 +1,13 @@
 #pragma once
 // The program under a real X server for a test: the Qt application on the xcb platform
 // of the given display, a stub video of 30 frames of 64 x 48, and main-window services
-// whose open dialog chooses it and whose message box records its texts.
+// whose open dialog chooses it and whose message box records its texts. On a display where
+// no X server answers, the test fails naming it, and the application runs offscreen.
 #include <QApplication>
 #include <QStringList>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,9 +23,10 @@ namespace vexlo::test {
 class XcbProgram {
  public:
   explicit XcbProgram(int display)
-      : platform_(UseDisplay(display)),
+      : probe_(UseDisplay(display)),
         app(Argc(), Argv()),
         video(dir.Write("a.vob", StubVideo(64, 48, 30, 10240 * 30))) {
+    xcb_disconnect(probe_);
     services.openFileDialog = [this](const QString&) { return QString::fromStdString(video); };
     services.showMessage = [this](const QString& text) { messages.push_back(text); };
     services.openUrl = [](const QUrl&) {};
@@ -43,10 +48,17 @@ class XcbProgram {
   }
 
  private:
-  static bool UseDisplay(int display) {
-    qputenv("DISPLAY", ":" + QByteArray::number(display));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    return true;
+  // Qt ends the process when its xcb platform cannot connect: the display is tried first.
+  // The trial connection stays open until Qt's is: an X server resets when its last client
+  // leaves, and a client that comes meanwhile can fail.
+  static xcb_connection_t* UseDisplay(int display) {
+    const std::string name = ":" + std::to_string(display);
+    xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
+    const bool answers = !xcb_connection_has_error(c);
+    if (!answers) ADD_FAILURE() << "no X server answers on display " << name;
+    qputenv("DISPLAY", name.c_str());
+    qputenv("QT_QPA_PLATFORM", answers ? "xcb" : "offscreen");
+    return c;
   }
   static int& Argc() {
     static int argc = 1;
@@ -57,7 +69,7 @@ class XcbProgram {
     static char* argv[] = {name, nullptr};
     return argv;
   }
-  bool platform_;
+  xcb_connection_t* probe_;
 
  public:
   QApplication app;

@@ -33,21 +33,21 @@ inline std::string Id(const QWidget& w) { return std::to_string(w.winId()); }
 
 // The window's _NET_WM_NAME as the window manager reads it.
 inline std::string NetWmName(const QWidget& w) {
-  const std::string out = RunTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
+  const std::string out = RunXTool("xprop -id " + Id(w) + " _NET_WM_NAME").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("= \"(.*)\"")) ? m[1].str() : "(none: " + out + ")";
 }
 
 // "Normal", "Iconic" or "Withdrawn" from the client's WM_STATE.
 inline std::string WmState(const QWidget& w) {
-  const std::string out = RunTool("xprop -id " + Id(w) + " WM_STATE").output;
+  const std::string out = RunXTool("xprop -id " + Id(w) + " WM_STATE").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("window state: (\\w+)")) ? m[1].str() : "";
 }
 
 // Whether the window manager has made w's window the active one (_NET_ACTIVE_WINDOW of the root).
 inline bool WmActive(const QWidget& w) {
-  const std::string out = RunTool("xprop -root _NET_ACTIVE_WINDOW").output;
+  const std::string out = RunXTool("xprop -root _NET_ACTIVE_WINDOW").output;
   std::smatch m;
   return std::regex_search(out, m, std::regex("# (0x[0-9a-fA-F]+)")) && std::stoull(m[1].str(), nullptr, 16) == w.winId();
 }
@@ -74,7 +74,7 @@ inline QPoint ScreenPos(const QWidget& w) { return ScreenPos(w.winId()); }
 
 // The client windows openbox manages, bottom to top (_NET_CLIENT_LIST_STACKING of the root).
 inline std::vector<WId> StackingOrder() {
-  const std::string out = RunTool("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  const std::string out = RunXTool("xprop -root _NET_CLIENT_LIST_STACKING").output;
   std::vector<WId> ids;
   const std::regex id("0x[0-9a-fA-F]+");
   for (auto it = std::sregex_iterator(out.begin(), out.end(), id); it != std::sregex_iterator(); ++it)
@@ -95,7 +95,7 @@ inline bool StackedAbove(const QWidget& upper, const QWidget& lower) {
 inline void Xdotool(const std::string& args) {
   std::atomic<bool> done{false};
   std::thread t([&] {
-    RunTool("xdotool " + args);
+    RunXTool("xdotool " + args);
     done = true;
   });
   while (!done) QTest::qWait(10);
@@ -183,11 +183,11 @@ class KeyEventCount : public QObject {
 [[nodiscard]] inline bool HoldKey(QWidget* window, const std::string& xkey, int key, int repeats,
                     const std::function<void()>& whileHeld = {}) {
   KeyEventCount count(window, key);
-  RunTool("xdotool keydown " + xkey);
+  RunXTool("xdotool keydown " + xkey);
   const bool repeated = WaitInEventLoop([&] { return count.presses > repeats; });
   if (whileHeld) whileHeld();
   const int releasesHeld = count.releases;
-  RunTool("xdotool keyup " + xkey);
+  RunXTool("xdotool keyup " + xkey);
   return WaitInEventLoop([&] { return count.releases > releasesHeld; }) && repeated;
 }
 

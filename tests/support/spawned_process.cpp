@@ -44,24 +44,19 @@ SpawnedProcess::~SpawnedProcess() {
 
 bool SpawnedProcess::Running() {
   if (pid_ <= 0) return false;
-  if (waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+  // -1: no child of ours has the pid any more (reaped elsewhere, or SIGCHLD ignored); it
+  // may be another process's by now, so it is forgotten as an ended one.
+  if (waitpid(pid_, nullptr, WNOHANG) != 0) pid_ = -1;
   return pid_ > 0;
 }
 
 void SpawnedProcess::End(int signal) {
-  if (pid_ <= 0) return;
   // A program can miss a signal that comes as it goes to sleep (openbox does now and then):
   // the signal is sent again until the program ends, SIGKILL after 10 s.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
+  while (Running()) {
     kill(pid_, std::chrono::steady_clock::now() < end ? signal : SIGKILL);
-    for (int i = 0; i < 20; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    for (int i = 0; i < 20 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

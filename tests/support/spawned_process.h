@@ -23,9 +23,10 @@ class SpawnedProcess {
   SpawnedProcess(const SpawnedProcess&) = delete;
   SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
-  // The program was started and has not ended.
+  // The program was started and has not ended (a child reaped elsewhere has ended).
   bool Running();
-  // Sends signal (again every 200 ms, SIGKILL after 10 s) until the program has ended.
+  // Sends signal (again every 200 ms, SIGKILL after 10 s) until the program has ended;
+  // never once it is no child of this process.
   void End(int signal);
 
  private:

@@ -1,14 +1,18 @@
 // The shared test helpers: what the other tests take on trust.
 #include <fcntl.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,9 +24,11 @@
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/small_file_system.h"
+#include "support/spawned_process.h"
 #include "support/syscall_trace.h"
 #include "support/temp_dir.h"
 #include "support/tool_runner.h"
+#include "support/xvfb_server.h"
 
 namespace vexlo::test {
 namespace {
@@ -148,6 +154,82 @@ TEST(ToolRunner, StatusOutputAndStandardError) {
     EXPECT_EQ(RunTool("printf %s " + ShellQuote(text)).output, text);
 }
 
+// Whether no process has pid, or it has ended and only waits to be reaped.
+bool Gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const size_t name_end = text.rfind(')');
+  return name_end == std::string::npos || text.substr(name_end, 3) == ") Z" || text.substr(name_end, 3) == ") X";
+}
+
+// A tool that hangs fails the test, naming its command, once its time is up, and it is killed
+// with what it started.
+TEST(ToolRunner, AHungToolFailsTheTestNamingItAndIsKilled) {
+  const TempDir dir;
+  const struct {
+    const char* name;
+    std::string command;  // writes the pids to kill in PIDS
+    std::string output;   // what it wrote before it hung
+  } cases[] = {
+      {"the tool", "echo before; echo $$ >PIDS; exec sleep 1000", "before\n"},
+      {"a tool waiting for its child", "sleep 1000 & echo $$ $! >PIDS; wait", ""},
+      {"a child holding the tool's output", "sleep 1000 & echo $! >PIDS", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pids = dir.File("pids" + std::to_string(++n));
+    std::string command = c.command;
+    command.replace(command.find("PIDS"), 4, ShellQuote(pids));
+    // In a child process, so that a runner that waits for ever fails this test too.
+    const ChildResult run = RunInChild([&] {
+      testing::TestPartResultArray failures;
+      ToolResult result;
+      {
+        testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        result = RunTool(command, Stderr::Discard, 1);
+      }
+      std::string seen = "status " + std::to_string(result.status) + ", output \"" + result.output + "\"";
+      for (int i = 0; i < failures.size(); ++i) {
+        const std::string message = failures.GetTestPartResult(i).message();
+        seen += "; failure: " + message.substr(0, message.find("\nGoogle Test trace:"));
+      }
+      return seen;
+    }, 60);
+    const std::string failure = "Failed\nthe tool still ran after 1 s, killed: " + command;
+    EXPECT_EQ(run.output, "status -1, output \"" + c.output + "\"; failure: " + failure) << run.Describe();
+    std::istringstream started(FileExists(pids) ? ReadText(pids) : "");
+    int count = 0;
+    for (pid_t pid; started >> pid; ++count) {
+      // SIGKILL ends a process soon after kill() returns; the bound only catches one that lives on.
+      int polls = 0;
+      while (!Gone(pid) && ++polls < 3000) usleep(10000);
+      EXPECT_TRUE(Gone(pid)) << "pid " << pid << " still runs";
+      if (!Gone(pid)) kill(pid, SIGKILL);
+    }
+    EXPECT_GT(count, 0) << "the command wrote no pid";
+  }
+}
+
+// The server runs on the display it names, and has gone, its socket too, once the XvfbServer
+// has; no server answers on UnusedDisplay().
+TEST(XvfbServer, RunsOnItsDisplayAndHasGoneAfterwards) {
+  std::string display;
+  {
+    const XvfbServer server;
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    display = std::to_string(server.Display());
+    const std::string root = RunXTool("xwininfo -display :" + display + " -root").output;
+    EXPECT_NE(root.find("Width: 1280\n  Height: 1024\n  Depth: 24\n"), std::string::npos) << root;
+    EXPECT_TRUE(fs::exists("/tmp/.X11-unix/X" + display));
+  }
+  EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display));
+  EXPECT_NE(RunXTool("xwininfo -display :" + display + " -root").status, 0);
+  EXPECT_NE(RunXTool("xwininfo -display :" + std::to_string(UnusedDisplay()) + " -root").status, 0);
+}
+
 std::vector<std::vector<uint8_t>> g_seen;
 int Record(const uint8_t* data, size_t size) {
   g_seen.emplace_back(data, data + size);
@@ -210,6 +292,48 @@ TEST(ChildProcess, OutputExitSignalsAndHangs) {
   EXPECT_EQ(hung.Describe(), "timed out");
 }
 
+// A child reaped behind its SpawnedProcess's back (by a wait for any child, or by the kernel
+// while SIGCHLD is ignored) has ended, and End() sends its pid no signal: the pid may be
+// another process's by now.
+TEST(SpawnedProcess, AChildReapedElsewhereHasEndedAndIsNeverSignalled) {
+  bool traced = true;
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGCHLD ignored" : "reaped by a wait for any child");
+    // Runs then on a SpawnedProcess of a program that ended and was reaped elsewhere; in a
+    // child process, which has no other children.
+    const auto reaped_elsewhere = [&](const std::function<void(SpawnedProcess&)>& then) {
+      if (ignored) signal(SIGCHLD, SIG_IGN);
+      SpawnedProcess spawned({"true"}, {});
+      // With SIGCHLD ignored the wait fails once every child has ended.
+      while (waitpid(-1, nullptr, 0) > 0) {
+      }
+      then(spawned);
+    };
+    // The bounds only catch a hang: End() of the ended program returns at once.
+    const ChildResult ended = RunInChild([&] {
+      std::string seen;
+      reaped_elsewhere([&](SpawnedProcess& spawned) {
+        seen = spawned.Running() ? "running" : "ended";
+        spawned.End(SIGTERM);
+      });
+      return seen + ", End() returned";
+    }, 30);
+    EXPECT_EQ(ended.output, "ended, End() returned") << ended.Describe();
+    // End() alone, as the first call on it.
+    try {
+      const auto end_alone = [&] { reaped_elsewhere([](SpawnedProcess& spawned) { spawned.End(SIGTERM); }); };
+      const std::optional<std::string> trace = TraceSystemCalls("kill", end_alone, 30);
+      if (trace) {
+        EXPECT_EQ(*trace, "") << "End() signalled the pid of an ended child";
+      }
+      traced = traced && trace;
+    } catch (const std::runtime_error& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  if (!traced) GTEST_SKIP() << "strace cannot trace here";
+}
+
 TEST(SmallFileSystem, FillsUpAndIsSeenOnlyInside) {
   TempDir dir;
   const std::string folder = dir.File("small");
@@ -255,9 +379,15 @@ TEST(SyscallTrace, MissingStraceThrowsNamingIt) {
   }
 }
 
-TEST(SyscallTrace, WorkThatFailsThrows) {
+TEST(SyscallTrace, WorkThatFailsOrHangsThrows) {
   if (!TraceSystemCalls("fsync", [] {})) GTEST_SKIP() << "strace cannot trace here";
   EXPECT_THROW(TraceSystemCalls("fsync", [] { throw std::runtime_error("work failed"); }), std::runtime_error);
+  EXPECT_EQ(ErrorOf([] {
+              TraceSystemCalls("fsync", [] {
+                for (;;) pause();
+              }, 1);
+            }),
+            "the traced work still ran after 1 s");
 }
 
 }  // namespace

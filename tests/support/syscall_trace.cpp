@@ -39,7 +39,8 @@ void PollPause() {
 
 }  // namespace
 
-std::optional<std::string> TraceSystemCalls(const std::string& calls, const std::function<void()>& work) {
+std::optional<std::string> TraceSystemCalls(const std::string& calls, const std::function<void()>& work,
+                                            int hangSeconds) {
   if (!HaveTool("strace")) throw std::runtime_error("strace missing (scripts/deps.sh installs it)");
   TempDir dir("vexlo_trace_");
   const std::string log = dir.File("trace.log");
@@ -87,9 +88,19 @@ std::optional<std::string> TraceSystemCalls(const std::string& calls, const std:
   if (write(go[1], &byte, 1) != 1) kill(child, SIGKILL);
   close(go[1]);
   int childStatus = 0, tracerStatus = 0;
-  waitpid(child, &childStatus, 0);
+  // The bound only catches work that hangs: it is killed then.
+  bool hung = true;
+  for (long i = 0; hung && i < 100L * hangSeconds; ++i) {
+    hung = waitpid(child, &childStatus, WNOHANG) != child;
+    if (hung) PollPause();
+  }
+  if (hung) {
+    kill(child, SIGKILL);
+    waitpid(child, &childStatus, 0);
+  }
   if (spawned) waitpid(tracer, &tracerStatus, 0);
   if (!attached) return std::nullopt;
+  if (hung) throw std::runtime_error("the traced work still ran after " + std::to_string(hangSeconds) + " s");
   if (!WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0)
     throw std::runtime_error("the traced work did not end normally (wait status " + std::to_string(childStatus) +
                              ")");

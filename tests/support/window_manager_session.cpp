@@ -26,10 +26,10 @@ std::unique_ptr<SpawnedProcess> Start(const std::string& display, WindowManagerK
 std::string Mark(WindowManagerKind kind) { return kind == WindowManagerKind::Openbox ? "_OB_THEME" : "_MIT_PRIORITY_COLORS"; }
 
 bool Manages(const std::string& display, WindowManagerKind kind) {
-  if (RunTool("xprop -display " + display + " -root " + Mark(kind)).output.find(" = ") == std::string::npos)
+  if (RunXTool("xprop -display " + display + " -root " + Mark(kind)).output.find(" = ") == std::string::npos)
     return false;
   // ... and the window manager redirects the root's children.
-  const std::string events = RunTool("xwininfo -display " + display + " -root -events").output;
+  const std::string events = RunXTool("xwininfo -display " + display + " -root -events").output;
   const size_t wanted = events.find("Someone wants these events:");
   const size_t next = events.find("Do not propagate");
   return wanted != std::string::npos && events.find("SubstructureRedirect", wanted) < next;
@@ -39,7 +39,7 @@ bool Manages(const std::string& display, WindowManagerKind kind) {
 
 WindowManagerSession::WindowManagerSession(int display, WindowManagerKind kind) {
   const std::string name = ":" + std::to_string(display);
-  RunTool("xprop -display " + name + " -root -remove " + Mark(kind));
+  RunXTool("xprop -display " + name + " -root -remove " + Mark(kind));
   // A window manager now and then fails to open a display that has just come up while
   // other X servers start beside it: it is started again then.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -8,6 +8,7 @@ namespace vexlo::test {
 class XvfbServer {
  public:
   XvfbServer();
+  // Ends the server and waits until it has gone.
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
@@ -20,5 +21,9 @@ class XvfbServer {
   pid_t pid_ = -1;
   int display_ = -1;
 };
+
+// A display number no X server of this machine holds (neither its lock file nor its socket
+// is there), for tests of what meets a display without a server.
+int UnusedDisplay();
 
 }  // namespace vexlo::test

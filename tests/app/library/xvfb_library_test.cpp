@@ -90,7 +90,9 @@ TEST(XvfbLibrary, CtrlSAndADropOfThePictureStoreEntries) {
   form.close();
 }
 
-std::string NetWmState(const QWidget& w) { return test::RunTool("xprop -id " + test::Id(w) + " _NET_WM_STATE").output; }
+std::string NetWmState(const QWidget& w) {
+  return test::RunXTool("xprop -id " + test::Id(w) + " _NET_WM_STATE").output;
+}
 
 TEST(XvfbLibrary, ThePromptOpensAboveTheTipWindow) {
   test::ManagedXcbProgram managed;

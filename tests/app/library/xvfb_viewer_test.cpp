@@ -40,7 +40,7 @@ void InSlideShow(test::ViewerLibrary& library, const test::TempDir& dir) {
   // Full screen and above the others, as the window manager has it.
   std::string state;
   EXPECT_TRUE(test::WaitFor([&] {
-    state = test::RunTool("xprop -id " + test::Id(*show) + " _NET_WM_STATE").output;
+    state = test::RunXTool("xprop -id " + test::Id(*show) + " _NET_WM_STATE").output;
     return state.find("_NET_WM_STATE_ABOVE") != std::string::npos &&
            state.find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
   })) << state;

@@ -84,15 +84,16 @@ void DragCaption(TVexlo_MainForm& form, TImageForm& library, PressHold& hold, QP
     hold.letGo = false;
     const WId id = form.winId();
     std::thread pointer([&] {
-      test::RunTool("xdotool" + MoveTo(from) + " mousedown 1 sleep 0.2" + MoveTo(from + QPoint(50, 25)) + " sleep 0.2" +
-                    MoveTo(from + QPoint(100, 50)) + " sleep 0.2" + MoveTo(from + QPoint(200, 100)) + " sleep 0.2");
+      test::RunXTool("xdotool" + MoveTo(from) + " mousedown 1 sleep 0.2" + MoveTo(from + QPoint(50, 25)) +
+                     " sleep 0.2" + MoveTo(from + QPoint(100, 50)) + " sleep 0.2" + MoveTo(from + QPoint(200, 100)) +
+                     " sleep 0.2");
       hold.letGo = true;
       // The program takes the drag in, then the rest of the way comes.
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (ScreenPos(id) == start && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      test::RunTool("xdotool" + MoveTo(from + QPoint(225, 115)) + " sleep 0.2" + MoveTo(from + way) +
-                    " sleep 0.3 mouseup 1");
+      test::RunXTool("xdotool" + MoveTo(from + QPoint(225, 115)) + " sleep 0.2" + MoveTo(from + way) +
+                     " sleep 0.3 mouseup 1");
     });
     EXPECT_TRUE(WaitFor([&] { return hold.letGo && !test::LeftButtonDown(); }, 60000));
     pointer.join();
@@ -166,7 +167,7 @@ TEST(CaptionDrag, MovesTheWindowByTheDragUnderEachWindowManager) {
         << testing::PrintToString(form.geometry().topLeft());
     if (c.killed) {
       wm->Kill();
-      ASSERT_NE(test::RunTool("xprop -display :" + std::to_string(server.Display()) + " -root _NET_SUPPORTED")
+      ASSERT_NE(test::RunXTool("xprop -display :" + std::to_string(server.Display()) + " -root _NET_SUPPORTED")
                     .output.find("_NET_WM_MOVERESIZE"),
                 std::string::npos);
     }

@@ -185,8 +185,8 @@ TEST(WindowManager, DragTakenInAfterTheReleaseMovesTheWindowByTheDrag) {
 
   // The whole drag reaches the X server before the event loop runs again.
   const QPoint from = ScreenPoint(&band, QPoint(100, 12));
-  test::RunTool("xdotool" + MoveTo(from) + " mousedown 1" + MoveTo(from + QPoint(20, 10)) +
-                MoveTo(from + QPoint(100, 50)) + " mouseup 1");
+  test::RunXTool("xdotool" + MoveTo(from) + " mousedown 1" + MoveTo(from + QPoint(20, 10)) +
+                 MoveTo(from + QPoint(100, 50)) + " mouseup 1");
   QElapsedTimer clock;
   clock.start();
   while (test::LeftButtonDown()) {
