@@ -41,7 +41,7 @@ std::vector<fs::path> FixtureTree::Files(const std::string& relative, const std:
   } catch (const std::runtime_error& e) {
     throw std::runtime_error("no record of the fixtures made in " + (root_ / folder).string() + ": " + e.what());
   }
-  std::vector<std::string> names;
+  std::vector<fs::path> files;  // relative to the recipe's folder
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("f ", 0) != 0) continue;
@@ -52,15 +52,14 @@ std::vector<fs::path> FixtureTree::Files(const std::string& relative, const std:
     if (made.rfind(under, 0) != 0) continue;
     if (made.size() < extension.size() || made.compare(made.size() - extension.size(), extension.size(), extension) != 0)
       continue;
-    names.push_back(made);
+    files.emplace_back(made);
   }
-  if (names.empty())
+  if (files.empty())
     throw std::runtime_error("no fixture files" + (extension.empty() ? "" : " ending in " + extension) + " made in " +
                              (root_ / relative).string());
-  std::sort(names.begin(), names.end());
-  std::vector<fs::path> files;
-  for (const std::string& name : names) files.emplace_back(File(folder + "/" + name));
   std::sort(files.begin(), files.end());  // as a walk of the folder gives them (CorpusFiles)
+  // Checked in that order, so that the first damaged file is the one named.
+  for (fs::path& file : files) file = File(folder + "/" + file.string());
   return files;
 }
 
