@@ -4,8 +4,6 @@
 # name as another file of their target compile alone; targets full of such names stay file by file.
 # A file that includes Xlib compiles alone too: its macros (None, KeyPress, Bool) would rewrite the
 # files after it in a batch.
-# So does the test helper that replaces operator new: a program links it only when it measures the
-# heap, not whenever it uses another helper of the same batch.
 set(vexlo_unity_off quillon_objs)
 set(vexlo_unity_alone  # <target> <file>, in pairs
   vexlo_app_gui app/tools/resize_image_form.cpp
@@ -22,7 +20,6 @@ set(vexlo_unity_alone  # <target> <file>, in pairs
   icon_tests tests/formats/icon/icon_picture_test.cpp
   metafile_tests tests/formats/metafile/metafile_far_coordinates_test.cpp
   pdf_tests tests/formats/pdf/pdf_doc_test.cpp
-  vexlo_test_support tests/support/heap_meter.cpp
 )
 
 function(vexlo_unity_exceptions)
