@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "app/mainwindow/main_form.h"
 #include "app/shown_main_form.h"
 #include "app/slow_window_manager.h"
+#include "app/view_menu_under_item.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
@@ -67,19 +66,7 @@ TEST(WindowPlacement, QtKnowsWhereTheWindowsAreFromTheFirstFrame) {
   for (QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(&library), static_cast<QWidget*>(&tip)})
     ExpectRecordRight(*w);
 
-  // The View menu opens under its item.
-  QMenuBar* bar = form->Ui().TBXToolbar1;
-  QAction* view = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->menu() && a->menu()->actions().contains(form->Ui().TBXItem_ShowImagesLibrary)) view = a;
-  ASSERT_NE(view, nullptr);
-  const QRect item = bar->actionGeometry(view);
-  test::Xdotool(test::At(bar, item.center()) + " click 1");
-  ASSERT_TRUE(WaitFor([&] { return view->menu()->isVisible(); }));
-  EXPECT_TRUE(WaitFor([&] { return ScreenPos(*view->menu()) == test::ScreenPoint(bar, item.bottomLeft() + QPoint(0, 1)); }))
-      << "the menu opened at " << testing::PrintToString(ScreenPos(*view->menu())) << ", its item's foot is at "
-      << testing::PrintToString(test::ScreenPoint(bar, item.bottomLeft() + QPoint(0, 1)));
-  view->menu()->close();
+  ASSERT_NO_FATAL_FAILURE(test::ExpectViewMenuUnderItem(*form));
 
   // Windows closed and shown again once the main window has moved. Closing a window takes
   // its X window away, so each is placed again before its new X window exists.
