@@ -17,6 +17,8 @@ class CreditsScrollText : public QWidget {
 
   // Puts the text just below the view and starts the steps; until then it stands still.
   void Start();
+  // Stops the steps; the text stays where it is until Start.
+  void Stop() { timer_.stop(); }
   const QTimer& Timer() const { return timer_; }
   const CreditsScroller& Scroller() const { return *scroller_; }
   int TextHeight() const;

@@ -58,8 +58,10 @@ class TVexlo_MainForm : public QWidget {
   Bitmap& ThumbnailBitmap() { return thumbnailBitmap_; }
   void SetLetterbox(int aspectRatio);
 
-  // Shown the first time, places itself (and the library window docked to it) before its
-  // window exists, so that it maps there (app/common/window_placement.h).
+  // Shown the first time, places itself before its window exists, so that it maps there
+  // (app/common/window_placement.h), leaving room at its right for the library window when
+  // that is to show. The library window is placed, docked to this one's right edge, each
+  // time it is shown (ShowLibraryWindow).
   void setVisible(bool visible) override;
 
  signals:

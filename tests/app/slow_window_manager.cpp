@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vexlo::test {
@@ -23,6 +24,34 @@ void TellPlace(xcb_connection_t* c, xcb_window_t client, int x, int y, int width
   e.width = static_cast<uint16_t>(width);
   e.height = static_cast<uint16_t>(height);
   xcb_send_event(c, 0, client, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(r);
+  return atom;
+}
+
+// A _NET_WM_PING to the client; it answers once it has taken in every event before it.
+void Ping(xcb_connection_t* c, xcb_window_t client) {
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.format = 32;
+  e.window = client;
+  e.type = Atom(c, "WM_PROTOCOLS");
+  e.data.data32[0] = Atom(c, "_NET_WM_PING");
+  e.data.data32[1] = XCB_CURRENT_TIME;
+  e.data.data32[2] = client;
+  xcb_send_event(c, 0, client, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+}
+
+// The client whose answer to a ping e is, or XCB_WINDOW_NONE.
+xcb_window_t PingAnswered(xcb_connection_t* c, const xcb_client_message_event_t& e) {
+  return e.format == 32 && e.type == Atom(c, "WM_PROTOCOLS") && e.data.data32[0] == Atom(c, "_NET_WM_PING")
+             ? xcb_window_t{e.data.data32[2]}
+             : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 }  // namespace
@@ -54,16 +83,7 @@ SlowWindowManager::SlowWindowManager(int display) : display_(display) {
     }
     while (!stop_) {
       xcb_generic_event_t* e = xcb_poll_for_event(c);
-      if (place_.exchange(false)) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (Frame& f : frames_)
-          if (!f.placed) {
-            const uint32_t at[] = {static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y)};
-            xcb_configure_window(c, f.frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
-            f.placed = true;
-          }
-        xcb_flush(c);
-      }
+      PlaceAnswered(c);
       if (e == nullptr) {
         if (xcb_connection_has_error(c)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -84,8 +104,15 @@ SlowWindowManager::SlowWindowManager(int display) : display_(display) {
           xcb_reparent_window(c, client, frame, 0, 0);
           xcb_map_window(c, client);
           xcb_map_window(c, frame);
-          frames_.push_back({client, frame, g->x, g->y, false});
+          frames_.push_back({client, frame, g->x, g->y});
           std::free(g);
+          Ping(c, client);
+          break;
+        }
+        case XCB_CLIENT_MESSAGE: {
+          const xcb_window_t client = PingAnswered(c, *reinterpret_cast<xcb_client_message_event_t*>(e));
+          for (Frame& f : frames_)
+            if (f.client == client) f.answered = true;
           break;
         }
         case XCB_CONFIGURE_REQUEST: {
@@ -168,6 +195,20 @@ int SlowWindowManager::Waiting() {
   return static_cast<int>(std::count_if(frames_.begin(), frames_.end(), [](const Frame& f) { return !f.placed; }));
 }
 
-void SlowWindowManager::PlaceFrames() { place_ = true; }
+void SlowWindowManager::PlaceFrames() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Frame& f : frames_) f.released = true;
+}
+
+void SlowWindowManager::PlaceAnswered(xcb_connection_t* c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (Frame& f : frames_)
+    if (!f.placed && f.released && f.answered) {
+      const uint32_t at[] = {static_cast<uint32_t>(f.x), static_cast<uint32_t>(f.y)};
+      xcb_configure_window(c, f.frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+      xcb_flush(c);
+      f.placed = true;
+    }
+}
 
 }  // namespace vexlo::test

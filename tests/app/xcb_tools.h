@@ -106,8 +106,9 @@ inline void Xdotool(const std::string& args) {
 
 // What grab() returns once the X server shows all the program has drawn: two grabs with the
 // pending paints handled in between are alike. A picture still changing after ms fails the
-// test (the last grab is returned).
-inline QImage SettledGrab(const std::function<QImage()>& grab, int ms = 30000) {
+// test, naming what (the last grab is returned). What moves by itself (a scroll, a caret,
+// an animation) must be held still first.
+inline QImage SettledGrab(const std::string& what, const std::function<QImage()>& grab, int ms = 30000) {
   QImage last = grab();
   const bool settled = WaitFor(
       [&] {
@@ -118,7 +119,7 @@ inline QImage SettledGrab(const std::function<QImage()>& grab, int ms = 30000) {
         return same;
       },
       ms);
-  if (!settled) ADD_FAILURE() << "the picture did not settle in " << ms << " ms";
+  if (!settled) ADD_FAILURE() << "the picture of " << what << " did not settle in " << ms << " ms";
   return last;
 }
 

@@ -97,7 +97,8 @@ void InViewer(test::ViewerLibrary& library, const test::TempDir& dir) {
   test::Xdotool("key backslash");
   EXPECT_TRUE(test::WaitFor([&] { return viewer->ImgView321->Scale() == 1; }));
 
-  const QImage shot = test::SettledGrab([&] { return viewer->screen()->grabWindow(viewer->winId()).toImage(); });
+  const QImage shot =
+      test::SettledGrab("the viewer", [&] { return viewer->screen()->grabWindow(viewer->winId()).toImage(); });
   Keep(shot, dir, "viewer.png");
   ASSERT_EQ(shot.size(), QSize(720, 576));
   // The caption band is dark, the toolbar and status bar light, the picture in the view.

@@ -1,5 +1,5 @@
 // The screenshot helper of the X tests (tests/app/xcb_tools.h): SettledGrab waits for the
-// picture to settle, and fails the test when it never does.
+// picture to settle, and fails the test, naming the picture, when it never does.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -25,12 +25,13 @@ TEST(SettledGrab, APictureThatNeverSettlesFailsTheTest) {
   {
     testing::ScopedFakeTestPartResultReporter reporter(
         testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    test::SettledGrab([&] { return picture(true); }, 300);
-    test::SettledGrab([&] { return picture(false); }, 300);
+    test::SettledGrab("the changing window", [&] { return picture(true); }, 300);
+    test::SettledGrab("the still window", [&] { return picture(false); }, 300);
   }
   ASSERT_EQ(failures.size(), 1);
   EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
-  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("did not settle"), std::string::npos)
+  EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("the changing window did not settle"),
+            std::string::npos)
       << failures.GetTestPartResult(0).message();
   EXPECT_GT(grabs, 2);
 }

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <map>
 
 #include "app/dialogs/about_form.h"
@@ -97,8 +99,21 @@ TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
   QStringList& messages = program.messages;
   MainFormServices& services = program.services;
   // The screen as it shows the window, so that the cut-off corners show what is behind.
-  auto grab = [](QWidget& w) {
-    return test::SettledGrab([&] {
+  // The about box's credits are held still by the step that brings two lines' height of them
+  // into view.
+  QRect credits;
+  auto grab = [&](QWidget& w) {
+    if (auto* about = dynamic_cast<TAboutForm*>(&w)) {
+      CreditsScrollText* text = about->AAScrollText1;
+      QObject::connect(&text->Timer(), &QTimer::timeout, text, [text] {
+        const int top = text->Scroller().TextTop();
+        const int shown = std::min(text->height(), top + text->TextHeight()) - std::max(0, top);
+        if (shown >= 2 * text->fontMetrics().lineSpacing()) text->Stop();
+      });
+      EXPECT_TRUE(test::WaitFor([&] { return !text->Timer().isActive(); })) << "the credits were not held";
+      credits = QRect(text->mapTo(about, QPoint(0, 0)), text->size());
+    }
+    return test::SettledGrab(w.objectName().toStdString(), [&] {
       const QRect r = w.frameGeometry();
       return w.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
     });
@@ -157,6 +172,8 @@ TEST(XvfbScreenshot, DialogsShowTheirSkinAndContents) {
   EXPECT_GT(CountPixels(about, QRect(238, 296, 290, 41), isRed), 50);  // the notice
   EXPECT_GT(CountPixels(about, QRect(242, 62, 300, 60), dark), 500);  // "Vexlo Pro"
   EXPECT_EQ(about.pixel(8, 200) & 0xFFFFFF, 0u);                       // the black panel
+  const auto white = [](QRgb c) { return qGray(c) > 200; };
+  EXPECT_GT(CountPixels(about, credits, white), 50);  // the credits, held in view
   form.close();
 }
 

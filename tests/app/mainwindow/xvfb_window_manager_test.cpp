@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QElapsedTimer>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QStyleHints>
 #include <QTimer>
@@ -24,6 +22,7 @@
 #include "app/mainwindow/main_form.h"
 #include "app/startup/run_application.h"
 #include "support/tool_runner.h"
+#include "app/view_menu_under_item.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
@@ -64,19 +63,7 @@ void AsAUser(TVexlo_MainForm& form, TImageForm& library, TTipForm& tip) {
   QGuiApplication::styleHints()->setMouseDoubleClickInterval(1500);
 
   // Right after the start the View menu opens under its item.
-  QMenuBar* bar = ui.TBXToolbar1;
-  QAction* view = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->menu() && a->menu()->actions().contains(ui.TBXItem_ShowImagesLibrary)) view = a;
-  ASSERT_NE(view, nullptr);
-  const QRect viewItem = bar->actionGeometry(view);
-  const QPoint underItem = ScreenPoint(bar, viewItem.bottomLeft() + QPoint(0, 1));
-  Xdotool(At(bar, viewItem.center()) + " click 1");
-  ASSERT_TRUE(WaitFor([&] { return view->menu()->isVisible(); })) << "the View menu did not open";
-  EXPECT_TRUE(WaitFor([&] { return ScreenPos(*view->menu()) == underItem; }))
-      << "the View menu opened at " << testing::PrintToString(ScreenPos(*view->menu())) << ", under its item is "
-      << testing::PrintToString(underItem);
-  view->menu()->close();
+  ASSERT_NO_FATAL_FAILURE(test::ExpectViewMenuUnderItem(form));
 
   // The window list shows the program's name, and nothing is added to any title.
   EXPECT_EQ(NetWmName(form), "Vexlo Pro v2.2");

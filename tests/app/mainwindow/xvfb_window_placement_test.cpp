@@ -1,14 +1,12 @@
 // Where the program's windows are, by Qt's record and by the X server, under a window
 // manager that is slow to place what it takes in (tests/app/slow_window_manager.h): it
-// frames each window at the screen's corner and places the frame only once Qt has taken in
-// every event that came meanwhile. Qt's record of each window is right from the first
+// frames each window at the screen's corner and places the frame only once the program has
+// answered its ping, having taken in every event that came meanwhile. Qt's record of each window is right from the first
 // frame, so that the View menu opens under its item; likewise for windows shown again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "app/mainwindow/main_form.h"
 #include "app/shown_main_form.h"
 #include "app/slow_window_manager.h"
+#include "app/view_menu_under_item.h"
 #include "app/xcb_program.h"
 #include "app/xcb_tools.h"
 
@@ -29,16 +28,16 @@ namespace {
 using test::ScreenPos;
 using test::WaitFor;
 
-// Lets the windows the window manager holds at the corner go to their places, once Qt has
-// taken in every event so far; waits until the X server shows them there. Until the window
-// manager has framed them all the program takes in nothing, as a busy one does.
+// Lets the windows the window manager holds at the corner go to their places and waits,
+// the event loop running, until the X server shows them there: each goes once the program
+// has answered the window manager's ping, that is, has taken in every event its window had
+// at the corner. Until the window manager has framed them all the program takes in
+// nothing, as a busy one does.
 void PlaceHeldWindows(test::SlowWindowManager& wm, int count, const std::vector<QWidget*>& windows) {
   QElapsedTimer clock;
   clock.start();
   while (wm.Waiting() < count && clock.elapsed() < 30000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_EQ(wm.Waiting(), count) << "windows framed";
-  QGuiApplication::sync();
-  QCoreApplication::processEvents();
   wm.PlaceFrames();
   for (QWidget* w : windows)
     ASSERT_TRUE(WaitFor([&] { return ScreenPos(*w) != QPoint(0, 0); })) << w->objectName().toStdString();
@@ -67,21 +66,10 @@ TEST(WindowPlacement, QtKnowsWhereTheWindowsAreFromTheFirstFrame) {
   for (QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(&library), static_cast<QWidget*>(&tip)})
     ExpectRecordRight(*w);
 
-  // The View menu opens under its item.
-  QMenuBar* bar = form->Ui().TBXToolbar1;
-  QAction* view = nullptr;
-  for (QAction* a : bar->actions())
-    if (a->menu() && a->menu()->actions().contains(form->Ui().TBXItem_ShowImagesLibrary)) view = a;
-  ASSERT_NE(view, nullptr);
-  const QRect item = bar->actionGeometry(view);
-  test::Xdotool(test::At(bar, item.center()) + " click 1");
-  ASSERT_TRUE(WaitFor([&] { return view->menu()->isVisible(); }));
-  EXPECT_TRUE(WaitFor([&] { return ScreenPos(*view->menu()) == test::ScreenPoint(bar, item.bottomLeft() + QPoint(0, 1)); }))
-      << "the menu opened at " << testing::PrintToString(ScreenPos(*view->menu())) << ", its item's foot is at "
-      << testing::PrintToString(test::ScreenPoint(bar, item.bottomLeft() + QPoint(0, 1)));
-  view->menu()->close();
+  ASSERT_NO_FATAL_FAILURE(test::ExpectViewMenuUnderItem(*form));
 
-  // Windows closed and shown again once the main window has moved.
+  // Windows closed and shown again once the main window has moved. Closing a window takes
+  // its X window away, so each is placed again before its new X window exists.
   tip.close();
   form->Ui().TBXItem_ShowImagesLibrary->trigger();
   ASSERT_FALSE(library.isVisible());

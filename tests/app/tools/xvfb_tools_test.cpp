@@ -114,7 +114,7 @@ void InCropTool(TCropImageForm& tool, TVexlo_MainForm& form, test::FakeToolDialo
   Xdotool("key Left");
   EXPECT_EQ(tool.State().Selection().Selection(), MakeRect(62, 41, 182, 151));
 
-  const QImage withFrame = test::SettledGrab([&] { return Shot(tool); });
+  const QImage withFrame = test::SettledGrab("the crop tool", [&] { return Shot(tool); });
   Keep(withFrame, dir, "crop_tool.png");
   ASSERT_EQ(withFrame.size(), QSize(600, 450));
   const QPoint view0 = view->mapTo(&tool, QPoint(0, 0));
@@ -162,7 +162,7 @@ void InResizeTool(TResizeImageForm& tool, TVexlo_MainForm& form, test::FakeToolD
   EXPECT_EQ(tool.FlatSpinEditInteger_Height->value(), 80);
   Click(tool.Button("XiButton_Size"));
   ASSERT_EQ(tool.ImgView321->Image().size(), QSize(120, 80));
-  const QImage shot = test::SettledGrab([&] { return Shot(tool); });
+  const QImage shot = test::SettledGrab("the resize tool", [&] { return Shot(tool); });
   Keep(shot, dir, "resize_tool.png");
   ASSERT_EQ(shot.size(), QSize(600, 450));
   const QPoint o = tool.ImgView321->viewport()->mapTo(&tool, tool.ImgView321->PictureRect().topLeft());
