@@ -1,17 +1,17 @@
 #include "app/common/window_placement.h"
 
-#include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <QWindow>
 
 namespace vexlo {
 
 void PlaceTopLevel(QWidget& window, const QPoint& topLeft) {
   if (window.pos() == topLeft) return;
+  if (!window.isVisible()) {
+    if (QWindow* handle = window.windowHandle(); handle && handle->handle()) handle->destroy();
+  }
   window.move(topLeft);
-  if (window.testAttribute(Qt::WA_WState_Created) && !window.isVisible() &&
-      QGuiApplication::platformName() == QLatin1String("xcb"))
-    QGuiApplication::sync();
 }
 
 }  // namespace vexlo

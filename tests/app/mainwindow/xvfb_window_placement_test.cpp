@@ -1,8 +1,9 @@
 // Where the program's windows are, by Qt's record and by the X server, under a window
 // manager that is slow to place what it takes in (tests/app/slow_window_manager.h): it
 // frames each window at the screen's corner and places the frame only once the program has
-// answered its ping, having taken in every event that came meanwhile. Qt's record of each window is right from the first
-// frame, so that the View menu opens under its item; likewise for windows shown again.
+// answered its ping, having taken in every event that came meanwhile. Qt's record of each
+// window is right from the first frame, so that the View menu opens under its item;
+// likewise for windows shown again, closed or only hidden.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -68,9 +69,10 @@ TEST(WindowPlacement, QtKnowsWhereTheWindowsAreFromTheFirstFrame) {
 
   ASSERT_NO_FATAL_FAILURE(test::ExpectViewMenuUnderItem(*form));
 
-  // Windows closed and shown again once the main window has moved. Closing a window takes
-  // its X window away, so each is placed again before its new X window exists.
-  tip.close();
+  // Windows shown again once the main window has moved: the library window closed, which
+  // takes its X window away, and the tip window only hidden, which keeps it.
+  tip.hide();
+  ASSERT_TRUE(tip.testAttribute(Qt::WA_WState_Created) && tip.windowHandle() && tip.windowHandle()->handle());
   form->Ui().TBXItem_ShowImagesLibrary->trigger();
   ASSERT_FALSE(library.isVisible());
   const QPoint moved = form->pos() + QPoint(-120, 90);
